@@ -92,8 +92,10 @@ std::string LowerExtensionOf(const std::string& path) {
 }
 
 std::string WithoutExtension(const std::string& path) {
+    const std::size_t separator = LastSeparator(path);
+    const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
     const std::size_t dot = path.find_last_of('.');
-    return (dot == std::string::npos || dot == 0) ? path : path.substr(0, dot);
+    return (dot == std::string::npos || dot <= nameStart) ? path : path.substr(0, dot);
 }
 
 std::string JoinPath(const std::string& folder, const std::string& relative) {

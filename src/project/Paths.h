@@ -13,8 +13,8 @@ std::string FolderOf(const std::string& path);
 std::string FileNameOf(const std::string& path);
 // Text after the last '.' of the file name, in lower case; empty when the name has no '.'.
 std::string LowerExtensionOf(const std::string& path);
-// The path without its extension: everything from the last '.' on is removed when that '.' is
-// not the first character of the path.
+// The path without its extension: everything from the last '.' of the file name on, unless that
+// '.' starts the name. A '.' in a folder name is not an extension ("/out/clip.old/Movie" stays).
 std::string WithoutExtension(const std::string& path);
 // Joins a folder and a relative part with one '/'.
 std::string JoinPath(const std::string& folder, const std::string& relative);

@@ -15,7 +15,9 @@ TEST(PathsTest, SplitsPathsWithEitherSeparator) {
         const char* withoutExtension;
     } cases[] = {
         {"/a/b/Movie.SWF", "/a/b", "Movie.SWF", "swf", "/a/b/Movie"},
-        {"C:\\out\\clip.old\\Movie", "C:\\out\\clip.old", "Movie", "", "C:\\out\\clip"},
+        {"C:\\out\\clip.old\\Movie", "C:\\out\\clip.old", "Movie", "", "C:\\out\\clip.old\\Movie"},
+        {"/out/clip.old/Movie.avi", "/out/clip.old", "Movie.avi", "avi", "/out/clip.old/Movie"},
+        {"/out/.config", "/out", ".config", "config", "/out/.config"},
         {"name", "", "name", "", "name"},
         {".hidden", "", ".hidden", "hidden", ".hidden"},
         {"/x/y.tar.GZ", "/x", "y.tar.GZ", "gz", "/x/y.tar"},

@@ -1,0 +1,131 @@
+#include "publish/AviCodecs.h"
+
+#include "publish/AviFrameEncoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+namespace {
+
+constexpr int anyAviSize = maxAviDimension;
+
+// The compressors offered for AVI output, in the order the chooser lists them. Each names the
+// libavcodec encoder and the pixel layout that encoder takes for 24-bit and 32-bit frames.
+constexpr AviCompressor compressors[] = {
+    {MakeFourcc('M', 'J', 'P', 'G'), "mjpeg", "Motion JPEG", "yuv420p", nullptr, anyAviSize,
+     CompressorQuality::QuantiserScale, true, false},
+    {MakeFourcc('X', 'V', 'I', 'D'), "mpeg4", "MPEG-4 Part 2 (Xvid compatible)", "yuv420p", nullptr, 8191,
+     CompressorQuality::QuantiserScale, false, false},
+    {MakeFourcc('F', 'F', 'V', '1'), "ffv1", "FFV1 (lossless)", "bgr0", "bgra", anyAviSize,
+     CompressorQuality::Ignored, false, true},
+    {MakeFourcc('H', 'F', 'Y', 'U'), "huffyuv", "Huffyuv (lossless)", "rgb24", "bgra", anyAviSize,
+     CompressorQuality::Ignored, false, true},
+    {MakeFourcc('U', 'L', 'R', 'G'), "utvideo", "Ut Video RGB (lossless)", "gbrp", nullptr, anyAviSize,
+     CompressorQuality::Ignored, false, true},
+    {MakeFourcc('U', 'L', 'R', 'A'), "utvideo", "Ut Video RGBA (lossless)", "gbrap", "gbrap", anyAviSize,
+     CompressorQuality::Ignored, false, true},
+    {MakeFourcc('M', '8', 'R', 'G'), "magicyuv", "MagicYUV RGB (lossless)", "gbrp", nullptr, anyAviSize,
+     CompressorQuality::Ignored, false, true},
+    {MakeFourcc('M', '8', 'R', 'A'), "magicyuv", "MagicYUV RGBA (lossless)", "gbrap", "gbrap", anyAviSize,
+     CompressorQuality::Ignored, false, true},
+    {MakeFourcc('p', 'n', 'g', ' '), "png", "PNG (lossless)", "rgb24", "rgba", anyAviSize,
+     CompressorQuality::Ignored, false, true},
+};
+
+constexpr const char* uncompressedName = "<Uncompressed>";
+constexpr const char* unknownName = "Unknown";
+
+bool IsPrintable(char c) {
+    return c >= 0x20 && c < 0x7F;
+}
+
+} // namespace
+
+std::string FourccText(std::uint32_t code) {
+    std::string text;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const char c = static_cast<char>((code >> shift) & 0xFF);
+        text += IsPrintable(c) ? c : '?';
+    }
+    return text;
+}
+
+std::optional<std::uint32_t> FourccFromText(std::string_view text) {
+    if (text.empty() || text.size() > 4) {
+        return std::nullopt;
+    }
+    std::string padded(text);
+    padded.resize(4, ' ');
+    for (char c : padded) {
+        if (!IsPrintable(c)) {
+            return std::nullopt;
+        }
+    }
+    return MakeFourcc(padded[0], padded[1], padded[2], padded[3]);
+}
+
+DibHeader MakeDibHeader(int width, int height, int depth) {
+    DibHeader header;
+    header.width = width;
+    header.height = height;
+    header.bitCount = static_cast<std::uint16_t>(depth == 32 ? 32 : 24);
+    return header;
+}
+
+bool IsSupportedInputHeader(const DibHeader& header) {
+    return header.size == 40 && header.width > 0 && header.height > 0 && header.width <= maxAviDimension &&
+           header.height <= maxAviDimension && header.planes == 1 &&
+           (header.bitCount == 24 || header.bitCount == 32) && header.compression == 0 &&
+           FrameByteCount(header) <= maxAviFrameBytes;
+}
+
+std::uint64_t FrameByteCount(const DibHeader& header) {
+    return static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(header.height) *
+           (header.bitCount / 8u);
+}
+
+bool IsCompressor(std::uint32_t code) {
+    return code != 0 && code != uncompressedFourcc;
+}
+
+const AviCompressor* FindAviCompressor(std::uint32_t code) {
+    for (const AviCompressor& compressor : compressors) {
+        if (compressor.fourcc == code) {
+            return avcodec_find_encoder_by_name(compressor.encoderName) != nullptr ? &compressor : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+std::string CodecDisplayName(std::uint32_t code) {
+    if (!IsCompressor(code)) {
+        return uncompressedName;
+    }
+    const AviCompressor* compressor = FindAviCompressor(code);
+    return compressor != nullptr ? compressor->displayName : unknownName;
+}
+
+bool IsCodecCompatible(std::uint32_t code, const DibHeader& header) {
+    if (!IsCompressor(code)) {
+        return true;
+    }
+    const AviCompressor* compressor = FindAviCompressor(code);
+    if (compressor == nullptr) {
+        return false;
+    }
+    // Asking the encoder itself is the only sure answer: it knows its own size rules.
+    CAviFrameEncoder trial;
+    return trial.Open(*compressor, header, CAviFrameEncoder::defaultRate, -1, -1);
+}
+
+std::vector<AviCodecChoice> ListAviCodecs() {
+    std::vector<AviCodecChoice> choices{{uncompressedFourcc, uncompressedName, true}};
+    for (const AviCompressor& compressor : compressors) {
+        if (FindAviCompressor(compressor.fourcc) != nullptr) {
+            choices.push_back(
+                {compressor.fourcc, compressor.displayName, compressor.pixelFormat32 != nullptr});
+        }
+    }
+    return choices;
+}

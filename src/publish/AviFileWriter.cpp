@@ -1,0 +1,420 @@
+#include "publish/AviFileWriter.h"
+
+#include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::uint32_t riffId = MakeFourcc('R', 'I', 'F', 'F');
+constexpr std::uint32_t listId = MakeFourcc('L', 'I', 'S', 'T');
+constexpr std::uint32_t junkId = MakeFourcc('J', 'U', 'N', 'K');
+constexpr std::uint32_t aviForm = MakeFourcc('A', 'V', 'I', ' ');
+constexpr std::uint32_t aviExtensionForm = MakeFourcc('A', 'V', 'I', 'X');
+constexpr std::uint32_t headerListType = MakeFourcc('h', 'd', 'r', 'l');
+constexpr std::uint32_t mainHeaderId = MakeFourcc('a', 'v', 'i', 'h');
+constexpr std::uint32_t streamListType = MakeFourcc('s', 't', 'r', 'l');
+constexpr std::uint32_t streamHeaderId = MakeFourcc('s', 't', 'r', 'h');
+constexpr std::uint32_t streamFormatId = MakeFourcc('s', 't', 'r', 'f');
+constexpr std::uint32_t streamNameId = MakeFourcc('s', 't', 'r', 'n');
+constexpr std::uint32_t superIndexId = MakeFourcc('i', 'n', 'd', 'x');
+constexpr std::uint32_t openDmlListType = MakeFourcc('o', 'd', 'm', 'l');
+constexpr std::uint32_t openDmlHeaderId = MakeFourcc('d', 'm', 'l', 'h');
+constexpr std::uint32_t moviListType = MakeFourcc('m', 'o', 'v', 'i');
+constexpr std::uint32_t legacyIndexId = MakeFourcc('i', 'd', 'x', '1');
+constexpr std::uint32_t partIndexId = MakeFourcc('i', 'x', '0', '0');
+constexpr std::uint32_t videoStreamType = MakeFourcc('v', 'i', 'd', 's');
+constexpr std::uint32_t uncompressedChunkId = MakeFourcc('0', '0', 'd', 'b');
+constexpr std::uint32_t compressedChunkId = MakeFourcc('0', '0', 'd', 'c');
+
+constexpr std::uint32_t avifHasIndex = 0x10;
+constexpr std::uint32_t avifIsInterleaved = 0x100;
+constexpr std::uint32_t aviifKeyFrame = 0x10;
+constexpr std::uint8_t indexOfIndexes = 0x00;
+constexpr std::uint8_t indexOfChunks = 0x01;
+constexpr std::uint32_t deltaFrameBit = 0x80000000u;
+
+constexpr std::uint64_t chunkHeaderBytes = 8;
+constexpr std::uint64_t superIndexHeaderBytes = 24;
+constexpr std::uint64_t superIndexEntryBytes = 16;
+constexpr std::uint64_t partIndexHeaderBytes = 24;
+constexpr std::uint64_t partIndexEntryBytes = 8;
+constexpr std::uint64_t legacyIndexEntryBytes = 16;
+constexpr std::size_t openDmlReservedBytes = 244;
+
+std::uint64_t PaddedChunkBytes(std::uint64_t dataSize) {
+    return chunkHeaderBytes + dataSize + (dataSize & 1);
+}
+
+} // namespace
+
+// Little-endian bytes with RIFF chunks whose sizes are filled in when they end.
+class CAviFileWriter::Buffer {
+public:
+    void U8(std::uint8_t value) { bytes_.push_back(value); }
+    void U16(std::uint16_t value) {
+        U8(static_cast<std::uint8_t>(value & 0xFF));
+        U8(static_cast<std::uint8_t>(value >> 8));
+    }
+    void U32(std::uint32_t value) {
+        U16(static_cast<std::uint16_t>(value & 0xFFFF));
+        U16(static_cast<std::uint16_t>(value >> 16));
+    }
+    void U64(std::uint64_t value) {
+        U32(static_cast<std::uint32_t>(value & 0xFFFFFFFFu));
+        U32(static_cast<std::uint32_t>(value >> 32));
+    }
+    void Zeros(std::size_t count) { bytes_.insert(bytes_.end(), count, 0); }
+    void Append(const std::vector<std::uint8_t>& bytes) {
+        bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+    }
+
+    // Starts a chunk; returns where its size goes, for EndChunk.
+    std::size_t BeginChunk(std::uint32_t id) {
+        U32(id); // chunk id
+        const std::size_t sizeField = bytes_.size();
+        U32(0); // chunk size, filled in by EndChunk
+        return sizeField;
+    }
+    std::size_t BeginList(std::uint32_t listType) {
+        const std::size_t sizeField = BeginChunk(listId);
+        U32(listType); // list type
+        return sizeField;
+    }
+    // Fills in the size of the chunk begun at sizeField and pads it to an even length.
+    void EndChunk(std::size_t sizeField) {
+        const auto size = static_cast<std::uint32_t>(bytes_.size() - sizeField - 4);
+        for (int i = 0; i < 4; ++i) {
+            bytes_[sizeField + i] = static_cast<std::uint8_t>(size >> (8 * i));
+        }
+        if ((size & 1) != 0) {
+            U8(0); // padding
+        }
+    }
+
+    std::vector<std::uint8_t>& Bytes() { return bytes_; }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+CAviFileWriter::CAviFileWriter(std::uint64_t riffPartLimit)
+    : riffPartLimit_(std::min(riffPartLimit, defaultRiffPartLimit)) {
+}
+
+CAviFileWriter::~CAviFileWriter() {
+    Close();
+}
+
+bool CAviFileWriter::Open(const std::string& path, const AviStreamInfo& info) {
+    if (file_ != nullptr || info.rate == 0 || info.scale == 0) {
+        return false;
+    }
+    file_ = std::fopen(path.c_str(), "wb");
+    if (file_ == nullptr) {
+        return false;
+    }
+    failed_ = false;
+    info_ = info;
+    chunkId_ = info.format.compression == 0 ? uncompressedChunkId : compressedChunkId;
+    position_ = 0;
+    riffParts_ = 1;
+    riffStart_ = 0;
+    partChunks_.clear();
+    partIndexes_.clear();
+    totalFrames_ = firstPartFrames_ = firstRiffSize_ = firstMoviSize_ = largestChunk_ = 0;
+    const std::vector<std::uint8_t> headers = BuildHeaders();
+    moviStart_ = headers.size() - 12;
+    if (!Write(headers.data(), headers.size())) {
+        Abandon(path);
+        return false;
+    }
+    return true;
+}
+
+bool CAviFileWriter::WriteFrame(const std::uint8_t* data, std::size_t size, bool keyFrame) {
+    if (file_ == nullptr || failed_ || (data == nullptr && size > 0) || size >= deltaFrameBit) {
+        return false;
+    }
+    if (!partChunks_.empty() && PartSizeWith(PaddedChunkBytes(size)) > riffPartLimit_ && !StartNextPart()) {
+        return false;
+    }
+    Buffer header;
+    header.U32(chunkId_);                         // chunk id: stream 00, video data
+    header.U32(static_cast<std::uint32_t>(size)); // chunk size
+    partChunks_.push_back({position_, static_cast<std::uint32_t>(size), keyFrame});
+    const std::uint8_t padding = 0;
+    if (!Write(header.Bytes().data(), header.Bytes().size()) || !Write(data, size) ||
+        ((size & 1) != 0 && !Write(&padding, 1))) {
+        return false;
+    }
+    ++totalFrames_;
+    largestChunk_ = std::max(largestChunk_, static_cast<std::uint32_t>(size));
+    return true;
+}
+
+bool CAviFileWriter::Close() {
+    if (file_ == nullptr) {
+        return false;
+    }
+    if (!failed_ && EndPart(riffParts_ > 1)) {
+        WriteAt(0, BuildHeaders());
+    }
+    return FinishFile();
+}
+
+std::vector<std::uint8_t> CAviFileWriter::BuildHeaders() const {
+    Buffer buffer;
+    buffer.U32(riffId);         // RIFF
+    buffer.U32(firstRiffSize_); // RIFF size, known once the first part ends
+    buffer.U32(aviForm);        // form type
+    const std::size_t headerList = buffer.BeginList(headerListType);
+    AppendMainHeader(buffer);
+    AppendStreamList(buffer);
+    AppendOpenDmlHeader(buffer);
+    buffer.EndChunk(headerList);
+    buffer.U32(listId);         // LIST
+    buffer.U32(firstMoviSize_); // list size, known once the first part ends
+    buffer.U32(moviListType);   // list type
+    return std::move(buffer.Bytes());
+}
+
+void CAviFileWriter::AppendMainHeader(Buffer& buffer) const {
+    const std::size_t chunk = buffer.BeginChunk(mainHeaderId);
+    buffer.U32(MicroSecondsPerFrame());                          // dwMicroSecPerFrame
+    buffer.U32(MaxBytesPerSecond());                             // dwMaxBytesPerSec
+    buffer.U32(0);                                               // dwPaddingGranularity
+    buffer.U32(avifHasIndex | avifIsInterleaved);                // dwFlags
+    buffer.U32(firstPartFrames_);                                // dwTotalFrames: in the first RIFF part
+    buffer.U32(0);                                               // dwInitialFrames
+    buffer.U32(1);                                               // dwStreams
+    buffer.U32(largestChunk_);                                   // dwSuggestedBufferSize
+    buffer.U32(static_cast<std::uint32_t>(info_.format.width));  // dwWidth
+    buffer.U32(static_cast<std::uint32_t>(info_.format.height)); // dwHeight
+    buffer.Zeros(16);                                            // dwReserved[4]
+    buffer.EndChunk(chunk);
+}
+
+void CAviFileWriter::AppendStreamList(Buffer& buffer) const {
+    const std::size_t list = buffer.BeginList(streamListType);
+    AppendStreamHeader(buffer);
+    AppendStreamFormat(buffer);
+    AppendSuperIndex(buffer);
+    const std::size_t name = buffer.BeginChunk(streamNameId);
+    buffer.Append(std::vector<std::uint8_t>(info_.name.begin(), info_.name.end())); // stream name
+    buffer.U8(0);                                                                   // terminating zero
+    buffer.EndChunk(name);
+    buffer.EndChunk(list);
+}
+
+void CAviFileWriter::AppendStreamHeader(Buffer& buffer) const {
+    const std::size_t chunk = buffer.BeginChunk(streamHeaderId);
+    buffer.U32(videoStreamType);                                 // fccType
+    buffer.U32(info_.handler);                                   // fccHandler
+    buffer.U32(0);                                               // dwFlags
+    buffer.U16(0);                                               // wPriority
+    buffer.U16(0);                                               // wLanguage
+    buffer.U32(0);                                               // dwInitialFrames
+    buffer.U32(info_.scale);                                     // dwScale
+    buffer.U32(info_.rate);                                      // dwRate
+    buffer.U32(0);                                               // dwStart
+    buffer.U32(totalFrames_);                                    // dwLength: frames in the whole file
+    buffer.U32(largestChunk_);                                   // dwSuggestedBufferSize
+    buffer.U32(static_cast<std::uint32_t>(info_.quality));       // dwQuality
+    buffer.U32(0);                                               // dwSampleSize: frames vary in size
+    buffer.U16(0);                                               // rcFrame.left
+    buffer.U16(0);                                               // rcFrame.top
+    buffer.U16(static_cast<std::uint16_t>(info_.format.width));  // rcFrame.right
+    buffer.U16(static_cast<std::uint16_t>(info_.format.height)); // rcFrame.bottom
+    buffer.EndChunk(chunk);
+}
+
+void CAviFileWriter::AppendStreamFormat(Buffer& buffer) const {
+    const DibHeader& format = info_.format;
+    const std::size_t chunk = buffer.BeginChunk(streamFormatId);
+    buffer.U32(format.size);                                      // biSize
+    buffer.U32(static_cast<std::uint32_t>(format.width));         // biWidth
+    buffer.U32(static_cast<std::uint32_t>(format.height));        // biHeight
+    buffer.U16(format.planes);                                    // biPlanes
+    buffer.U16(format.bitCount);                                  // biBitCount
+    buffer.U32(format.compression);                               // biCompression
+    buffer.U32(format.sizeImage);                                 // biSizeImage
+    buffer.U32(static_cast<std::uint32_t>(format.xPelsPerMeter)); // biXPelsPerMeter
+    buffer.U32(static_cast<std::uint32_t>(format.yPelsPerMeter)); // biYPelsPerMeter
+    buffer.U32(format.colorsUsed);                                // biClrUsed
+    buffer.U32(format.colorsImportant);                           // biClrImportant
+    buffer.Append(info_.formatExtra);                             // codec data
+    buffer.EndChunk(chunk);
+}
+
+// The super index has its room reserved from the start; while the file has one part that room is
+// a JUNK chunk, so a plain AVI reader sees nothing of OpenDML.
+void CAviFileWriter::AppendSuperIndex(Buffer& buffer) const {
+    const std::size_t payloadBytes = superIndexHeaderBytes + superIndexEntryBytes * maxRiffParts;
+    if (riffParts_ <= 1) {
+        const std::size_t junk = buffer.BeginChunk(junkId);
+        buffer.Zeros(payloadBytes); // room for the super index
+        buffer.EndChunk(junk);
+        return;
+    }
+    const std::size_t chunk = buffer.BeginChunk(superIndexId);
+    buffer.U16(4);                                               // wLongsPerEntry
+    buffer.U8(0);                                                // bIndexSubType
+    buffer.U8(indexOfIndexes);                                   // bIndexType
+    buffer.U32(static_cast<std::uint32_t>(partIndexes_.size())); // nEntriesInUse
+    buffer.U32(chunkId_);                                        // dwChunkId
+    buffer.Zeros(12);                                            // dwReserved[3]
+    for (const PartIndexEntry& entry : partIndexes_) {
+        buffer.U64(entry.position); // qwOffset of the 'ix00' chunk
+        buffer.U32(entry.size);     // dwSize of that chunk
+        buffer.U32(entry.frames);   // dwDuration in frames
+    }
+    buffer.Zeros(superIndexEntryBytes * (maxRiffParts - partIndexes_.size())); // unused entries
+    buffer.EndChunk(chunk);
+}
+
+void CAviFileWriter::AppendOpenDmlHeader(Buffer& buffer) const {
+    const std::size_t list = buffer.BeginList(openDmlListType);
+    const std::size_t chunk = buffer.BeginChunk(openDmlHeaderId);
+    buffer.U32(totalFrames_);           // dwTotalFrames: in all RIFF parts
+    buffer.Zeros(openDmlReservedBytes); // dwFuture[61]
+    buffer.EndChunk(chunk);
+    buffer.EndChunk(list);
+}
+
+std::vector<std::uint8_t> CAviFileWriter::BuildLegacyIndex() const {
+    Buffer buffer;
+    const std::size_t chunk = buffer.BeginChunk(legacyIndexId);
+    for (const ChunkEntry& entry : partChunks_) {
+        buffer.U32(chunkId_);                           // ckid
+        buffer.U32(entry.keyFrame ? aviifKeyFrame : 0); // dwFlags
+        buffer.U32(
+            static_cast<std::uint32_t>(entry.position - (moviStart_ + 8))); // dwChunkOffset from 'movi'
+        buffer.U32(entry.size);                                             // dwChunkLength
+    }
+    buffer.EndChunk(chunk);
+    return std::move(buffer.Bytes());
+}
+
+std::vector<std::uint8_t> CAviFileWriter::BuildPartIndex() const {
+    Buffer buffer;
+    const std::size_t chunk = buffer.BeginChunk(partIndexId);
+    buffer.U16(2);                                              // wLongsPerEntry
+    buffer.U8(0);                                               // bIndexSubType
+    buffer.U8(indexOfChunks);                                   // bIndexType
+    buffer.U32(static_cast<std::uint32_t>(partChunks_.size())); // nEntriesInUse
+    buffer.U32(chunkId_);                                       // dwChunkId
+    buffer.U64(moviStart_);                                     // qwBaseOffset
+    buffer.U32(0);                                              // dwReserved3
+    for (const ChunkEntry& entry : partChunks_) {
+        const std::uint64_t dataPosition = entry.position + chunkHeaderBytes;
+        buffer.U32(static_cast<std::uint32_t>(dataPosition - moviStart_)); // dwOffset of the data
+        buffer.U32(entry.size | (entry.keyFrame ? 0 : deltaFrameBit));     // dwSize, bit 31: delta frame
+    }
+    buffer.EndChunk(chunk);
+    return std::move(buffer.Bytes());
+}
+
+std::uint32_t CAviFileWriter::MicroSecondsPerFrame() const {
+    const std::uint64_t microSeconds = (std::uint64_t{1000000} * info_.scale + info_.rate / 2) / info_.rate;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(microSeconds, UINT32_MAX));
+}
+
+std::uint32_t CAviFileWriter::MaxBytesPerSecond() const {
+    const std::uint64_t bytes = std::uint64_t{largestChunk_} * info_.rate / info_.scale;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, UINT32_MAX));
+}
+
+// The size the current part would reach with one more chunk of chunkBytes and its indexes.
+std::uint64_t CAviFileWriter::PartSizeWith(std::uint64_t chunkBytes) const {
+    const std::uint64_t entries = partChunks_.size() + 1;
+    std::uint64_t indexBytes = chunkHeaderBytes + partIndexHeaderBytes + partIndexEntryBytes * entries;
+    if (riffParts_ == 1) {
+        indexBytes += chunkHeaderBytes + legacyIndexEntryBytes * entries;
+    }
+    return position_ - riffStart_ + chunkBytes + indexBytes;
+}
+
+bool CAviFileWriter::StartNextPart() {
+    if (riffParts_ >= maxRiffParts) {
+        failed_ = true;
+        return false;
+    }
+    if (!EndPart(true)) {
+        return false;
+    }
+    riffStart_ = position_;
+    moviStart_ = riffStart_ + 12;
+    ++riffParts_;
+    Buffer buffer;
+    buffer.U32(riffId);           // RIFF
+    buffer.U32(0);                // RIFF size, filled in when the part ends
+    buffer.U32(aviExtensionForm); // form type
+    buffer.U32(listId);           // LIST
+    buffer.U32(0);                // list size, filled in when the part ends
+    buffer.U32(moviListType);     // list type
+    return Write(buffer.Bytes().data(), buffer.Bytes().size());
+}
+
+// Closes the current part's 'movi' list and RIFF: the first part gets the 'idx1' index, and with
+// OpenDML every part gets its 'ix00' index, listed in the super index.
+bool CAviFileWriter::EndPart(bool withPartIndex) {
+    if (withPartIndex) {
+        const std::vector<std::uint8_t> partIndex = BuildPartIndex();
+        partIndexes_.push_back({position_, static_cast<std::uint32_t>(partIndex.size()),
+                                static_cast<std::uint32_t>(partChunks_.size())});
+        if (!Write(partIndex.data(), partIndex.size())) {
+            return false;
+        }
+    }
+    const auto moviSize = static_cast<std::uint32_t>(position_ - moviStart_ - chunkHeaderBytes);
+    bool written = true;
+    if (riffParts_ == 1) {
+        firstMoviSize_ = moviSize;
+        firstPartFrames_ = static_cast<std::uint32_t>(partChunks_.size());
+        const std::vector<std::uint8_t> legacyIndex = BuildLegacyIndex();
+        written = Write(legacyIndex.data(), legacyIndex.size());
+        firstRiffSize_ = static_cast<std::uint32_t>(position_ - chunkHeaderBytes);
+    } else {
+        Buffer sizes;
+        sizes.U32(moviSize); // list size
+        written = WriteAt(moviStart_ + 4, sizes.Bytes());
+        Buffer riffSize;
+        riffSize.U32(static_cast<std::uint32_t>(position_ - riffStart_ - chunkHeaderBytes)); // RIFF size
+        written = written && WriteAt(riffStart_ + 4, riffSize.Bytes());
+    }
+    partChunks_.clear();
+    return written;
+}
+
+bool CAviFileWriter::Write(const void* data, std::size_t size) {
+    if (failed_ || (size > 0 && std::fwrite(data, 1, size, file_) != size)) {
+        failed_ = true;
+        return false;
+    }
+    position_ += size;
+    return true;
+}
+
+bool CAviFileWriter::WriteAt(std::uint64_t position, const std::vector<std::uint8_t>& bytes) {
+    const bool written = !failed_ && fseeko(file_, static_cast<off_t>(position), SEEK_SET) == 0 &&
+                         std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size() &&
+                         fseeko(file_, static_cast<off_t>(position_), SEEK_SET) == 0;
+    failed_ = failed_ || !written;
+    return written;
+}
+
+bool CAviFileWriter::FinishFile() {
+    // fclose flushes the buffered tail; a full disk often shows only here.
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    return closed && !failed_;
+}
+
+void CAviFileWriter::Abandon(const std::string& path) {
+    FinishFile();
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+        unlink(path.c_str());
+    }
+}

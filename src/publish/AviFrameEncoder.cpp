@@ -1,0 +1,246 @@
+#include "publish/AviFrameEncoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+#include <libavutil/pixdesc.h>
+#include <libavutil/rational.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+constexpr int bestQuality = 10000;
+// The quality asked for when the caller leaves it to the compressor (-1).
+constexpr int defaultQuality = 7500;
+constexpr int finestQuantiser = 1;
+constexpr int coarsestQuantiser = 31;
+// The MPEG-4 encoder refuses longer key-frame intervals; "key frames as rarely as possible" means this.
+constexpr int longestKeyFrameInterval = 600;
+// MPEG-4 codes the time base denominator in 16 bits.
+constexpr int largestTimeBaseDenominator = 65535;
+
+// Maps 0..10000 (10000 best) onto the quantiser scale 31..1.
+int QuantiserScale(int quality) {
+    const int clamped = std::min(quality < 0 ? defaultQuality : quality, bestQuality);
+    return finestQuantiser + (bestQuality - clamped) * (coarsestQuantiser - finestQuantiser) / bestQuality;
+}
+
+int KeyFrameInterval(int keyFrameRate) {
+    return keyFrameRate == 0 ? longestKeyFrameInterval : std::min(keyFrameRate, longestKeyFrameInterval);
+}
+
+// The input byte of each component in libavutil's order R, G, B, A; 24-bit input has no alpha byte.
+constexpr int inputByteOfComponent[] = {2, 1, 0, 3};
+constexpr std::uint8_t opaque = 255;
+
+// 8-bit layouts made of R, G, B (and A) bytes only, packed or planar.
+bool IsRgbLayout(AVPixelFormat format) {
+    const AVPixFmtDescriptor* layout = av_pix_fmt_desc_get(format);
+    return layout != nullptr && (layout->flags & AV_PIX_FMT_FLAG_RGB) != 0 && layout->comp[0].depth == 8 &&
+           (layout->flags & (AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BITSTREAM)) == 0;
+}
+
+const char* EncoderPixelFormat(const AviCompressor& compressor, const DibHeader& input) {
+    return input.bitCount == 32 ? compressor.pixelFormat32 : compressor.pixelFormat24;
+}
+
+} // namespace
+
+void CAviFrameEncoder::ContextDeleter::operator()(AVCodecContext* context) const {
+    avcodec_free_context(&context);
+}
+void CAviFrameEncoder::FrameDeleter::operator()(AVFrame* frame) const {
+    av_frame_free(&frame);
+}
+void CAviFrameEncoder::PacketDeleter::operator()(AVPacket* packet) const {
+    av_packet_free(&packet);
+}
+void CAviFrameEncoder::ConverterDeleter::operator()(SwsContext* converter) const {
+    sws_freeContext(converter);
+}
+
+CAviFrameEncoder::CAviFrameEncoder() = default;
+CAviFrameEncoder::~CAviFrameEncoder() = default;
+
+bool CAviFrameEncoder::Open(const AviCompressor& compressor, const DibHeader& input, std::uint32_t rate,
+                            int quality, int keyFrameRate) {
+    if (context_ || !IsSupportedInputHeader(input) || input.width > compressor.maxDimension ||
+        input.height > compressor.maxDimension || EncoderPixelFormat(compressor, input) == nullptr ||
+        rate == 0) {
+        return false;
+    }
+    if (!OpenCodec(compressor, input, rate, quality, keyFrameRate) || !OpenConverter(compressor, input)) {
+        converter_.reset();
+        frame_.reset();
+        packet_.reset();
+        context_.reset();
+        return false;
+    }
+    KeepStreamFormat(compressor, input);
+    return true;
+}
+
+bool CAviFrameEncoder::OpenCodec(const AviCompressor& compressor, const DibHeader& input, std::uint32_t rate,
+                                 int quality, int keyFrameRate) {
+    const AVCodec* codec = avcodec_find_encoder_by_name(compressor.encoderName);
+    const AVPixelFormat pixelFormat = av_get_pix_fmt(EncoderPixelFormat(compressor, input));
+    if (codec == nullptr || pixelFormat == AV_PIX_FMT_NONE) {
+        return false;
+    }
+    context_.reset(avcodec_alloc_context3(codec));
+    if (!context_) {
+        return false;
+    }
+    AVCodecContext& context = *context_;
+    context.width = input.width;
+    context.height = input.height;
+    context.pix_fmt = pixelFormat;
+    context.color_range = compressor.fullRangeYuv ? AVCOL_RANGE_JPEG : AVCOL_RANGE_UNSPECIFIED;
+    av_reduce(&context.time_base.num, &context.time_base.den, aviStreamScale, rate,
+              largestTimeBaseDenominator);
+    context.framerate = av_inv_q(context.time_base);
+    // One thread and bit-exact output: the same frames must always give the same file.
+    context.thread_count = 1;
+    context.flags |= AV_CODEC_FLAG_BITEXACT;
+    context.max_b_frames = 0; // AVI keeps no time stamps, so frames must leave in display order
+    if (keyFrameRate >= 0) {
+        context.gop_size = KeyFrameInterval(keyFrameRate);
+    }
+    if (compressor.quality == CompressorQuality::QuantiserScale) {
+        context.flags |= AV_CODEC_FLAG_QSCALE;
+        context.global_quality = QuantiserScale(quality) * FF_QP2LAMBDA;
+        frameQuality_ = context.global_quality;
+    }
+    return avcodec_open2(context_.get(), codec, nullptr) == 0;
+}
+
+bool CAviFrameEncoder::OpenConverter(const AviCompressor& compressor, const DibHeader& input) {
+    const AVCodecContext& context = *context_;
+    inputBytesPerPixel_ = input.bitCount / 8;
+    frame_.reset(av_frame_alloc());
+    packet_.reset(av_packet_alloc());
+    if (!frame_ || !packet_) {
+        return false;
+    }
+    frame_->format = context.pix_fmt;
+    frame_->width = context.width;
+    frame_->height = context.height;
+    frame_->color_range = context.color_range;
+    if (av_frame_get_buffer(frame_.get(), 0) != 0) {
+        return false;
+    }
+    if (IsRgbLayout(context.pix_fmt)) {
+        // Unused padding bytes (bgr0) stay zero, so the output depends on the frames only.
+        for (int plane = 0; plane < AV_NUM_DATA_POINTERS && frame_->data[plane] != nullptr; ++plane) {
+            std::memset(frame_->data[plane], 0,
+                        static_cast<std::size_t>(frame_->linesize[plane]) * frame_->height);
+        }
+        return true;
+    }
+    const AVPixelFormat source = input.bitCount == 32 ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR24;
+    converter_.reset(sws_getContext(context.width, context.height, source, context.width, context.height,
+                                    context.pix_fmt, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr,
+                                    nullptr, nullptr));
+    if (!converter_) {
+        return false;
+    }
+    if (compressor.fullRangeYuv) {
+        const int* coefficients = sws_getCoefficients(SWS_CS_ITU601);
+        sws_setColorspaceDetails(converter_.get(), coefficients, 1, coefficients, 1, 0, 1 << 16, 1 << 16);
+    }
+    return true;
+}
+
+void CAviFrameEncoder::KeepStreamFormat(const AviCompressor& compressor, const DibHeader& input) {
+    const AVCodecContext& context = *context_;
+    extraData_.assign(context.extradata, context.extradata + std::max(context.extradata_size, 0));
+    outputFormat_ = input;
+    outputFormat_.size = static_cast<std::uint32_t>(40 + extraData_.size());
+    // Some decoders (Huffyuv) read their pixel layout from the bit count.
+    if (context.bits_per_coded_sample > 0) {
+        outputFormat_.bitCount = static_cast<std::uint16_t>(context.bits_per_coded_sample);
+    }
+    outputFormat_.compression = compressor.fourcc;
+    outputFormat_.sizeImage = static_cast<std::uint32_t>(static_cast<std::uint64_t>(input.width) *
+                                                         input.height * outputFormat_.bitCount / 8);
+}
+
+bool CAviFrameEncoder::Encode(const std::uint8_t* pixels, const PacketSink& sink) {
+    if (!context_ || flushed_ || pixels == nullptr || av_frame_make_writable(frame_.get()) < 0) {
+        return false;
+    }
+    if (converter_) {
+        ConvertToYuv(pixels);
+    } else {
+        CopyIntoRgbFrame(pixels);
+    }
+    frame_->pts = nextFrameIndex_++;
+    frame_->quality = frameQuality_;
+    frame_->pict_type = AV_PICTURE_TYPE_NONE;
+    return avcodec_send_frame(context_.get(), frame_.get()) == 0 && Drain(sink);
+}
+
+void CAviFrameEncoder::ConvertToYuv(const std::uint8_t* pixels) {
+    // The input rows run bottom-up; reading them with a negative stride hands the encoder the
+    // top row first.
+    const int rowBytes = context_->width * inputBytesPerPixel_;
+    const std::uint8_t* topRow = pixels + static_cast<std::ptrdiff_t>(context_->height - 1) * rowBytes;
+    const std::uint8_t* const sourcePlanes[] = {topRow};
+    const int sourceStrides[] = {-rowBytes};
+    sws_scale(converter_.get(), sourcePlanes, sourceStrides, 0, context_->height, frame_->data,
+              frame_->linesize);
+}
+
+// RGB layouts are plain rearrangements of the bytes; copying them here keeps every value exact
+// (the scaler rounds alpha on its way into planar layouts).
+void CAviFrameEncoder::CopyIntoRgbFrame(const std::uint8_t* pixels) {
+    const AVPixFmtDescriptor* layout = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame_->format));
+    const int width = frame_->width;
+    const int height = frame_->height;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * inputBytesPerPixel_;
+    const int components = std::min<int>(layout->nb_components, 4);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* source = pixels + static_cast<std::size_t>(height - 1 - y) * rowBytes;
+        for (int component = 0; component < components; ++component) {
+            const AVComponentDescriptor& target = layout->comp[component];
+            std::uint8_t* out = frame_->data[target.plane] +
+                                static_cast<std::ptrdiff_t>(y) * frame_->linesize[target.plane] +
+                                target.offset;
+            const int sourceByte = inputByteOfComponent[component];
+            for (int x = 0; x < width; ++x) {
+                out[x * target.step] =
+                    sourceByte < inputBytesPerPixel_ ? source[x * inputBytesPerPixel_ + sourceByte] : opaque;
+            }
+        }
+    }
+}
+
+bool CAviFrameEncoder::Flush(const PacketSink& sink) {
+    if (!context_ || flushed_) {
+        return false;
+    }
+    flushed_ = true;
+    return avcodec_send_frame(context_.get(), nullptr) == 0 && Drain(sink);
+}
+
+bool CAviFrameEncoder::Drain(const PacketSink& sink) {
+    for (;;) {
+        const int result = avcodec_receive_packet(context_.get(), packet_.get());
+        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) {
+            return true;
+        }
+        if (result < 0) {
+            return false;
+        }
+        const bool written = sink(packet_->data, static_cast<std::size_t>(packet_->size),
+                                  (packet_->flags & AV_PKT_FLAG_KEY) != 0);
+        av_packet_unref(packet_.get());
+        if (!written) {
+            return false;
+        }
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "publish/AviCodecs.h"
+#include "publish/AviFileWriter.h"
+#include "publish/AviFrameEncoder.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Writes the published frames into an AVI file, uncompressed or through a compressor of the AVI
+// registry. Any failure of WriteFrame closes the writer; the frames written before remain in a
+// complete file.
+class CAviPublisher {
+public:
+    // riffPartLimit: see CAviFileWriter; only tests need another value than the default.
+    explicit CAviPublisher(std::uint64_t riffPartLimit = CAviFileWriter::defaultRiffPartLimit);
+    ~CAviPublisher();
+    CAviPublisher(const CAviPublisher&) = delete;
+    CAviPublisher& operator=(const CAviPublisher&) = delete;
+
+    // Opens the file for frameCount frames of the header's layout at framesPerSecond.
+    // codec: 0 or 'DIB ' uncompressed, else a compressor FOURCC; quality 0..10000 (negative:
+    // default); a key frame every keyFrameRate frames (0: as few as possible, negative: default).
+    // The data rate is kept by the settings only: the compressors here are steered by quality.
+    // False when the header or the path is missing, the writer is open, the frame rate is not
+    // positive, the compressor is unknown or refuses the frames, or the file cannot be created.
+    bool Open(const std::string& path, const DibHeader& header, int frameCount, float framesPerSecond,
+              std::uint32_t codec, int quality, int keyFrameRate, int dataRate);
+    // Appends one frame: width x height pixels of B,G,R(,A) as the header says, rows bottom-up.
+    // False (and the writer closed) when not open, when the announced frame count is exceeded, or
+    // when the frame cannot be compressed or written.
+    bool WriteFrame(const std::uint8_t* pixels);
+    // False when not open or when the file could not be completed.
+    bool Close();
+
+    bool IsOpen() const { return open_; }
+    int FramesWritten() const { return framesWritten_; }
+
+private:
+    bool OpenCompressor(std::uint32_t codec, const DibHeader& header, std::uint32_t rate, int quality,
+                        int keyFrameRate, AviStreamInfo& info);
+    bool WriteUncompressed(const std::uint8_t* pixels);
+    bool FailWrite();
+
+    bool open_ = false;
+    int maxFrames_ = 0;
+    int framesWritten_ = 0;
+    int height_ = 0;
+    std::size_t rowBytes_ = 0;       // of the frames handed in
+    std::size_t storedRowBytes_ = 0; // of the frames stored uncompressed
+    std::vector<std::uint8_t> paddedFrame_;
+    std::unique_ptr<CAviFrameEncoder> encoder_; // none when uncompressed
+    CAviFrameEncoder::PacketSink sink_;
+    CAviFileWriter file_;
+};

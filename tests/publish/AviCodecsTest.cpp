@@ -1,0 +1,100 @@
+#include "publish/AviCodecs.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::uint32_t mjpg = MakeFourcc('M', 'J', 'P', 'G');
+constexpr std::uint32_t xvid = MakeFourcc('X', 'V', 'I', 'D');
+constexpr std::uint32_t ulrg = MakeFourcc('U', 'L', 'R', 'G');
+constexpr std::uint32_t ulra = MakeFourcc('U', 'L', 'R', 'A');
+constexpr std::uint32_t unknown = MakeFourcc('Q', 'Z', 'X', '9');
+
+TEST(AviCodecsTest, MakeDibHeaderBuildsABottomUpRgbHeader) {
+    const DibHeader header = MakeDibHeader(320, 240, 32);
+    EXPECT_EQ(header.size, 40u);
+    EXPECT_EQ(header.width, 320);
+    EXPECT_EQ(header.height, 240);
+    EXPECT_EQ(header.planes, 1);
+    EXPECT_EQ(header.bitCount, 32);
+    EXPECT_EQ(header.compression, 0u);
+    EXPECT_EQ(header.sizeImage, 0u);
+    EXPECT_EQ(header.colorsUsed, 0u);
+    EXPECT_EQ(MakeDibHeader(320, 240, 24).bitCount, 24);
+}
+
+TEST(AviCodecsTest, DisplayNames) {
+    EXPECT_EQ(CodecDisplayName(0), "<Uncompressed>");
+    EXPECT_EQ(CodecDisplayName(uncompressedFourcc), "<Uncompressed>");
+    EXPECT_EQ(CodecDisplayName(unknown), "Unknown");
+    EXPECT_EQ(CodecDisplayName(mjpg), "Motion JPEG");
+}
+
+TEST(AviCodecsTest, IsCompressorOnlyForRealCodes) {
+    EXPECT_FALSE(IsCompressor(0));
+    EXPECT_FALSE(IsCompressor(uncompressedFourcc));
+    EXPECT_TRUE(IsCompressor(mjpg));
+    EXPECT_TRUE(IsCompressor(unknown));
+}
+
+struct CompatibilityCase {
+    const char* name;
+    std::uint32_t code;
+    DibHeader header;
+    bool compatible;
+};
+
+DibHeader OddHeader() {
+    DibHeader header = MakeDibHeader(64, 48, 24);
+    header.bitCount = 8;
+    return header;
+}
+
+class AviCompatibilityTest : public testing::TestWithParam<CompatibilityCase> {};
+
+TEST_P(AviCompatibilityTest, Answer) {
+    EXPECT_EQ(IsCodecCompatible(GetParam().code, GetParam().header), GetParam().compatible);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AviCompatibilityTest,
+    testing::Values(CompatibilityCase{"Mjpeg24", mjpg, MakeDibHeader(320, 240, 24), true},
+                    CompatibilityCase{"MjpegRefusesAlpha", mjpg, MakeDibHeader(320, 240, 32), false},
+                    CompatibilityCase{"UtVideoRgbRefusesAlpha", ulrg, MakeDibHeader(320, 240, 32), false},
+                    CompatibilityCase{"UtVideoRgbaTakesAlpha", ulra, MakeDibHeader(320, 240, 32), true},
+                    CompatibilityCase{"UtVideoRgbaTakes24", ulra, MakeDibHeader(320, 240, 24), true},
+                    CompatibilityCase{"Mpeg4TooWide", xvid, MakeDibHeader(8192, 16, 24), false},
+                    CompatibilityCase{"Mpeg4", xvid, MakeDibHeader(640, 480, 24), true},
+                    CompatibilityCase{"CompressorRefusesEmptyHeader", ulra, DibHeader{}, false},
+                    CompatibilityCase{"CompressorRefusesEightBit", ulra, OddHeader(), false},
+                    CompatibilityCase{"UnknownCompressor", unknown, MakeDibHeader(320, 240, 24), false},
+                    CompatibilityCase{"Dib32", uncompressedFourcc, MakeDibHeader(320, 240, 32), true},
+                    CompatibilityCase{"ZeroAlwaysCompatible", 0, OddHeader(), true},
+                    CompatibilityCase{"DibAlwaysCompatible", uncompressedFourcc, DibHeader{}, true}),
+    [](const testing::TestParamInfo<CompatibilityCase>& param) { return std::string(param.param.name); });
+
+TEST(AviCodecsTest, ListStartsUncompressedAndAgreesWithCompatibility) {
+    const std::vector<AviCodecChoice> choices = ListAviCodecs();
+    ASSERT_GE(choices.size(), 2u);
+    EXPECT_EQ(choices.front().fourcc, uncompressedFourcc);
+    EXPECT_EQ(choices.front().name, "<Uncompressed>");
+    EXPECT_TRUE(choices.front().alpha);
+    for (const AviCodecChoice& choice : choices) {
+        SCOPED_TRACE(FourccText(choice.fourcc));
+        EXPECT_EQ(choice.name, CodecDisplayName(choice.fourcc));
+        EXPECT_TRUE(IsCodecCompatible(choice.fourcc, MakeDibHeader(320, 240, 24)));
+        EXPECT_EQ(IsCodecCompatible(choice.fourcc, MakeDibHeader(320, 240, 32)), choice.alpha);
+    }
+}
+
+TEST(AviCodecsTest, FourccText) {
+    EXPECT_EQ(FourccText(MakeFourcc('p', 'n', 'g', ' ')), "png ");
+    EXPECT_EQ(FourccText(0), "????");
+    EXPECT_EQ(FourccFromText("png"), MakeFourcc('p', 'n', 'g', ' '));
+    EXPECT_EQ(FourccFromText("MJPG"), mjpg);
+    EXPECT_EQ(FourccFromText(""), std::nullopt);
+    EXPECT_EQ(FourccFromText("MJPEG"), std::nullopt);
+    EXPECT_EQ(FourccFromText(std::string_view("A\nB", 3)), std::nullopt);
+}
+
+} // namespace
