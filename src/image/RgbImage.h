@@ -11,9 +11,11 @@ using ColorRef = std::uint32_t;
 constexpr ColorRef MakeColorRef(int red, int green, int blue) {
     return static_cast<ColorRef>((red & 0xFF) | ((green & 0xFF) << 8) | ((blue & 0xFF) << 16));
 }
+// clang-format off
 constexpr int RedOf(ColorRef c) { return static_cast<int>(c & 0xFF); }
 constexpr int GreenOf(ColorRef c) { return static_cast<int>((c >> 8) & 0xFF); }
 constexpr int BlueOf(ColorRef c) { return static_cast<int>((c >> 16) & 0xFF); }
+// clang-format on
 
 // The program's in-memory picture: packed R, G, B (3 channels) or R, G, B, A (4 channels) bytes,
 // rows without padding. Pictures read from files hold their top row first; pictures drawn by or
@@ -70,6 +72,7 @@ public:
     void SwapRedBlue();
     // Reverses the row order (3 or 4 channels).
     void FlipRows();
+    // Operations that change the size (ExpandCanvas, Resize) keep only the current frame.
     // Adds rows and columns around the picture without scaling; new pixels get (r, g, b) and, in a
     // 4-channel picture, alpha 0.
     void ExpandCanvas(int top, int left, int bottom, int right, std::uint8_t r, std::uint8_t g,
@@ -107,6 +110,14 @@ public:
                       std::vector<int> delays);
 
 private:
+    // Installs new pixels; when the size changes, the frame store no longer fits and only this
+    // picture remains (one frame).
+    void ReplacePixels(int width, int height, int channels, std::vector<std::uint8_t> pixels);
+    // The buffer's colour bytes repacked to 3 or 4 channels (alpha 255 when added).
+    std::vector<std::uint8_t> WithChannels(int channels) const;
+    // Bytes per pixel of FrameBits(index).
+    int FrameChannels() const;
+
     std::string lastError_;
     std::vector<int> delays_;
     std::vector<std::uint8_t> pixels_;

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "image/PixelView.h"
+
+// High-quality bicubic resampling (Catmull-Rom). When shrinking, the filter is widened by the
+// shrink factor so that every source pixel contributes and fine detail averages out instead of
+// aliasing. Four-channel pictures are filtered with colour weighted by alpha, so transparent
+// pixels lend no colour to their neighbours. Returns newWidth x newHeight pixels of the source's
+// channel count, top row first.
+std::vector<std::uint8_t> ResampleBicubic(const PixelView& source, int newWidth, int newHeight);

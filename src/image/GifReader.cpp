@@ -1,0 +1,229 @@
+#include "image/GifReader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <gif_lib.h>
+
+#include "image/BicubicResampler.h"
+#include "image/ImageFit.h"
+#include "image/PictureLimits.h"
+
+namespace {
+
+struct MemoryInput {
+    const std::vector<std::uint8_t>* data;
+    std::size_t position;
+};
+
+int ReadFromMemory(GifFileType* gif, GifByteType* target, int length) {
+    auto* input = static_cast<MemoryInput*>(gif->UserData);
+    const std::size_t count =
+        std::min(static_cast<std::size_t>(std::max(length, 0)), input->data->size() - input->position);
+    std::memcpy(target, input->data->data() + input->position, count);
+    input->position += count;
+    return static_cast<int>(count);
+}
+
+// Row order of an interlaced frame: every 8th row from 0, every 8th from 4, every 4th from 2,
+// every 2nd from 1.
+std::vector<int> RowOrder(int height, bool interlaced) {
+    std::vector<int> order;
+    order.reserve(static_cast<std::size_t>(height));
+    if (!interlaced) {
+        for (int y = 0; y < height; ++y) {
+            order.push_back(y);
+        }
+        return order;
+    }
+    constexpr int starts[] = {0, 4, 2, 1};
+    constexpr int steps[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass) {
+        for (int y = starts[pass]; y < height; y += steps[pass]) {
+            order.push_back(y);
+        }
+    }
+    return order;
+}
+
+class CGifDecoder {
+public:
+    CGifDecoder(GifFileType* gif, const LoadRequest& request, DecodedPicture& out)
+        : gif_(gif), request_(request), out_(out), width_(gif->SWidth), height_(gif->SHeight) {}
+
+    bool Decode() {
+        if (!IsAcceptedPictureSize(width_, height_, 1)) {
+            return false;
+        }
+        target_ =
+            FitByLargerRatio(width_, height_, request_.maxWidth, request_.maxHeight, request_.allowEnlarge);
+        canvas_.assign(CanvasBytes(), 0);
+        out_.width = target_.width;
+        out_.height = target_.height;
+        while (!Finished()) {
+            if (!NextRecord()) {
+                break;
+            }
+        }
+        return !out_.frames.empty();
+    }
+
+private:
+    std::size_t CanvasBytes() const {
+        return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
+    }
+    bool Finished() const { return ended_ || (!request_.allFrames && !out_.frames.empty()); }
+
+    bool NextRecord() {
+        GifRecordType record = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif_, &record) == GIF_ERROR) {
+            return false;
+        }
+        switch (record) {
+        case EXTENSION_RECORD_TYPE:
+            return ReadExtension();
+        case IMAGE_DESC_RECORD_TYPE:
+            return ReadFrame();
+        case TERMINATE_RECORD_TYPE:
+            ended_ = true;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    bool ReadExtension() {
+        int code = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetExtension(gif_, &code, &block) == GIF_ERROR) {
+            return false;
+        }
+        if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4) {
+            hasControl_ = DGifExtensionToGCB(block[0], block + 1, &control_) == GIF_OK;
+        }
+        while (block != nullptr) {
+            if (DGifGetExtensionNext(gif_, &block) == GIF_ERROR) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool ReadFrame() {
+        if (DGifGetImageDesc(gif_) == GIF_ERROR) {
+            return false;
+        }
+        const GifImageDesc& frame = gif_->Image;
+        const ColorMapObject* colours = frame.ColorMap != nullptr ? frame.ColorMap : gif_->SColorMap;
+        if (colours == nullptr || !IsAcceptedPictureSize(frame.Width, frame.Height, 1) ||
+            out_.frames.size() >= kMaxPictureFrames ||
+            !IsAcceptedPictureSize(target_.width, target_.height, out_.frames.size() + 1)) {
+            return false;
+        }
+        const int disposal = hasControl_ ? control_.DisposalMode : DISPOSAL_UNSPECIFIED;
+        const int transparent = hasControl_ ? control_.TransparentColor : NO_TRANSPARENT_COLOR;
+        std::vector<std::uint8_t> saved;
+        if (disposal == DISPOSE_PREVIOUS) {
+            saved = canvas_;
+        }
+        if (!DrawFrame(frame, *colours, transparent)) {
+            return false;
+        }
+        out_.frames.push_back(CurrentFrame());
+        out_.delays.push_back(hasControl_ ? control_.DelayTime : -1);
+        hasControl_ = false;
+        Dispose(frame, disposal, saved);
+        return true;
+    }
+
+    bool DrawFrame(const GifImageDesc& frame, const ColorMapObject& colours, int transparent) {
+        std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
+        for (int row : RowOrder(frame.Height, frame.Interlace)) {
+            if (DGifGetLine(gif_, line.data(), frame.Width) == GIF_ERROR) {
+                return false;
+            }
+            const int y = frame.Top + row;
+            if (y < 0 || y >= height_) {
+                continue;
+            }
+            for (int i = 0; i < frame.Width; ++i) {
+                const int x = frame.Left + i;
+                const int index = line[static_cast<std::size_t>(i)];
+                if (x < 0 || x >= width_ || index == transparent || index >= colours.ColorCount) {
+                    continue; // out-of-map indices show through like transparent ones
+                }
+                std::uint8_t* pixel = canvas_.data() + (static_cast<std::size_t>(y) * width_ + x) * 4;
+                const GifColorType& colour = colours.Colors[index];
+                pixel[0] = colour.Red;
+                pixel[1] = colour.Green;
+                pixel[2] = colour.Blue;
+                pixel[3] = 255;
+            }
+        }
+        return true;
+    }
+
+    void Dispose(const GifImageDesc& frame, int disposal, std::vector<std::uint8_t>& saved) {
+        if (disposal == DISPOSE_PREVIOUS) {
+            canvas_.swap(saved);
+        } else if (disposal == DISPOSE_BACKGROUND) {
+            const int left = std::clamp(frame.Left, 0, width_);
+            const int right = std::clamp(frame.Left + frame.Width, 0, width_);
+            for (int y = std::clamp(frame.Top, 0, height_);
+                 y < std::clamp(frame.Top + frame.Height, 0, height_); ++y) {
+                std::uint8_t* row = canvas_.data() + static_cast<std::size_t>(y) * width_ * 4;
+                std::fill(row + left * 4, row + right * 4, 0);
+            }
+        }
+    }
+
+    // The canvas at the output size with the transparency convention applied.
+    std::vector<std::uint8_t> CurrentFrame() const {
+        const bool fitted = target_.width != width_ || target_.height != height_;
+        std::vector<std::uint8_t> scaled;
+        if (fitted) {
+            scaled =
+                ResampleBicubic(PixelView{canvas_.data(), width_, height_, 4}, target_.width, target_.height);
+        }
+        const std::vector<std::uint8_t>& rgba = fitted ? scaled : canvas_;
+        std::vector<std::uint8_t> rgb(rgba.size() / 4 * 3);
+        for (std::size_t p = 0; p < rgba.size() / 4; ++p) {
+            const std::uint8_t* in = &rgba[p * 4];
+            const bool opaque = in[3] != 0;
+            const bool black = in[0] == 0 && in[1] == 0 && in[2] == 0;
+            rgb[p * 3] = opaque ? (black ? 1 : in[0]) : 0;
+            rgb[p * 3 + 1] = opaque ? in[1] : 0;
+            rgb[p * 3 + 2] = opaque ? in[2] : 0;
+        }
+        return rgb;
+    }
+
+    GifFileType* gif_;
+    const LoadRequest& request_;
+    DecodedPicture& out_;
+    int width_;
+    int height_;
+    FitSize target_;
+    std::vector<std::uint8_t> canvas_; // R, G, B, A of the logical screen
+    GraphicsControlBlock control_{};
+    bool hasControl_ = false;
+    bool ended_ = false;
+};
+
+} // namespace
+
+bool ReadGif(const std::vector<std::uint8_t>& data, const LoadRequest& request, DecodedPicture& out) {
+    MemoryInput input{&data, 0};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&input, ReadFromMemory, &error);
+    if (gif == nullptr) {
+        return false;
+    }
+    out = DecodedPicture{};
+    const bool decoded = CGifDecoder(gif, request, out).Decode();
+    DGifCloseFile(gif, &error);
+    if (!decoded) {
+        out = DecodedPicture{};
+    }
+    return decoded;
+}

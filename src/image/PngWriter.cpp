@@ -1,0 +1,74 @@
+#include "image/PngWriter.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+#include <png.h>
+
+namespace {
+
+void WarnQuietly(png_structp, png_const_charp) {
+}
+
+[[noreturn]] void JumpOnError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+bool DiscardFile(std::FILE* file, const std::string& path) {
+    std::fclose(file);
+    std::remove(path.c_str());
+    return false;
+}
+
+void Encode(png_structp png, png_infop info, const PixelView& picture, bool keepAlpha,
+            std::vector<png_byte>& row) {
+    const int channels = keepAlpha ? 4 : 3;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height),
+                 8,                                                         // bit depth
+                 keepAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, // colour type
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    row.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(channels));
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint8_t* p = picture.Pixel(x, y);
+            for (int c = 0; c < channels; ++c) {
+                row[static_cast<std::size_t>(x * channels + c)] = p[c];
+            }
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+}
+
+} // namespace
+
+bool WritePng(const std::string& path, const PixelView& picture, bool withAlpha) {
+    if (picture.bits == nullptr || picture.width < 1 || picture.height < 1) {
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    std::vector<png_byte> row;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, WarnQuietly);
+    png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        return DiscardFile(file, path);
+    }
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        return DiscardFile(file, path);
+    }
+    png_init_io(png, file);
+    Encode(png, info, picture, withAlpha && picture.channels == 4, row);
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(file) != 0) {
+        std::remove(path.c_str());
+        return false;
+    }
+    return true;
+}

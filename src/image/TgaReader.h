@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "image/DecodedPicture.h"
+
+// Decodes a Truevision TGA held in memory: colour-mapped, true-colour (15/16, 24, 32 bits) and
+// grey pictures, uncompressed or run-length coded, with either origin.
+bool ReadTga(const std::vector<std::uint8_t>& data, DecodedPicture& out);

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include <jpeglib.h>
+
+#include "image/ImageTestSupport.h"
+#include "image/RgbImage.h"
+
+namespace {
+
+int LargestDifference(const CRgbImage& a, const CRgbImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.Height(); ++y) {
+        for (int x = 0; x < a.Width(); ++x) {
+            const auto pa = PixelBytes(a, x, y);
+            const auto pb = PixelBytes(b, x, y);
+            for (int c = 0; c < 3; ++c) {
+                largest = std::max(largest, std::abs(pa[c] - pb[c]));
+            }
+        }
+    }
+    return largest;
+}
+
+CRgbImage Smooth(int width, int height) {
+    CRgbImage picture;
+    picture.Create(width, height, false);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = picture.Bits() + (y * width + x) * 3;
+            p[0] = static_cast<std::uint8_t>(40 + x * 2);
+            p[1] = static_cast<std::uint8_t>(60 + y * 2);
+            p[2] = 128;
+        }
+    }
+    return picture;
+}
+
+TEST(ImageCodecs, LosslessWritersRoundTrip) {
+    TempFolder folder;
+    struct Case {
+        const char* name;
+        bool (*save)(const CRgbImage&, const std::string&);
+    };
+    const Case cases[] = {
+        {"odd.bmp", [](const CRgbImage& p, const std::string& f) { return p.SaveBmp(f); }},
+        {"odd.png", [](const CRgbImage& p, const std::string& f) { return p.SavePng(f, false); }},
+        {"odd.PNG", [](const CRgbImage& p, const std::string& f) { return p.SavePng(f, true); }},
+    };
+    for (bool withAlpha : {false, true}) {
+        const CRgbImage original = MakeGradient(7, 5, withAlpha); // 7 * 3 bytes: padded BMP rows
+        for (const Case& c : cases) {
+            ASSERT_TRUE(c.save(original, folder.Path(c.name))) << c.name;
+            CRgbImage loaded;
+            ASSERT_TRUE(loaded.Load(folder.Path(c.name))) << c.name;
+            EXPECT_TRUE(loaded.IsLoaded());
+            ASSERT_EQ(loaded.Width(), 7);
+            ASSERT_EQ(loaded.Height(), 5);
+            EXPECT_EQ(loaded.Channels(), 3);
+            EXPECT_EQ(LargestDifference(original, loaded), 0) << c.name;
+        }
+    }
+}
+
+TEST(ImageCodecs, PngKeepsAlphaOnlyWhenAsked) {
+    TempFolder folder;
+    const CRgbImage original = MakeGradient(6, 4, true);
+    for (bool withAlpha : {false, true}) {
+        const std::string path = folder.Path(withAlpha ? "rgba.png" : "rgb.png");
+        ASSERT_TRUE(original.SavePng(path, withAlpha));
+        const auto size = std::filesystem::file_size(path);
+        // Byte 25 of a PNG is the colour type: 2 RGB, 6 RGBA.
+        std::vector<char> header(26);
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        ASSERT_EQ(std::fread(header.data(), 1, header.size(), file), header.size());
+        std::fclose(file);
+        EXPECT_EQ(header[25], withAlpha ? 6 : 2) << size;
+    }
+}
+
+TEST(ImageCodecs, JpegRoundTripIsCloseAndQualityMatters) {
+    TempFolder folder;
+    const CRgbImage original = Smooth(48, 32);
+    ASSERT_TRUE(original.SaveJpeg(folder.Path("high.jpg"), 95));
+    ASSERT_TRUE(original.SaveJpeg(folder.Path("low.jpg"), 10));
+    EXPECT_LT(std::filesystem::file_size(folder.Path("low.jpg")),
+              std::filesystem::file_size(folder.Path("high.jpg")));
+    CRgbImage loaded;
+    ASSERT_TRUE(loaded.Load(folder.Path("high.jpg")));
+    ASSERT_EQ(loaded.Width(), 48);
+    ASSERT_EQ(loaded.Height(), 32);
+    EXPECT_LE(LargestDifference(original, loaded), 8);
+}
+
+// Progressive files are decoded in many scans; ours writes baseline only, so libjpeg makes one here.
+bool WriteProgressiveJpeg(const std::string& path, const CRgbImage& picture) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = static_cast<JDIMENSION>(picture.Width());
+    info.image_height = static_cast<JDIMENSION>(picture.Height());
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(picture.Bits() + info.next_scanline * picture.Width() * 3);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return std::fclose(file) == 0;
+}
+
+TEST(ImageCodecs, ProgressiveJpegLoads) {
+    TempFolder folder;
+    const CRgbImage original = Smooth(40, 24);
+    ASSERT_TRUE(WriteProgressiveJpeg(folder.Path("p.jpg"), original));
+    CRgbImage loaded;
+    ASSERT_TRUE(loaded.Load(folder.Path("p.jpg")));
+    ASSERT_EQ(loaded.Width(), 40);
+    EXPECT_LE(LargestDifference(original, loaded), 8);
+}
+
+TEST(ImageCodecs, ExtensionChoosesTheReader) {
+    TempFolder folder;
+    const CRgbImage original = Smooth(16, 16);
+    ASSERT_TRUE(original.SaveJpeg(folder.Path("a.jpg"), 90));
+    std::filesystem::copy_file(folder.Path("a.jpg"), folder.Path("b.JPG"));
+    std::filesystem::copy_file(folder.Path("a.jpg"), folder.Path("c.jpe"));
+    std::filesystem::copy_file(folder.Path("a.jpg"), folder.Path("d.Jif"));
+    std::filesystem::copy_file(folder.Path("a.jpg"), folder.Path("e"));
+    ASSERT_TRUE(original.SavePng(folder.Path("png-named.jpg"), false));
+    struct Case {
+        const char* name;
+        bool loads;
+    };
+    for (const Case& c : {Case{"b.JPG", true},
+                          {"d.Jif", true},
+                          {"png-named.jpg", true},
+                          {"c.jpe", false},
+                          {"e", false},
+                          {"missing.png", false}}) {
+        CRgbImage picture = MakeGradient(2, 2);
+        EXPECT_EQ(picture.Load(folder.Path(c.name)), c.loads) << c.name;
+        EXPECT_EQ(picture.IsLoaded(), c.loads);
+        EXPECT_EQ(picture.IsEmpty(), !c.loads) << c.name;
+    }
+}
+
+TEST(ImageCodecs, LoadFitsIntoTheRequestedBox) {
+    TempFolder folder;
+    ASSERT_TRUE(Smooth(2000, 1500).SaveJpeg(folder.Path("big.jpg"), 80));
+    ASSERT_TRUE(MakeGradient(512, 300).SaveBmp(folder.Path("wide.bmp")));
+    ASSERT_TRUE(MakeGradient(100, 400).SavePng(folder.Path("tall.png"), false));
+    ASSERT_TRUE(MakeGradient(30, 20).SavePng(folder.Path("small.png"), false));
+    ASSERT_TRUE(MakeGradient(30, 20).SaveJpeg(folder.Path("small.jpg"), 90));
+    struct Case {
+        const char* name;
+        int maxWidth, maxHeight;
+        bool allowEnlarge;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"big.jpg", 256, 256, false, 256, 192}, {"wide.bmp", 256, 256, false, 256, 150},
+        {"tall.png", 256, 256, false, 64, 256}, {"small.png", 256, 256, false, 30, 20},
+        {"small.png", 60, 60, true, 60, 40},    {"small.jpg", 60, 60, true, 30, 20}, // JPEG is never enlarged
+        {"wide.bmp", -1, -1, false, 512, 300},
+    };
+    for (const Case& c : cases) {
+        CRgbImage picture;
+        ASSERT_TRUE(picture.Load(folder.Path(c.name), c.maxWidth, c.maxHeight, true, c.allowEnlarge))
+            << c.name;
+        EXPECT_EQ(picture.Width(), c.width) << c.name;
+        EXPECT_EQ(picture.Height(), c.height) << c.name;
+    }
+}
+
+TEST(ImageCodecs, NearestFitPicksSourcePixels) {
+    TempFolder folder;
+    const CRgbImage original = MakeGradient(8, 8);
+    ASSERT_TRUE(original.SaveBmp(folder.Path("g.bmp")));
+    CRgbImage half;
+    ASSERT_TRUE(half.Load(folder.Path("g.bmp"), 4, 4));
+    // Rows are chosen counting from the bottom: target row j from the bottom takes source row 2j.
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(PixelAt(half, x, y), PixelAt(original, 2 * x, 7 - 2 * (3 - y)));
+        }
+    }
+}
+
+TEST(ImageCodecs, WritersRefuseWhatTheyCannotWrite) {
+    TempFolder folder;
+    const CRgbImage empty;
+    EXPECT_FALSE(empty.SaveBmp(folder.Path("e.bmp")));
+    EXPECT_FALSE(empty.SavePng(folder.Path("e.png"), true));
+    EXPECT_FALSE(empty.SaveJpeg(folder.Path("e.jpg"), 90));
+    const CRgbImage picture = MakeGradient(4, 4);
+    const std::string unwritable = folder.Path("no-such-folder/x");
+    EXPECT_FALSE(picture.SaveBmp(unwritable + ".bmp"));
+    EXPECT_FALSE(picture.SavePng(unwritable + ".png", false));
+    EXPECT_FALSE(picture.SaveJpeg(unwritable + ".jpg", 90));
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <zlib.h>
+
+#include "image/ImageTestSupport.h"
+#include "image/MovieHeader.h"
+
+namespace {
+
+// Appends bit fields most significant bit first.
+class BitPacker {
+public:
+    void Put(std::int64_t value, int bits) {
+        for (int i = bits - 1; i >= 0; --i) {
+            if (used_ % 8 == 0) {
+                bytes_.push_back(0);
+            }
+            bytes_.back() |= static_cast<std::uint8_t>(((value >> i) & 1) << (7 - used_ % 8));
+            ++used_;
+        }
+    }
+    std::vector<std::uint8_t> Bytes() const { return bytes_; }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    int used_ = 0;
+};
+
+// Everything after the 8-byte header: frame rectangle, rate, count and padding tags.
+std::vector<std::uint8_t> MovieBody(std::int64_t xMin, std::int64_t xMax, std::int64_t yMin,
+                                    std::int64_t yMax, unsigned rate, unsigned frames) {
+    BitPacker rectangle;
+    rectangle.Put(15, 5); // field size
+    for (std::int64_t v : {xMin, xMax, yMin, yMax}) {
+        rectangle.Put(v, 15);
+    }
+    return ByteBuilder().Bytes(rectangle.Bytes()).U16(rate).U16(frames).Repeat(0, 120).Data();
+}
+
+std::vector<std::uint8_t> Movie(const char* signature, const std::vector<std::uint8_t>& body) {
+    return ByteBuilder()
+        .Bytes({static_cast<std::uint8_t>(signature[0]), static_cast<std::uint8_t>(signature[1]),
+                static_cast<std::uint8_t>(signature[2]), 8}) // signature, version
+        .U32(static_cast<std::uint32_t>(body.size() + 8))    // uncompressed file length
+        .Bytes(body)
+        .Data();
+}
+
+std::vector<std::uint8_t> CompressedMovie(const std::vector<std::uint8_t>& body,
+                                          std::uint32_t declaredLength) {
+    std::vector<std::uint8_t> packed(compressBound(static_cast<uLong>(body.size())));
+    uLongf size = static_cast<uLongf>(packed.size());
+    compress(packed.data(), &size, body.data(), static_cast<uLong>(body.size()));
+    packed.resize(size);
+    return ByteBuilder().Bytes({'C', 'W', 'S', 8}).U32(declaredLength).Bytes(packed).Data();
+}
+
+struct Header {
+    bool read = false;
+    float rate = -1;
+    int frames = -1, width = -1, height = -1;
+};
+
+Header Probe(const TempFolder& folder, const std::vector<std::uint8_t>& movie) {
+    Header header;
+    const std::string path = folder.Write("movie.swf", movie);
+    header.read =
+        ReadMovieHeader(path, folder.Path(""), header.rate, header.frames, header.width, header.height);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("temp.swf"))); // the scratch copy is always removed
+    return header;
+}
+
+TEST(MovieHeader, PlainAndCompressedMoviesGiveTheirHeader) {
+    TempFolder folder;
+    const auto body = MovieBody(0, 6400, 0, 4800, 0x0C00, 42);
+    const auto compressed = CompressedMovie(body, static_cast<std::uint32_t>(body.size() + 8));
+    for (const auto& movie : {Movie("FWS", body), compressed}) {
+        const Header header = Probe(folder, movie);
+        ASSERT_TRUE(header.read);
+        EXPECT_EQ(header.width, 320);
+        EXPECT_EQ(header.height, 240);
+        EXPECT_FLOAT_EQ(header.rate, 12.0f);
+        EXPECT_EQ(header.frames, 42);
+    }
+    const Header reversed = Probe(folder, Movie("FWS", MovieBody(6410, -10, 35, 0, 0x1E80, 65535)));
+    ASSERT_TRUE(reversed.read);
+    EXPECT_EQ(reversed.width, 321);
+    EXPECT_EQ(reversed.height, 1);
+    EXPECT_FLOAT_EQ(reversed.rate, 30.5f);
+    EXPECT_EQ(reversed.frames, 65535);
+}
+
+TEST(MovieHeader, CopyInflatesCompressedMovies) {
+    TempFolder folder;
+    const auto body = MovieBody(0, 200, 0, 200, 0x1800, 3);
+    const std::string source =
+        folder.Write("c.swf", CompressedMovie(body, static_cast<std::uint32_t>(body.size() + 8)));
+    ASSERT_TRUE(CopyMovieUncompressed(source, folder.Path("out.swf")));
+    std::vector<std::uint8_t> expected = Movie("FWS", body);
+    std::ifstream copied(folder.Path("out.swf"), std::ios::binary);
+    const std::vector<std::uint8_t> actual((std::istreambuf_iterator<char>(copied)),
+                                           std::istreambuf_iterator<char>());
+    EXPECT_EQ(actual, expected);
+}
+
+TEST(MovieHeader, BadMoviesAreRefusedWithoutLeavingFiles) {
+    TempFolder folder;
+    const auto body = MovieBody(0, 6400, 0, 4800, 0x0C00, 42);
+    auto corrupt = CompressedMovie(body, static_cast<std::uint32_t>(body.size() + 8));
+    corrupt[12] ^= 0xFF;
+    auto shortMovie = Movie("FWS", body);
+    shortMovie.resize(60);
+    const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> cases = {
+        {"absurd declared length", CompressedMovie(body, 0xFFFFFFF0u)},
+        {"length beyond any zlib ratio", CompressedMovie(body, 100u << 20)},
+        {"declared length too small", CompressedMovie(body, 20)},
+        {"corrupt deflate data", corrupt},
+        {"compressed header only", {'C', 'W', 'S', 8, 0, 1, 0}},
+        {"shorter than the probe", shortMovie},
+        {"not a movie", std::vector<std::uint8_t>(200, 'x')},
+        {"empty", {}},
+    };
+    for (const auto& [name, movie] : cases) {
+        EXPECT_FALSE(Probe(folder, movie).read) << name;
+    }
+    const std::string target = folder.Path("copy.swf");
+    EXPECT_FALSE(
+        CopyMovieUncompressed(folder.Write("absurd.swf", CompressedMovie(body, 0xFFFFFFF0u)), target));
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_FALSE(CopyMovieUncompressed(folder.Path("missing.swf"), target));
+    int frames = 0, width = 0, height = 0;
+    float rate = 0;
+    EXPECT_FALSE(ReadMovieHeader(folder.Path("missing.swf"), folder.Path(""), rate, frames, width, height));
+}
+
+} // namespace
