@@ -1,0 +1,106 @@
+#include "publish/ImageSequenceWriter.h"
+#include "support/TempFolder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int Side = 16;
+
+// A 16 x 16 RGBA frame, bottom row first: the lower half is opaque red, the upper half
+// half-transparent blue.
+CRgbImage TestFrame() {
+    CRgbImage frame;
+    frame.Create(Side, Side, true);
+    for (int y = 0; y < Side; ++y)
+        for (int x = 0; x < Side; ++x) {
+            std::uint8_t* pixel = frame.Bits() + (y * Side + x) * 4;
+            const bool lowerHalf = y < Side / 2;
+            pixel[lowerHalf ? 0 : 2] = 255;
+            pixel[3] = lowerHalf ? 255 : 128;
+        }
+    return frame;
+}
+
+// The colour type byte of a PNG file's header: 6 with alpha, 2 without.
+int PngColourType(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(25);
+    return in.get();
+}
+
+TEST(ImageSequenceWriterTest, FrameNumbersHaveAtLeastFiveDigits) {
+    EXPECT_EQ(CImageSequenceWriter::FrameNumberText(0), "00000");
+    EXPECT_EQ(CImageSequenceWriter::FrameNumberText(42), "00042");
+    EXPECT_EQ(CImageSequenceWriter::FrameNumberText(99999), "99999");
+    EXPECT_EQ(CImageSequenceWriter::FrameNumberText(123456), "123456");
+}
+
+TEST(ImageSequenceWriterTest, NamesFollowFormatAndName) {
+    CImageSequenceWriter png({"/out", "Movie", CImageSequenceWriter::Png, 90, false});
+    EXPECT_EQ(png.FramePath(0), "/out/Movie-00000.png");
+    EXPECT_EQ(png.FramePath(123456), "/out/Movie-123456.png");
+    EXPECT_EQ(png.AlphaPath(7), "/out/Movie-alpha-00007.bmp");
+    CImageSequenceWriter jpeg({"/out", "Clip", CImageSequenceWriter::Jpeg, 90, false});
+    EXPECT_EQ(jpeg.FramePath(1), "/out/Clip-00001.jpg");
+    CImageSequenceWriter bmp({"/out", "Clip", CImageSequenceWriter::Bmp, 90, false});
+    EXPECT_EQ(bmp.FramePath(1), "/out/Clip-00001.bmp");
+}
+
+TEST(ImageSequenceWriterTest, AlphaGoesIntoThePngOrIntoASeparateGreyPicture) {
+    struct Case {
+        int format;
+        bool separate;
+        int pngColourType; // 0 for the other formats
+    } cases[] = {
+        {CImageSequenceWriter::Png, false, 6},
+        {CImageSequenceWriter::Png, true, 2},
+        {CImageSequenceWriter::Jpeg, true, 0},
+        {CImageSequenceWriter::Bmp, false, 0},
+    };
+    for (const Case& c : cases) {
+        CTempFolder folder;
+        CImageSequenceWriter writer({folder.File("frames"), "Movie", c.format, 95, c.separate});
+        ASSERT_TRUE(writer.Begin()) << writer.ErrorText();
+        ASSERT_TRUE(writer.WriteFrame(3, TestFrame())) << writer.ErrorText();
+
+        CRgbImage written;
+        ASSERT_TRUE(written.Load(writer.FramePath(3)));
+        // Top row first in the file: the top row is blue.
+        EXPECT_GT(written.Bits()[2], 200) << c.format;
+        EXPECT_LT(written.Bits()[0], 50) << c.format;
+        if (c.pngColourType) {
+            EXPECT_EQ(PngColourType(writer.FramePath(3)), c.pngColourType);
+        }
+
+        EXPECT_EQ(std::filesystem::exists(writer.AlphaPath(3)), c.separate) << c.format;
+        if (c.separate) {
+            CRgbImage alpha;
+            ASSERT_TRUE(alpha.Load(writer.AlphaPath(3)));
+            const std::uint8_t* top = alpha.Bits();
+            const std::uint8_t* bottom = alpha.Bits() + (Side * Side - 1) * 3;
+            EXPECT_EQ(top[0], 128);
+            EXPECT_EQ(top[1], 128);
+            EXPECT_EQ(bottom[0], 255);
+        }
+    }
+}
+
+TEST(ImageSequenceWriterTest, FailuresNameTheFileAndTheCause) {
+    CTempFolder folder;
+    std::ofstream(folder.File("blocked")) << "a file where the folder should be";
+    CImageSequenceWriter blocked({folder.File("blocked"), "Movie", CImageSequenceWriter::Png, 90, false});
+    EXPECT_FALSE(blocked.Begin());
+    EXPECT_NE(blocked.ErrorText().find(folder.File("blocked")), std::string::npos);
+
+    CImageSequenceWriter writer({folder.Path(), "Movie", CImageSequenceWriter::Png, 90, false});
+    ASSERT_TRUE(writer.Begin());
+    std::filesystem::create_directory(writer.FramePath(0)); // the frame's name is taken by a folder
+    EXPECT_FALSE(writer.WriteFrame(0, TestFrame()));
+    EXPECT_NE(writer.ErrorText().find(writer.FramePath(0)), std::string::npos);
+    EXPECT_NE(writer.ErrorText().find("Is a directory"), std::string::npos) << writer.ErrorText();
+}
+
+} // namespace
