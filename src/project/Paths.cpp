@@ -140,17 +140,18 @@ std::string ResolvePath(const std::string& storedPath) {
     std::replace(path.begin(), path.end(), '\\', '/');
     if (path.empty() || FileExists(path))
         return path;
-    const std::string app = AppFolder();
     const std::string name = FileNameOf(path);
+    const std::string sameFolder = FindNoCase(FolderOf(path), name);
+    if (FileExists(sameFolder))
+        return sameFolder;
     const std::string lastFolder = FileNameOf(FolderOf(path));
     const std::string candidates[] = {lastFolder.empty() ? name : lastFolder + "/" + name, name};
     for (const std::string& relative : candidates) {
-        const std::string found = ResolveNoCase(app, relative);
+        const std::string found = ResolveNoCase(AppFolder(), relative);
         if (FileExists(found))
             return found;
     }
-    const std::string sameFolder = FindNoCase(FolderOf(path), name);
-    return FileExists(sameFolder) ? sameFolder : path;
+    return path;
 }
 
 bool EqualsNoCase(const std::string& a, const std::string& b) {

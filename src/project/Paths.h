@@ -24,10 +24,10 @@ bool FolderExists(const std::string& path);
 std::string DocumentsFolder();
 // $XDG_CONFIG_HOME/vantorix (default ~/.config/vantorix).
 std::string ConfigFolder();
-// Turns a stored path into one that exists here when it can: '\' becomes '/'; a path that does not
-// exist but whose last folder and file name (or file name alone) exist in the application folder
-// is taken from there; file names are matched without regard to case as a last resort. Returns
-// the path unchanged (separators turned) when nothing is found.
+// Turns a stored path into one that exists here when it can: '\' becomes '/'; a file whose name
+// differs only in case in the same folder is taken; otherwise a path whose last folder and file
+// name (or file name alone) exist in the application folder is taken from there, matched without
+// regard to case. Returns the path unchanged (separators turned) when nothing is found.
 std::string ResolvePath(const std::string& storedPath);
 // Compares two texts without regard to ASCII case.
 bool EqualsNoCase(const std::string& a, const std::string& b);

@@ -1,0 +1,47 @@
+#include "engine/AuroraEffect.h"
+#include "engine/PresetRowGroups.h"
+
+namespace {
+
+using enum NodeCurve;
+using enum PresetRandom;
+using In = const SPresetInputs&;
+constexpr bool Full = true;
+
+const SPresetDefinition kAurora = {
+    .presetId = 11,
+    .density = 21,
+    .speed = 30,
+    .size = 50,
+    .param1Label = "Ray Length",
+    .skipDivisor = 50,
+    .showSpeed = true,
+    .types = {{"BlurSpark.bmp",
+               0,
+               {{0, 255, 255, 152}, {0.25f, 255, 255, 255}, {0.6f, 255, 252, 152}, {0.9f, 0, 0, 0}},
+               {{0, 1}, {0.6f, 1}, {1, 0}},
+               {.rotationMode = 1, .uniformSize = true}},
+              {"Vertical-Ray2.bmp",
+               -114,
+               {{0, 200, 200, 240}, {0.7f, 50, 50, 240}},
+               {{0, 0}, {0.1f, 0.1f}, {0.9f, 0.1f}, {1, 0}},
+               {.uniformSize = false, .ignoreAcceleration = 1}}},
+    .rows =
+        JoinRows(StandingRayRows(2),
+                 {
+                     {1, BirthRateCurve, Off, {{0, 33}}, Full},
+                     {1, DirectionBase, Absolute, {{0, 0, 0, 360}}},
+                     {1, DirectionOverLife, Off, {{0, 1}}},
+                     {1, LifeCurve, Percent, {{0, [](In p) { return p.life * 1.5f / 30.0f; }, 80, 130}}},
+                     {1, WidthBase, Percent, {{0, [](In p) { return p.size / 10.0f; }, 85, 120}}},
+                     {1, WidthOverLife, Off, {{0, 0}, {0.5f, 1}, {1, 0}}},
+                     {1, HeightBase, Percent, {{0, [](In p) { return p.size / 10.0f; }, 85, 120}}},
+                     {1, HeightOverLife, Off, {{0, 1}, {1, 0}}},
+                     {2, LifeCurve, Percent, {{0, [](In p) { return p.life * 2.0f / 30.0f; }, 50, 150}}},
+                     {2, HeightBase, Percent, {{0, [](In p) { return p.param1 * 90.0f / 30.0f; }, 85, 220}}},
+                 })};
+
+} // namespace
+
+CAuroraEffect::CAuroraEffect(CEffectProject* project) : CPresetEffect(project, kAurora) {
+}

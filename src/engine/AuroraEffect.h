@@ -1,0 +1,9 @@
+#pragma once
+
+#include "engine/PresetEffect.h"
+
+// The "Aurora" preset.
+class CAuroraEffect : public CPresetEffect {
+public:
+    explicit CAuroraEffect(CEffectProject* project);
+};

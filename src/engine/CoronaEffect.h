@@ -1,0 +1,9 @@
+#pragma once
+
+#include "engine/PresetEffect.h"
+
+// The "Corona" preset.
+class CCoronaEffect : public CPresetEffect {
+public:
+    explicit CCoronaEffect(CEffectProject* project);
+};

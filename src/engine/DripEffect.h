@@ -1,0 +1,9 @@
+#pragma once
+
+#include "engine/PresetEffect.h"
+
+// The "Drip" preset.
+class CDripEffect : public CPresetEffect {
+public:
+    explicit CDripEffect(CEffectProject* project);
+};

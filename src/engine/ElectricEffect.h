@@ -1,0 +1,9 @@
+#pragma once
+
+#include "engine/PresetEffect.h"
+
+// The "Electric" preset.
+class CElectricEffect : public CPresetEffect {
+public:
+    explicit CElectricEffect(CEffectProject* project);
+};

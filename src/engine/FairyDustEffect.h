@@ -1,0 +1,9 @@
+#pragma once
+
+#include "engine/PresetEffect.h"
+
+// The "Fairy Dust" preset.
+class CFairyDustEffect : public CPresetEffect {
+public:
+    explicit CFairyDustEffect(CEffectProject* project);
+};

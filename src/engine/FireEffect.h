@@ -1,0 +1,9 @@
+#pragma once
+
+#include "engine/PresetEffect.h"
+
+// The "Fire" preset.
+class CFireEffect : public CPresetEffect {
+public:
+    explicit CFireEffect(CEffectProject* project);
+};

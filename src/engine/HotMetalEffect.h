@@ -1,0 +1,9 @@
+#pragma once
+
+#include "engine/PresetEffect.h"
+
+// The "Hot Metal" preset.
+class CHotMetalEffect : public CPresetEffect {
+public:
+    explicit CHotMetalEffect(CEffectProject* project);
+};

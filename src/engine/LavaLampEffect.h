@@ -1,0 +1,9 @@
+#pragma once
+
+#include "engine/PresetEffect.h"
+
+// The "Lava Lamp" preset.
+class CLavaLampEffect : public CPresetEffect {
+public:
+    explicit CLavaLampEffect(CEffectProject* project);
+};

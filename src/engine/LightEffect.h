@@ -1,0 +1,9 @@
+#pragma once
+
+#include "engine/PresetEffect.h"
+
+// The "Light" preset.
+class CLightEffect : public CPresetEffect {
+public:
+    explicit CLightEffect(CEffectProject* project);
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "engine/PresetEffect.h"
+
+// The "Matrix" preset.
+class CMatrixEffect : public CPresetEffect {
+public:
+    explicit CMatrixEffect(CEffectProject* project);
+};

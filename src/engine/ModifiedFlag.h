@@ -1,0 +1,17 @@
+#pragma once
+
+class CEffectProject;
+
+// Sets the project's modified flag; engine objects created without a project (tests, scratch
+// copies) have nothing to flag.
+void MarkModified(CEffectProject* project);
+
+// The setter rule of every persistent record: store the value only when it differs from the
+// stored one, and then flag the project. Returns whether the value changed.
+template <typename T, typename U> bool StoreIfChanged(T& field, const U& value, CEffectProject* project) {
+    if (field == static_cast<T>(value))
+        return false;
+    field = static_cast<T>(value);
+    MarkModified(project);
+    return true;
+}

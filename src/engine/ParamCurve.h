@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/ParamKey.h"
+
+class CArchive;
+class CEffectProject;
+
+// A keyframed scalar with linear interpolation and, per key, a random range. Keys are kept in
+// ascending time order; keys added through AddKey are never closer than MergeDistance.
+class CParamCurve {
+public:
+    static constexpr float MergeDistance = 0.1f;
+    // Random mode in which the range is a percentage of the interpolated value; any other mode
+    // makes the range replace the value.
+    static constexpr int PercentRandom = 1;
+    // The seed that asks Evaluate to draw a fresh random number.
+    static constexpr int FreshSeed = -1;
+
+    explicit CParamCurve(CEffectProject* project = nullptr) : project_(project) {}
+
+    // Takes the key: first removes the first key closer than MergeDistance (only that one), then
+    // inserts the new key behind every key of equal or smaller time. Flags the project.
+    void AddKey(std::unique_ptr<CParamKey> key);
+    void Clear();
+
+    int KeyCount() const { return static_cast<int>(keys_.size()); }
+    const CParamKey* KeyAt(int index) const;
+    CParamKey* KeyAt(int index);
+
+    void SetRandomMode(int mode);
+    int GetRandomMode() const { return randomMode_; }
+    void SetRandomEnabled(bool enabled);
+    bool IsRandomEnabled() const { return randomEnabled_; }
+
+    // The curve at t; a fixed seed gives the same variation on every call, FreshSeed draws one.
+    // Flat outside the keys; 0 with no keys.
+    float Evaluate(float t, int seed) const;
+    bool IsSingleKeyEqualTo(const CParamKey& key) const;
+    // The largest upper end of the random range over the keys (0 with no keys); the random-enabled
+    // flag is not consulted.
+    float MaxRandomValue() const;
+
+    void Serialize(CArchive& archive);
+
+private:
+    std::vector<std::unique_ptr<CParamKey>> keys_;
+    CEffectProject* project_;
+    int randomMode_ = PercentRandom;
+    bool randomEnabled_ = false;
+};

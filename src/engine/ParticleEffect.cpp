@@ -1,0 +1,393 @@
+#include "engine/ParticleEffect.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/ModifiedFlag.h"
+#include "engine/ParticleType.h"
+#include "image/MovieHeader.h"
+#include "image/ScratchFolder.h"
+#include "project/Archive.h"
+#include "project/EffectProject.h"
+#include "project/FileStamp.h"
+#include "project/Paths.h"
+
+namespace {
+
+constexpr int kEffectVersion = 3;
+constexpr float kLowestParameter = 0.1f;
+constexpr float kHighestDensity = 100.0f;
+constexpr float kHighestLife = 100.0f;
+constexpr float kHighestParameter = 500.0f;
+// External mask pictures are analysed at most this large.
+constexpr int kMaskFitSize = 256;
+// Key colour when every pixel has the corner colour: blue as a packed colour.
+constexpr ColorRef kNoKeyColor = 0xFF0000;
+
+// (int)(x * scale + 0.5) / scale in single precision; values that an int cannot hold are left as
+// they are (the clamps that follow bring them into range).
+float RoundToScale(float x, float scale) {
+    const float scaled = x * scale + 0.5f;
+    if (!(std::fabs(scaled) < 2.0e9f))
+        return x;
+    return static_cast<float>(static_cast<int>(scaled)) / scale;
+}
+
+// Not-a-number counts as below the range.
+float ClampToRange(float value, float lowest, float highest) {
+    if (!(value >= lowest))
+        return lowest;
+    return value > highest ? highest : value;
+}
+
+// The most frequent exact colour, in row order, ignoring the colour of the first pixel (taken as
+// the background); the first colour to reach the highest count wins.
+ColorRef MostFrequentColor(const CRgbImage& picture) {
+    const int channels = picture.Channels();
+    const std::size_t pixelCount =
+        static_cast<std::size_t>(picture.Width()) * static_cast<std::size_t>(picture.Height());
+    if (picture.IsEmpty() || picture.ByteSize() < pixelCount * static_cast<std::size_t>(channels))
+        return kNoKeyColor;
+    const std::uint8_t* p = picture.Bits();
+    const ColorRef corner = MakeColorRef(p[0], p[1], p[2]);
+    std::unordered_map<ColorRef, int> counts;
+    ColorRef best = kNoKeyColor;
+    int bestCount = 0;
+    for (std::size_t i = 0; i < pixelCount; ++i, p += channels) {
+        const ColorRef color = MakeColorRef(p[0], p[1], p[2]);
+        if (color == corner)
+            continue;
+        const int count = ++counts[color];
+        if (count > bestCount) {
+            bestCount = count;
+            best = color;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+CParticleEffect::CParticleEffect(CEffectProject* project)
+    : CEffectNode(project, EffectKind), spareCurve_(project), startTimeCurve_(project),
+      durationCurve_(project), minSkipCurve_(project), maxSkipCurve_(project) {
+}
+
+void CParticleEffect::RebuildPreset(bool /*full*/) {
+}
+
+void CParticleEffect::SetPresetStart(int presetId, float density, float speed, float size, float spareParam) {
+    presetId_ = presetId;
+    density_ = density;
+    speed_ = speed;
+    size_ = size;
+    spareParam_ = spareParam;
+}
+
+CParticleType* CParticleEffect::AddParticleType() {
+    auto type = std::make_unique<CParticleType>(Project());
+    CParticleType* added = type.get();
+    AddChild(std::move(type));
+    MarkModified(Project());
+    return added;
+}
+
+CParticleType* CParticleEffect::ParticleTypeAt(int index) const {
+    CEffectNode* child = ChildAt(index);
+    return child && child->Kind() == ParticleTypeKind ? static_cast<CParticleType*>(child) : nullptr;
+}
+
+void CParticleEffect::SetTopLevel(float& field, float value, float highest) {
+    const float stored = ClampToRange(RoundToScale(value, 10.0f), kLowestParameter, highest);
+    if (StoreIfChanged(field, stored, Project()))
+        RebuildPreset(false);
+}
+
+void CParticleEffect::SetDensity(float density) {
+    const float stored = ClampToRange(RoundToScale(density, 10.0f), kLowestParameter, kHighestDensity);
+    if (stored == density_)
+        return;
+    birthCache_.Clear();
+    density_ = stored;
+    MarkModified(Project());
+    RebuildPreset(false);
+}
+
+void CParticleEffect::SetSpeed(float speed) {
+    SetTopLevel(speed_, speed, kHighestParameter);
+}
+void CParticleEffect::SetSize(float size) {
+    SetTopLevel(size_, size, kHighestParameter);
+}
+void CParticleEffect::SetSpareParam(float value) {
+    SetTopLevel(spareParam_, value, kHighestParameter);
+}
+void CParticleEffect::SetLife(float life) {
+    SetTopLevel(life_, life, kHighestLife);
+}
+void CParticleEffect::SetParam1(float value) {
+    SetTopLevel(param1_, value, kHighestParameter);
+}
+void CParticleEffect::SetParam2(float value) {
+    SetTopLevel(param2_, value, kHighestParameter);
+}
+
+float CParticleEffect::LatestTime() const {
+    const CEffectProject* project = Project();
+    if (!project)
+        return FLT_MAX;
+    const float fps = project->FrameRate();
+    return static_cast<float>(project->DurationFrames()) / fps - 1.0f / fps;
+}
+
+void CParticleEffect::InstallSingleKey(CParamCurve& curve, float value) {
+    auto key = std::make_unique<CParamKey>(Project(), 0.0f, value);
+    if (curve.IsSingleKeyEqualTo(*key))
+        return;
+    curve.Clear();
+    curve.AddKey(std::move(key));
+}
+
+void CParticleEffect::SetStartTime(float seconds) {
+    float start = RoundToScale(seconds, 100.0f);
+    if (!(start >= 0.0f))
+        start = 0.0f;
+    start = std::min(start, LatestTime());
+    InstallSingleKey(startTimeCurve_, start);
+}
+
+void CParticleEffect::SetDuration(float seconds) {
+    float duration = RoundToScale(seconds, 100.0f);
+    if (!(duration >= 0.0f))
+        duration = 0.0f;
+    const float start = StartTime();
+    if (start + duration > LatestTime())
+        duration = LatestTime() - start;
+    InstallSingleKey(durationCurve_, duration);
+}
+
+float CParticleEffect::StartTime() const {
+    return startTimeCurve_.Evaluate(0.0f, CParamCurve::FreshSeed);
+}
+float CParticleEffect::Duration() const {
+    return durationCurve_.Evaluate(0.0f, CParamCurve::FreshSeed);
+}
+float CParticleEffect::MinSkip(float t) const {
+    return minSkipCurve_.Evaluate(t, CParamCurve::FreshSeed);
+}
+float CParticleEffect::MaxSkip(float t) const {
+    return maxSkipCurve_.Evaluate(t, CParamCurve::FreshSeed);
+}
+
+void CParticleEffect::MarkMaskStale() {
+    maskStale_ = true;
+    birthCache_.Clear();
+}
+
+template <typename T, typename U> void CParticleEffect::SetMaskSetting(T& field, const U& value) {
+    if (StoreIfChanged(field, value, Project()))
+        MarkMaskStale();
+}
+
+void CParticleEffect::SetAreaKind(int kind) {
+    SetMaskSetting(areaKind_, kind);
+}
+void CParticleEffect::SetUseBackground(bool useBackground) {
+    SetMaskSetting(useBackground_, useBackground);
+}
+void CParticleEffect::SetInvertMask(int invert) {
+    SetMaskSetting(invertMask_, invert);
+}
+void CParticleEffect::SetKeyColor(ColorRef color) {
+    SetMaskSetting(keyColor_, color);
+}
+void CParticleEffect::SetTolerance(int tolerance) {
+    SetMaskSetting(tolerance_, std::clamp(tolerance, 0, 100));
+}
+void CParticleEffect::SetRowRunStarts(bool value) {
+    SetMaskSetting(rowRunStarts_, value);
+}
+void CParticleEffect::SetRowRunEnds(bool value) {
+    SetMaskSetting(rowRunEnds_, value);
+}
+void CParticleEffect::SetColumnRunStarts(bool value) {
+    SetMaskSetting(columnRunStarts_, value);
+}
+void CParticleEffect::SetColumnRunEnds(bool value) {
+    SetMaskSetting(columnRunEnds_, value);
+}
+void CParticleEffect::SetFillArea(bool value) {
+    SetMaskSetting(fillArea_, value);
+}
+void CParticleEffect::SetAllEdges(bool value) {
+    SetMaskSetting(allEdges_, value);
+}
+
+int CParticleEffect::MaskSourceKind(const std::string& path) {
+    const std::string extension = LowerExtensionOf(path);
+    if (extension.empty())
+        return -1;
+    if (extension == "swf")
+        return 0;
+    return extension == "gif" ? 1 : 2;
+}
+
+bool CParticleEffect::SetMaskImage(const std::string& path) {
+    StoreIfChanged(maskImagePath_, path, Project());
+    const std::string file = ResolvePath(path);
+    const bool loaded = MaskSourceKind(path) == 0 ? LoadMovieMask(file) : LoadPictureMask(file);
+    if (!loaded)
+        return false;
+    maskSignature_ = FileSignature(file);
+    ++maskLoadCount_;
+    MarkMaskStale();
+    MarkModified(Project());
+    return true;
+}
+
+bool CParticleEffect::LoadMovieMask(const std::string& path) {
+    float frameRate = 0.0f;
+    int frameCount = 0;
+    int width = 0;
+    int height = 0;
+    if (!ReadMovieHeader(path, ScratchFolder(), frameRate, frameCount, width, height))
+        return false;
+    maskWidth_ = width;
+    maskHeight_ = height;
+    maskFrameDelay_ = frameRate;
+    maskFrameCount_ = frameCount;
+    return true;
+}
+
+bool CParticleEffect::LoadPictureMask(const std::string& path) {
+    CRgbImage picture;
+    if (!picture.Load(path, -1, -1, true))
+        return false;
+    int width = picture.Width();
+    int height = picture.Height();
+    if (width > kMaskFitSize || height > kMaskFitSize) {
+        const float fit = static_cast<float>(kMaskFitSize);
+        const float factor = std::max(static_cast<float>(width) / fit, static_cast<float>(height) / fit);
+        width = static_cast<int>(static_cast<float>(width) / factor);
+        height = static_cast<int>(static_cast<float>(height) / factor);
+        picture.Resize(width, height, false, false);
+    }
+    maskWidth_ = width;
+    maskHeight_ = height;
+    maskFrameCount_ = picture.FrameCount();
+    maskFrameDelay_ = static_cast<float>(picture.Delay(0));
+    keyColor_ = MostFrequentColor(picture);
+    return true;
+}
+
+void CParticleEffect::SetSpritePath(const std::string& path) {
+    spritePath_ = path;
+    spriteSignature_ = FileSignature(ResolvePath(path));
+    ++spriteLoadCount_;
+    MarkModified(Project());
+}
+
+void CParticleEffect::SetOffsetX(float value) {
+    StoreIfChanged(offsetX_, value, Project());
+}
+void CParticleEffect::SetOffsetY(float value) {
+    StoreIfChanged(offsetY_, value, Project());
+}
+void CParticleEffect::SetScaleX(float value) {
+    StoreIfChanged(scaleX_, value, Project());
+}
+void CParticleEffect::SetScaleY(float value) {
+    StoreIfChanged(scaleY_, value, Project());
+}
+void CParticleEffect::SetKeepAspect(bool keep) {
+    StoreIfChanged(keepAspect_, keep, Project());
+}
+void CParticleEffect::SetShowSpeed(bool show) {
+    StoreIfChanged(showSpeed_, show, Project());
+}
+void CParticleEffect::SetParam1Label(const std::string& label) {
+    StoreIfChanged(param1Label_, label, Project());
+}
+void CParticleEffect::SetParam2Label(const std::string& label) {
+    StoreIfChanged(param2Label_, label, Project());
+}
+void CParticleEffect::SetParam1Visible(bool visible) {
+    StoreIfChanged(param1Visible_, visible, Project());
+}
+void CParticleEffect::SetParam2Visible(bool visible) {
+    StoreIfChanged(param2Visible_, visible, Project());
+}
+
+void CParticleEffect::Serialize(CArchive& archive) {
+    if (archive.IsStoring()) {
+        archive.WriteInt32(EffectKind); // kind
+        archive.WriteInt32(presetId_);  // presetId
+    }
+    std::int32_t presetVersion = PresetHeaderVersion;
+    archive.Transfer(presetVersion); // preset header version, read and ignored
+    SerializeEffectBody(archive);
+    SerializeNodeBody(archive);
+}
+
+void CParticleEffect::SerializeAsChild(CArchive& archive) {
+    if (archive.IsStoring())
+        archive.WriteInt32(EffectKind); // kind
+    SerializeEffectBody(archive);
+    SerializeNodeBody(archive);
+}
+
+void CParticleEffect::SerializeEffectBody(CArchive& archive) {
+    std::int32_t version = kEffectVersion;
+    archive.Transfer(version); // effect version
+    spareCurve_.Serialize(archive);
+    startTimeCurve_.Serialize(archive);
+    durationCurve_.Serialize(archive);
+    archive.Transfer(maskImagePath_);
+    if (version >= 2) {
+        archive.Transfer(maskWidth_);
+        archive.Transfer(maskHeight_);
+    }
+    archive.Transfer(maskSignature_);
+    archive.Transfer(maskLoadCount_);
+    archive.Transfer(maskFrameDelay_);
+    archive.Transfer(maskFrameCount_);
+    minSkipCurve_.Serialize(archive);
+    maxSkipCurve_.Serialize(archive);
+    archive.Transfer(spritePath_);
+    archive.Transfer(spriteSignature_);
+    archive.Transfer(spriteLoadCount_);
+    archive.Transfer(areaKind_);
+    archive.Transfer(useBackground_);
+    archive.Transfer(invertMask_);
+    archive.Transfer(keyColor_);
+    archive.Transfer(tolerance_);
+    archive.Transfer(rowRunStarts_);    // left edges
+    archive.Transfer(rowRunEnds_);      // right edges
+    archive.Transfer(columnRunEnds_);   // bottom edges
+    archive.Transfer(columnRunStarts_); // top edges
+    archive.Transfer(allEdges_);
+    archive.Transfer(fillArea_);
+    archive.Transfer(density_);
+    archive.Transfer(speed_);
+    archive.Transfer(size_);
+    archive.Transfer(spareParam_);
+    archive.Transfer(life_);
+    if (version >= 2) {
+        archive.Transfer(offsetX_);
+        archive.Transfer(offsetY_);
+        archive.Transfer(scaleX_);
+        archive.Transfer(scaleY_);
+        archive.Transfer(keepAspect_);
+    }
+    if (version >= 3) {
+        archive.Transfer(showSpeed_);
+        archive.Transfer(param1Visible_);
+        archive.Transfer(param2Visible_);
+        archive.Transfer(param1Label_);
+        archive.Transfer(param2Label_);
+        archive.Transfer(param1_);
+        archive.Transfer(param2_);
+    }
+}

@@ -1,0 +1,215 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/BirthCache.h"
+#include "engine/EffectNode.h"
+#include "image/RgbImage.h"
+
+class CParticleType;
+
+// The emitter mask an effect builds from a source picture: 4 bytes a pixel (red, green, blue,
+// alpha), rows packed, row 0 first; a pixel emits when its fourth byte is non-zero.
+struct SEmitterMask {
+    std::vector<std::uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+};
+
+// One effect placed in the project: its particle types are its children. Holds the top-level
+// parameters the presets derive their curves from, the emitter-mask settings, the placement and
+// the birth cache of the simulation.
+class CParticleEffect : public CEffectNode {
+public:
+    static constexpr int PresetHeaderVersion = 1;
+
+    explicit CParticleEffect(CEffectProject* project);
+
+    // Storing writes kind, presetId and the preset header before the bodies; loading reads the
+    // preset header (the reader has consumed kind and presetId).
+    void Serialize(CArchive& archive) override;
+    // As a child: kind and the bodies, without preset id and header.
+    void SerializeAsChild(CArchive& archive) override;
+    // Recomputes the curves from the top-level parameters; full also replaces colours, opacity and
+    // birth rates. Nothing in a plain effect.
+    virtual void RebuildPreset(bool full);
+
+    CParticleType* AddParticleType();
+    // The index-th child when it is a particle type.
+    CParticleType* ParticleTypeAt(int index) const;
+
+    // Top-level parameters: rounded to one decimal and clamped; a change rebuilds the preset.
+    void SetDensity(float density); // also discards the cached births
+    void SetSpeed(float speed);
+    void SetSize(float size);
+    void SetSpareParam(float value);
+    void SetLife(float life);
+    void SetParam1(float value);
+    void SetParam2(float value);
+    // Seconds, rounded to two decimals, kept within the project's length minus one frame.
+    void SetStartTime(float seconds);
+    void SetDuration(float seconds);
+    float StartTime() const;
+    float Duration() const;
+    float MinSkip(float t) const;
+    float MaxSkip(float t) const;
+
+    // Mask settings: a change marks the mask stale (discarding the cached births) and flags the
+    // project.
+    void SetAreaKind(int kind);
+    void SetUseBackground(bool useBackground);
+    void SetInvertMask(int invert);
+    void SetKeyColor(ColorRef color);
+    void SetTolerance(int tolerance); // 0..100
+    void SetRowRunStarts(bool value);
+    void SetRowRunEnds(bool value);
+    void SetColumnRunStarts(bool value);
+    void SetColumnRunEnds(bool value);
+    void SetFillArea(bool value);
+    void SetAllEdges(bool value);
+    // Records and analyses an external mask picture or movie: its size (fitted into 256 x 256),
+    // frames, timing, file signature and, for pictures, the key colour. False when it cannot be
+    // read; the path is kept and every other setting stays as it was.
+    bool SetMaskImage(const std::string& path);
+    void SetSpritePath(const std::string& path);
+    // Sets maskStale and discards the cached births.
+    void MarkMaskStale();
+
+    // -1 without an extension, 0 for a movie (swf), 1 for a GIF, 2 for any other picture.
+    static int MaskSourceKind(const std::string& path);
+
+    // Placement and page state, stored as given.
+    void SetOffsetX(float value);
+    void SetOffsetY(float value);
+    void SetScaleX(float value);
+    void SetScaleY(float value);
+    void SetKeepAspect(bool keep);
+    void SetShowSpeed(bool show);
+    void SetParam1Label(const std::string& label);
+    void SetParam2Label(const std::string& label);
+    void SetParam1Visible(bool visible);
+    void SetParam2Visible(bool visible);
+
+    CParamCurve& SpareCurve() { return spareCurve_; }
+    CParamCurve& StartTimeCurve() { return startTimeCurve_; }
+    CParamCurve& DurationCurve() { return durationCurve_; }
+    CParamCurve& MinSkipCurve() { return minSkipCurve_; }
+    CParamCurve& MaxSkipCurve() { return maxSkipCurve_; }
+    const CParamCurve& SpareCurve() const { return spareCurve_; }
+    const CParamCurve& StartTimeCurve() const { return startTimeCurve_; }
+    const CParamCurve& DurationCurve() const { return durationCurve_; }
+    const CParamCurve& MinSkipCurve() const { return minSkipCurve_; }
+    const CParamCurve& MaxSkipCurve() const { return maxSkipCurve_; }
+
+    bool IsMaskStale() const { return maskStale_; }
+    int PresetId() const { return presetId_; }
+    float Density() const { return density_; }
+    float Speed() const { return speed_; }
+    float Size() const { return size_; }
+    float SpareParam() const { return spareParam_; }
+    float Life() const { return life_; }
+    CBirthCache& BirthCache() { return birthCache_; }
+    int AreaKind() const { return areaKind_; }
+    bool UseBackground() const { return useBackground_; }
+    const std::string& MaskImagePath() const { return maskImagePath_; }
+    int MaskWidth() const { return maskWidth_; }
+    int MaskHeight() const { return maskHeight_; }
+    const std::string& MaskSignature() const { return maskSignature_; }
+    int MaskLoadCount() const { return maskLoadCount_; }
+    int MaskFrameCount() const { return maskFrameCount_; }
+    float MaskFrameDelay() const { return maskFrameDelay_; }
+    int InvertMask() const { return invertMask_; }
+    ColorRef KeyColor() const { return keyColor_; }
+    int Tolerance() const { return tolerance_; }
+    bool RowRunStarts() const { return rowRunStarts_; }
+    bool RowRunEnds() const { return rowRunEnds_; }
+    bool ColumnRunStarts() const { return columnRunStarts_; }
+    bool ColumnRunEnds() const { return columnRunEnds_; }
+    bool FillArea() const { return fillArea_; }
+    bool AllEdges() const { return allEdges_; }
+    const std::string& SpritePath() const { return spritePath_; }
+    const std::string& SpriteSignature() const { return spriteSignature_; }
+    int SpriteLoadCount() const { return spriteLoadCount_; }
+    float OffsetX() const { return offsetX_; }
+    float OffsetY() const { return offsetY_; }
+    float ScaleX() const { return scaleX_; }
+    float ScaleY() const { return scaleY_; }
+    bool KeepAspect() const { return keepAspect_; }
+    bool ShowSpeed() const { return showSpeed_; }
+    const std::string& Param1Label() const { return param1Label_; }
+    bool Param1Visible() const { return param1Visible_; }
+    const std::string& Param2Label() const { return param2Label_; }
+    bool Param2Visible() const { return param2Visible_; }
+    float Param1() const { return param1_; }
+    float Param2() const { return param2_; }
+
+    // The built emitter mask; Mask() is null while it is empty.
+    const std::uint8_t* Mask() const { return mask_.pixels.empty() ? nullptr : mask_.pixels.data(); }
+    SEmitterMask& MaskBuffer() { return mask_; }
+    const SEmitterMask& MaskBuffer() const { return mask_; }
+
+protected:
+    // Preset constructors set their starting values directly, without rounding or rebuilding.
+    void SetPresetStart(int presetId, float density, float speed, float size, float spareParam);
+    void SetPresetParam1(float value) { param1_ = value; }
+
+private:
+    void SetTopLevel(float& field, float value, float highest);
+    template <typename T, typename U> void SetMaskSetting(T& field, const U& value);
+    void InstallSingleKey(CParamCurve& curve, float value);
+    // The project's length minus one frame, in seconds.
+    float LatestTime() const;
+    bool LoadMovieMask(const std::string& path);
+    bool LoadPictureMask(const std::string& path);
+    void SerializeEffectBody(CArchive& archive);
+
+    CParamCurve spareCurve_;
+    CParamCurve startTimeCurve_;
+    CParamCurve durationCurve_;
+    bool maskStale_ = true;
+    int presetId_ = 0;
+    float density_ = 10.0f;
+    float speed_ = 5.0f;
+    float size_ = 10.0f;
+    float spareParam_ = 5.0f;
+    float life_ = 30.0f;
+    CBirthCache birthCache_;
+    int areaKind_ = 0;
+    bool useBackground_ = false;
+    CParamCurve minSkipCurve_;
+    CParamCurve maxSkipCurve_;
+    std::string maskImagePath_;
+    int maskWidth_ = 100;
+    int maskHeight_ = 100;
+    std::string maskSignature_;
+    int maskLoadCount_ = 0;
+    int maskFrameCount_ = 0;
+    float maskFrameDelay_ = 0.0f;
+    int invertMask_ = 0;
+    ColorRef keyColor_ = MakeColorRef(255, 255, 255);
+    int tolerance_ = 5;
+    bool rowRunStarts_ = false;
+    bool rowRunEnds_ = false;
+    bool columnRunStarts_ = false;
+    bool columnRunEnds_ = false;
+    bool fillArea_ = false;
+    bool allEdges_ = true;
+    std::string spritePath_;
+    std::string spriteSignature_;
+    int spriteLoadCount_ = 0;
+    float offsetX_ = 0.0f;
+    float offsetY_ = 0.0f;
+    float scaleX_ = 100.0f;
+    float scaleY_ = 100.0f;
+    bool keepAspect_ = true;
+    bool showSpeed_ = true;
+    std::string param1Label_;
+    bool param1Visible_ = false;
+    std::string param2Label_;
+    bool param2Visible_ = false;
+    float param1_ = 0.0f;
+    float param2_ = 0.0f;
+    SEmitterMask mask_;
+};

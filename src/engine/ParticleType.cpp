@@ -1,0 +1,161 @@
+#include "engine/ParticleType.h"
+
+#include "engine/ModifiedFlag.h"
+#include "engine/ParticleCanvas.h"
+#include "engine/SimulationRandom.h"
+#include "project/Archive.h"
+#include "project/EffectProject.h"
+#include "project/Paths.h"
+
+namespace {
+
+constexpr int kTypeVersion = 3;
+// Additive types draw their texture in this grey; the vertex colour tints it.
+constexpr std::uint8_t kAdditiveGrey = 180;
+
+enum ColorMode { GradientOverLife = 1, GradientAtRandom = 2, RandomKeyColor = 3 };
+
+} // namespace
+
+CParticleType::CParticleType(CEffectProject* project)
+    : CEffectNode(project, ParticleTypeKind), frameIntervalCurve_(project), colorGradient_(project),
+      opacityCurve_(project) {
+    ResetFrameInterval();
+}
+
+void CParticleType::ResetFrameInterval() {
+    frameIntervalCurve_.Clear();
+    frameIntervalCurve_.AddKey(std::make_unique<CParamKey>(Project(), 0.0f, 1.0f));
+}
+
+void CParticleType::ResetCurves() {
+    SetRepeat(1);
+    colorGradient_.Clear();
+    opacityCurve_.Clear();
+    ResetFrameInterval();
+    CEffectNode::ResetCurves();
+}
+
+void CParticleType::SetTexture(const std::string& path) {
+    StoreIfChanged(texturePath_, path, Project());
+    textureImage_.Load(ResolvePath(path), -1, -1, true);
+}
+
+void CParticleType::RegisterTextures() {
+    CEffectProject* project = Project();
+    if (!project || !FileExists(ResolvePath(texturePath_)))
+        return;
+    const int frames = textureImage_.FrameCount();
+    int index = project->FindTexture(texturePath_);
+    if (index == -1)
+        index = project->RegisterTexture(texturePath_, frames);
+    textureFrameCount_ = frames;
+    firstTexture_ = index;
+}
+
+void CParticleType::UploadTextures(const std::vector<unsigned int>& names, CParticleCanvas& canvas) {
+    textureNames_.clear();
+    for (int frame = 0; frame < textureFrameCount_; ++frame) {
+        const auto slot = static_cast<std::size_t>(firstTexture_ + frame);
+        if (firstTexture_ < 0 || slot >= names.size())
+            break;
+        textureNames_.push_back(names[slot]);
+        const std::vector<std::uint8_t> texels = textureImage_.TextureRGBA(frame, additive_, kAdditiveGrey);
+        canvas.UploadTexture(names[slot], textureImage_.Width(), textureImage_.Height(), texels.data());
+    }
+}
+
+int CParticleType::TextureForFrame(int frame) const {
+    if (textureNames_.empty() || textureFrameCount_ <= 0)
+        return -1;
+    const int index = frame % textureFrameCount_;
+    if (index < 0 || index >= static_cast<int>(textureNames_.size()))
+        return -1;
+    return static_cast<int>(textureNames_[static_cast<std::size_t>(index)]);
+}
+
+ColorRef CParticleType::ColorAt(float lifeFraction) const {
+    switch (colorMode_) {
+    case GradientOverLife:
+        return colorGradient_.Evaluate(lifeFraction);
+    case GradientAtRandom:
+        return colorGradient_.Evaluate(static_cast<float>(DrawRandom() % 10000) / 10000.0f);
+    case RandomKeyColor:
+        if (colorGradient_.KeyCount() > 1)
+            return colorGradient_.ColorAt(DrawRandom() % colorGradient_.KeyCount());
+        return colorGradient_.Evaluate(0.0f);
+    default:
+        return 0;
+    }
+}
+
+float CParticleType::FrameInterval(float lifeFraction) const {
+    return frameIntervalCurve_.Evaluate(lifeFraction, CParamCurve::FreshSeed);
+}
+
+void CParticleType::SetAdditive(bool additive) {
+    StoreIfChanged(additive_, additive, Project());
+}
+void CParticleType::SetReservedFlagA(bool value) {
+    StoreIfChanged(reservedFlagA_, value, Project());
+}
+void CParticleType::SetReservedFlagB(bool value) {
+    StoreIfChanged(reservedFlagB_, value, Project());
+}
+void CParticleType::SetReservedFlagC(bool value) {
+    StoreIfChanged(reservedFlagC_, value, Project());
+}
+void CParticleType::SetAnimMode(int mode) {
+    StoreIfChanged(animMode_, mode, Project());
+}
+void CParticleType::SetStartFrame(int startFrame) {
+    StoreIfChanged(startFrame_, startFrame, Project());
+}
+void CParticleType::SetIntervalInSeconds(int inSeconds) {
+    StoreIfChanged(intervalInSeconds_, inSeconds, Project());
+}
+void CParticleType::SetPivotX(int pivotX) {
+    StoreIfChanged(pivotX_, pivotX, Project());
+}
+void CParticleType::SetPivotY(int pivotY) {
+    StoreIfChanged(pivotY_, pivotY, Project());
+}
+void CParticleType::SetColorMode(int mode) {
+    StoreIfChanged(colorMode_, mode, Project());
+}
+void CParticleType::SetRepeat(int repeat) {
+    StoreIfChanged(repeat_, repeat, Project());
+}
+
+void CParticleType::Serialize(CArchive& archive) {
+    if (archive.IsStoring())
+        archive.WriteInt32(ParticleTypeKind); // kind
+    SerializeTypeBody(archive);
+    SerializeNodeBody(archive);
+}
+
+void CParticleType::SerializeTypeBody(CArchive& archive) {
+    std::int32_t version = kTypeVersion;
+    archive.Transfer(version); // particle-type version
+    archive.Transfer(intervalInSeconds_);
+    archive.Transfer(animMode_);
+    archive.Transfer(startFrame_);
+    frameIntervalCurve_.Serialize(archive);
+    archive.Transfer(reservedFlagC_);
+    archive.Transfer(pivotX_);
+    archive.Transfer(pivotY_);
+    archive.Transfer(texturePath_);
+    if (archive.IsLoading())
+        textureImage_.Load(ResolvePath(texturePath_), -1, -1, true);
+    archive.Transfer(reservedFlagA_);
+    archive.Transfer(reservedFlagB_);
+    archive.Transfer(colorMode_);
+    if (version >= 2)
+        archive.Transfer(repeat_);
+    else
+        repeat_ = 1;
+    if (version >= 3)
+        archive.Transfer(additive_);
+    colorGradient_.Serialize(archive);
+    opacityCurve_.Serialize(archive);
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/ColorGradient.h"
+#include "engine/EffectNode.h"
+#include "engine/LifeCurve.h"
+#include "image/RgbImage.h"
+
+// One particle type of an effect: the node curves plus the texture, its animation, and the colour
+// and opacity over a particle's life.
+class CParticleType : public CEffectNode {
+public:
+    explicit CParticleType(CEffectProject* project);
+
+    void Serialize(CArchive& archive) override;
+    // Also puts repeat and the frame interval back to their defaults and empties colour and opacity.
+    void ResetCurves() override;
+    // Registers the texture file with the project's texture table (when the file exists).
+    void RegisterTextures() override;
+    void UploadTextures(const std::vector<unsigned int>& names, CParticleCanvas& canvas) override;
+    // The texture name of an animation frame; -1 before any upload.
+    int TextureForFrame(int frame) const override;
+
+    // Stores the path and loads the picture at once; a file that cannot be loaded leaves the
+    // texture picture empty.
+    void SetTexture(const std::string& path);
+
+    // The colour (packed) and opacity at a point of the colour cycle; ColorAt draws random numbers
+    // in colour modes 2 and 3.
+    ColorRef ColorAt(float lifeFraction) const;
+    float OpacityAt(float lifeFraction) const { return opacityCurve_.Evaluate(lifeFraction); }
+    float FrameInterval(float lifeFraction) const;
+
+    bool Additive() const { return additive_; }
+    const std::string& TexturePath() const { return texturePath_; }
+    const CRgbImage& TextureImage() const { return textureImage_; }
+    bool ReservedFlagA() const { return reservedFlagA_; }
+    bool ReservedFlagB() const { return reservedFlagB_; }
+    bool ReservedFlagC() const { return reservedFlagC_; }
+    CParamCurve& FrameIntervalCurve() { return frameIntervalCurve_; }
+    const CParamCurve& FrameIntervalCurve() const { return frameIntervalCurve_; }
+    int AnimMode() const { return animMode_; }
+    int StartFrame() const { return startFrame_; }
+    int IntervalInSeconds() const { return intervalInSeconds_; }
+    int PivotX() const { return pivotX_; }
+    int PivotY() const { return pivotY_; }
+    int ColorMode() const { return colorMode_; }
+    CColorGradient& ColorGradient() { return colorGradient_; }
+    const CColorGradient& ColorGradient() const { return colorGradient_; }
+    CLifeCurve& OpacityCurve() { return opacityCurve_; }
+    const CLifeCurve& OpacityCurve() const { return opacityCurve_; }
+    int Repeat() const { return repeat_; }
+    const std::vector<unsigned int>& TextureNames() const { return textureNames_; }
+    int FirstTexture() const { return firstTexture_; }
+    int TextureFrameCount() const { return textureFrameCount_; }
+
+    void SetAdditive(bool additive);
+    void SetReservedFlagA(bool value);
+    void SetReservedFlagB(bool value);
+    void SetReservedFlagC(bool value);
+    void SetAnimMode(int mode);
+    void SetStartFrame(int startFrame);
+    void SetIntervalInSeconds(int inSeconds);
+    void SetPivotX(int pivotX);
+    void SetPivotY(int pivotY);
+    void SetColorMode(int mode);
+    void SetRepeat(int repeat);
+
+private:
+    void ResetFrameInterval();
+    void SerializeTypeBody(CArchive& archive);
+
+    bool additive_ = true;
+    std::string texturePath_;
+    CRgbImage textureImage_;
+    bool reservedFlagA_ = false;
+    bool reservedFlagB_ = false;
+    CParamCurve frameIntervalCurve_;
+    bool reservedFlagC_ = true;
+    int animMode_ = 1;
+    int startFrame_ = 0;
+    int intervalInSeconds_ = 0;
+    int pivotX_ = 0;
+    int pivotY_ = 0;
+    int colorMode_ = 1;
+    CColorGradient colorGradient_;
+    CLifeCurve opacityCurve_;
+    int repeat_ = 1;
+    std::vector<unsigned int> textureNames_;
+    int firstTexture_ = -1;
+    int textureFrameCount_ = 0;
+};

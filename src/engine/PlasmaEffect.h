@@ -1,0 +1,9 @@
+#pragma once
+
+#include "engine/PresetEffect.h"
+
+// The "Plasma" preset.
+class CPlasmaEffect : public CPresetEffect {
+public:
+    explicit CPlasmaEffect(CEffectProject* project);
+};

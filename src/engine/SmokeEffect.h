@@ -1,0 +1,9 @@
+#pragma once
+
+#include "engine/PresetEffect.h"
+
+// The "Smoke" preset.
+class CSmokeEffect : public CPresetEffect {
+public:
+    explicit CSmokeEffect(CEffectProject* project);
+};

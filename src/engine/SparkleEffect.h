@@ -1,0 +1,9 @@
+#pragma once
+
+#include "engine/PresetEffect.h"
+
+// The "Sparkle" preset.
+class CSparkleEffect : public CPresetEffect {
+public:
+    explicit CSparkleEffect(CEffectProject* project);
+};

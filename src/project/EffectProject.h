@@ -1,0 +1,337 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "image/RgbImage.h"
+#include "project/ProjectTypes.h"
+
+class CArchive;
+class CEffectNode;
+class CParticleCanvas;
+class CParticleEffect;
+
+// Size and frame-rate settings of one publish format.
+struct SPublishSize {
+    bool useProjectSize = true; // follow the stage size and frame rate
+    bool keepAspect = true;     // the height follows the width in the stage's aspect
+    int width = 0;
+    int height = 0;
+    float frameRate = 0.0f;
+};
+
+// The whole document: stage, background, the effects with the current one, the effect mode and
+// the settings of every publish format, plus the texture registry of the particle types.
+// Setters clamp where a range is given, and store and set the modified flag only on a change.
+class CEffectProject {
+public:
+    CEffectProject();
+    ~CEffectProject();
+    CEffectProject(const CEffectProject&) = delete;
+    CEffectProject& operator=(const CEffectProject&) = delete;
+
+    // Lifecycle. Reset gives every field its starting value but keeps path and modified.
+    void Reset();
+    // A new project: one "Fire" effect on the default logo picture, unmodified.
+    bool InitDefaults();
+    // Writes the project to its path through a temporary file beside it, so a failed save keeps
+    // the previous file. Clears modified on success.
+    bool Save();
+    // Saves under a new path; a movie name still "Movie" becomes the new file's name. On failure
+    // path and movie name are kept.
+    bool SaveAs(const std::string& newPath);
+    // Resets, then reads the file. On failure the project keeps what was read and LastFileError()
+    // tells the file, the cause and the byte offset. messages receives nothing from the reader.
+    bool Load(const std::string& filePath, std::vector<std::string>& messages);
+    // The message of the last failed Save or Load.
+    const std::string& LastFileError() const { return lastFileError_; }
+    // Writes or reads the whole project record. Returns true when it ran to the end; loading
+    // raises CArchiveError on a short or malformed record.
+    bool Serialize(CArchive& archive);
+
+    bool IsModified() const { return modified_; }
+    void SetModified() { modified_ = true; }
+    void ClearModified() { modified_ = false; }
+    bool HasPath() const { return !path_.empty(); }
+    const std::string& GetPath() const { return path_; }
+
+    // Effect list.
+    CParticleEffect* CreateEffect(int presetId);
+    bool RemoveEffect(CEffectNode* effect);
+    int IndexOf(const CEffectNode* effect) const;
+    CEffectNode* EffectAt(int index) const;
+    int EffectCount() const { return static_cast<int>(effects_.size()); }
+    CEffectNode* FirstEffect();
+    CEffectNode* NextEffect();
+    void SetCurrentEffect(int index);
+    CEffectNode* CurrentEffect() const { return currentEffect_; }
+    // The current effect when it is an effect node (kind 0).
+    CParticleEffect* CurrentEditableEffect() const;
+    // Replaces the first effect by the preset named by the last component of text (when it names
+    // one), marks its mask stale and, with useLogo, gives it the default logo picture as mask.
+    void SetPreset(const std::string& text, bool useLogo);
+    const std::string& PresetName() const { return presetName_; }
+    // Discards the cached births of every effect.
+    void ClearEffectCaches();
+
+    // Stage.
+    void SetStageWidth(int width);
+    void SetStageHeight(int height);
+    void SetFrameRate(float frameRate);
+    void SetDuration(int frames);
+    int StageWidth() const { return stageWidth_; }
+    int StageHeight() const { return stageHeight_; }
+    float FrameRate() const { return frameRate_; }
+    int DurationFrames() const { return durationFrames_; }
+    float DurationSeconds() const { return static_cast<float>(durationFrames_) / frameRate_; }
+    void SetEffectMode(EffectMode mode);
+    EffectMode GetEffectMode() const { return effectMode_; }
+    bool IsLooping() const { return effectMode_ == EffectMode::Looping; }
+    bool StartsWithFullEffect() const {
+        return effectMode_ == EffectMode::Ending || effectMode_ == EffectMode::Looping;
+    }
+    void SetLoopFlag(bool loop);
+    bool LoopFlag() const { return loopFlag_; }
+    void SetRandomSeed(int seed);
+    int RandomSeed() const { return randomSeed_; }
+    int CurrentFrame() const { return currentFrame_; }
+    // The longest particle life of all effects in seconds, and in frames for the modes that need
+    // it (0 in the Intro mode); the frame where emission ends in those modes.
+    float MaxLifeSeconds() const;
+    int MaxLifeFrames() const;
+    int IntroEndingEndFrame() const;
+
+    // Background.
+    void SetUseBackgroundImage(bool use);
+    bool UsesBackgroundImage() const { return useBackgroundImage_; }
+    // Stores the path and loads the background; on failure the old path is put back.
+    bool SetBackgroundPath(const std::string& newPath);
+    // Reads size, frame count and frame rate of the background file.
+    bool LoadBackground();
+    BackgroundKind GetBackgroundKind() const { return BackgroundKindOf(backgroundPath_); }
+    // By the extension: none, "swf", "gif" or any other picture.
+    static BackgroundKind BackgroundKindOf(const std::string& path);
+    bool IsAnimatedBackground() const { return backgroundFrameCount_ > 1; }
+    float BackgroundDurationSeconds() const {
+        return static_cast<float>(backgroundFrameCount_) / backgroundFrameRate_;
+    }
+    const std::string& BackgroundPath() const { return backgroundPath_; }
+    int BackgroundLoadCount() const { return backgroundLoadCount_; }
+    const std::string& BackgroundStamp() const { return backgroundStamp_; }
+    int BackgroundWidth() const { return backgroundWidth_; }
+    int BackgroundHeight() const { return backgroundHeight_; }
+    float BackgroundFrameRate() const { return backgroundFrameRate_; }
+    int BackgroundFrameCount() const { return backgroundFrameCount_; }
+    void SetFlatBackgroundColor(ColorRef color);
+    ColorRef FlatBackgroundColor() const { return flatBackgroundColor_; }
+    void SetTransparencyMode(TransparencyMode mode);
+    TransparencyMode GetTransparencyMode() const { return transparencyMode_; }
+    void SetTransparentColor(ColorRef color);
+    ColorRef TransparentColor() const { return transparentColor_; }
+    void SetTransparencyTolerance(float tolerance);
+    float TransparencyTolerance() const { return transparencyTolerance_; }
+    bool Reserved1() const { return reserved1_; }
+    bool Reserved2() const { return reserved2_; }
+    int Reserved3() const { return reserved3_; }
+
+    // Publish settings.
+    void SetPublishFormat(PublishFormat format);
+    PublishFormat GetPublishFormat() const { return publishFormat_; }
+    void SetAviUseProjectSize(bool use);
+    void SetAviKeepAspect(bool keep);
+    void SetAviWidth(int width);
+    void SetAviHeight(int height);
+    void SetAviFrameRate(float frameRate);
+    void SetAviCodec(std::uint32_t fourcc);
+    void SetAviQuality(int quality);
+    void SetAviKeyFrameRate(int frames);
+    void SetAviDataRate(int rate);
+    void SetSwfUseProjectSize(bool use);
+    void SetSwfWidth(int width);
+    void SetSwfHeight(int height);
+    void SetSwfKeepAspect(bool keep);
+    void SetSwfFrameRate(float frameRate);
+    void SetSwfQuality(int quality);
+    void SetFlvUseProjectSize(bool use);
+    void SetFlvWidth(int width);
+    void SetFlvHeight(int height);
+    void SetFlvKeepAspect(bool keep);
+    void SetFlvFrameRate(float frameRate);
+    void SetFlvQuality(int quality);
+    void SetImageUseProjectSize(bool use);
+    void SetImageWidth(int width);
+    void SetImageHeight(int height);
+    void SetImageKeepAspect(bool keep);
+    void SetImageFrameRate(float frameRate);
+    void SetImageFormat(ImageFormat format);
+    void SetJpegQuality(int quality);
+    void SetGifUseProjectSize(bool use);
+    void SetGifWidth(int width);
+    void SetGifHeight(int height);
+    void SetGifKeepAspect(bool keep);
+    void SetGifFrameRate(float frameRate);
+    void SetGifColorBits(int bits);
+    void SetAviBackground(PublishBackground background);
+    void SetSwfBackground(PublishBackground background);
+    void SetFlvBackground(PublishBackground background);
+    void SetImageBackground(PublishBackground background);
+    void SetGifBackground(PublishBackground background);
+    void SetPublishFlatColor(ColorRef color);
+    void SetVideoCodec(VideoCodec codec);
+    void SetSwfCreateHtml(bool create);
+    void SetSaveAlphaSeparately(bool separate);
+    void SetMovieName(const std::string& name);
+    // Both also remember the value in the settings store.
+    void SetOutputFolder(const std::string& folder);
+    void SetOutputPath(const std::string& path);
+
+    const SPublishSize& AviSize() const { return avi_; }
+    const SPublishSize& SwfSize() const { return swf_; }
+    const SPublishSize& FlvSize() const { return flv_; }
+    const SPublishSize& ImageSize() const { return image_; }
+    const SPublishSize& GifSize() const { return gif_; }
+    bool AviUseProjectSize() const { return avi_.useProjectSize; }
+    bool AviKeepAspect() const { return avi_.keepAspect; }
+    int AviWidth() const { return avi_.width; }
+    int AviHeight() const { return avi_.height; }
+    float AviFrameRate() const { return avi_.frameRate; }
+    std::uint32_t AviCodec() const { return aviCodec_; }
+    int AviQuality() const { return aviQuality_; }
+    int AviKeyFrameRate() const { return aviKeyFrameRate_; }
+    int AviDataRate() const { return aviDataRate_; }
+    bool SwfUseProjectSize() const { return swf_.useProjectSize; }
+    bool SwfKeepAspect() const { return swf_.keepAspect; }
+    int SwfWidth() const { return swf_.width; }
+    int SwfHeight() const { return swf_.height; }
+    float SwfFrameRate() const { return swf_.frameRate; }
+    int SwfQuality() const { return swfQuality_; }
+    bool FlvUseProjectSize() const { return flv_.useProjectSize; }
+    bool FlvKeepAspect() const { return flv_.keepAspect; }
+    int FlvWidth() const { return flv_.width; }
+    int FlvHeight() const { return flv_.height; }
+    float FlvFrameRate() const { return flv_.frameRate; }
+    int FlvQuality() const { return flvQuality_; }
+    bool ImageUseProjectSize() const { return image_.useProjectSize; }
+    bool ImageKeepAspect() const { return image_.keepAspect; }
+    int ImageWidth() const { return image_.width; }
+    int ImageHeight() const { return image_.height; }
+    float ImageFrameRate() const { return image_.frameRate; }
+    ImageFormat GetImageFormat() const { return imageFormat_; }
+    int JpegQuality() const { return jpegQuality_; }
+    bool GifUseProjectSize() const { return gif_.useProjectSize; }
+    bool GifKeepAspect() const { return gif_.keepAspect; }
+    int GifWidth() const { return gif_.width; }
+    int GifHeight() const { return gif_.height; }
+    float GifFrameRate() const { return gif_.frameRate; }
+    int GifColorBits() const { return gifColorBits_; }
+    PublishBackground AviBackground() const { return aviBackground_; }
+    PublishBackground SwfBackground() const { return swfBackground_; }
+    PublishBackground FlvBackground() const { return flvBackground_; }
+    PublishBackground ImageBackground() const { return imageBackground_; }
+    PublishBackground GifBackground() const { return gifBackground_; }
+    ColorRef PublishFlatColor() const { return publishFlatColor_; }
+    VideoCodec GetVideoCodec() const { return videoCodec_; }
+    bool SwfCreateHtml() const { return swfCreateHtml_; }
+    bool SaveAlphaSeparately() const { return saveAlphaSeparately_; }
+    const std::string& MovieName() const { return movieName_; }
+    const std::string& OutputFolder() const { return outputFolder_; }
+    const std::string& OutputPath() const { return outputPath_; }
+
+    // What the publish run produces for the chosen format.
+    int PublishWidth() const;
+    int PublishHeight() const;
+    float PublishFrameRate() const { return frameRate_; }
+    int PublishFrameCount() const { return durationFrames_; }
+    bool PublishIsTransparent() const;
+    // Quantiser and bit rate (kbit/s) of the quality levels 0 (best) to 5 (poor).
+    static int QualityQuantizer(int level);
+    static int QualityBitRate(int level);
+    // Copies the stage size and rate into every format that follows the stage (all with force).
+    void SyncPublishSizes(bool force);
+
+    // Texture registry of the particle types: one entry a texture file with its frame count.
+    int RegisterTextures();
+    // Appends the entry and returns its first index.
+    int RegisterTexture(const std::string& name, int frameCount);
+    // The first index of the entry of that name (without regard to case), or -1.
+    int FindTexture(const std::string& name) const;
+    int TextureCount() const { return textureCount_; }
+    const std::vector<std::pair<std::string, int>>& TextureNames() const { return textureNames_; }
+    void UploadTextures(const std::vector<unsigned int>& names, CParticleCanvas& canvas);
+
+private:
+    void SerializeHeader(CArchive& archive, std::int32_t version);
+    void SerializeEffects(CArchive& archive, std::int32_t currentIndex);
+    void SetFormatUseProjectSize(SPublishSize& size, bool use);
+    void SetFormatWidth(SPublishSize& size, int width, bool clearsCaches);
+    void SetFormatHeight(SPublishSize& size, int height, bool clearsCaches);
+    void SetFormatKeepAspect(SPublishSize& size, bool keep, bool clearsCaches);
+    void SetFormatFrameRate(SPublishSize& size, float frameRate, bool clearsCaches);
+    // stageHeight x width / stageWidth in integer arithmetic.
+    int AspectHeight(int width) const;
+    const SPublishSize* FormatSize(PublishFormat format) const;
+    PublishBackground FormatBackground(PublishFormat format) const;
+
+    std::vector<std::unique_ptr<CEffectNode>> effects_;
+    std::string presetName_;
+    PublishFormat publishFormat_ = PublishFormat::Avi;
+    SPublishSize avi_;
+    std::uint32_t aviCodec_ = 0;
+    int aviQuality_ = 0;
+    int aviKeyFrameRate_ = 0;
+    int aviDataRate_ = 0;
+    SPublishSize swf_;
+    int swfQuality_ = 0;
+    SPublishSize flv_;
+    int flvQuality_ = 0;
+    SPublishSize image_;
+    bool swfCreateHtml_ = true;
+    ImageFormat imageFormat_ = ImageFormat::Png;
+    int jpegQuality_ = 0;
+    SPublishSize gif_;
+    int gifColorBits_ = 0;
+    ColorRef publishFlatColor_ = 0;
+    TransparencyMode transparencyMode_ = TransparencyMode::FromBackground;
+    ColorRef transparentColor_ = 0;
+    float transparencyTolerance_ = 0.0f;
+    PublishBackground imageBackground_ = PublishBackground::Transparent;
+    PublishBackground gifBackground_ = PublishBackground::Workspace;
+    PublishBackground swfBackground_ = PublishBackground::Workspace;
+    PublishBackground flvBackground_ = PublishBackground::Workspace;
+    PublishBackground aviBackground_ = PublishBackground::Transparent;
+    VideoCodec videoCodec_ = VideoCodec::Sorenson;
+    std::string movieName_;
+    std::string outputFolder_;
+    std::string outputPath_;
+    bool saveAlphaSeparately_ = false;
+    std::size_t effectCursor_ = 0;
+    bool useBackgroundImage_ = false;
+    std::string backgroundPath_;
+    int backgroundLoadCount_ = 0;
+    std::string backgroundStamp_;
+    bool reserved1_ = false;
+    bool reserved2_ = false;
+    int reserved3_ = 0;
+    int backgroundWidth_ = 0;
+    int backgroundHeight_ = 0;
+    float backgroundFrameRate_ = 0.0f;
+    int backgroundFrameCount_ = 0;
+    CEffectNode* currentEffect_ = nullptr;
+    int stageWidth_ = 0;
+    int stageHeight_ = 0;
+    float frameRate_ = 0.0f;
+    int durationFrames_ = 0;
+    bool loopFlag_ = true;
+    EffectMode effectMode_ = EffectMode::Looping;
+    ColorRef flatBackgroundColor_ = 0;
+    std::string path_;
+    bool modified_ = false;
+    int randomSeed_ = 0;
+    int currentFrame_ = -2;
+    std::vector<std::pair<std::string, int>> textureNames_;
+    int textureCount_ = 0;
+    std::string lastFileError_;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+// The enumerations of the project; all are stored as 32-bit integers, and values read from a file
+// are kept as they are, known or not.
+
+enum class PublishFormat : std::int32_t { Avi = 0, Swf = 1, Flv = 2, ImageFiles = 3, GifAnimation = 4 };
+
+enum class EffectMode : std::int32_t { Intro = 0, Ending = 1, IntroEnding = 2, Looping = 3 };
+
+enum class PublishBackground : std::int32_t { FlatColor = 0, Workspace = 1, Transparent = 2 };
+
+enum class TransparencyMode : std::int32_t { None = 0, FromBackground = 1, Manual = 2 };
+
+enum class VideoCodec : std::int32_t { Sorenson = 0, Flash8 = 1 };
+
+enum class BackgroundKind : std::int32_t { None = 0, Image = 1, Swf = 2, Gif = 3 };
+
+enum class ImageFormat : std::int32_t { Bmp = 0, Jpeg = 1, Png = 2 };
+
+// A four-character code, the first character in the low byte.
+constexpr std::uint32_t MakeFourCC(char a, char b, char c, char d) {
+    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(a)) |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(b)) << 8 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(c)) << 16 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(d)) << 24;
+}

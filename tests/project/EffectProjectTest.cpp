@@ -1,0 +1,327 @@
+#include "project/EffectProject.h"
+#include "engine/ParticleEffect.h"
+#include "engine/ParticleType.h"
+#include "engine/PresetFactory.h"
+#include "project/Paths.h"
+#include "support/TempFolder.h"
+
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+CParticleEffect* EffectAt(CEffectProject& project, int index) {
+    return static_cast<CParticleEffect*>(project.EffectAt(index));
+}
+
+TEST(EffectProjectTest, ResetGivesTheStartingValues) {
+    CEffectProject project;
+    EXPECT_EQ(project.EffectCount(), 0);
+    EXPECT_EQ(project.StageWidth(), 300);
+    EXPECT_EQ(project.FrameRate(), 20.0f);
+    EXPECT_EQ(project.DurationFrames(), 120);
+    EXPECT_EQ(project.GetEffectMode(), EffectMode::Looping);
+    EXPECT_EQ(project.CurrentFrame(), -2);
+    EXPECT_EQ(project.PresetName(), "Fire");
+    EXPECT_EQ(project.AviCodec(), MakeFourCC('D', 'I', 'B', ' '));
+    for (const SPublishSize* size : {&project.AviSize(), &project.SwfSize(), &project.FlvSize(),
+                                     &project.ImageSize(), &project.GifSize()}) {
+        EXPECT_EQ(size->width, 300);
+        EXPECT_EQ(size->height, 300);
+        EXPECT_EQ(size->frameRate, 20.0f);
+        EXPECT_TRUE(size->useProjectSize);
+    }
+    EXPECT_EQ(project.MovieName(), "Movie");
+    EXPECT_EQ(FileNameOf(project.OutputPath()), "Movie");
+    EXPECT_EQ(project.GetImageFormat(), ImageFormat::Png);
+    EXPECT_EQ(project.ImageBackground(), PublishBackground::Transparent);
+    EXPECT_EQ(project.TransparencyTolerance(), 5.0f);
+}
+
+TEST(EffectProjectTest, InitDefaultsMakesOneUnmodifiedFireEffect) {
+    CEffectProject project;
+    EXPECT_TRUE(project.InitDefaults());
+    ASSERT_EQ(project.EffectCount(), 1);
+    EXPECT_EQ(project.CurrentEditableEffect()->PresetId(), 1);
+    EXPECT_EQ(project.CurrentEditableEffect()->MaskImagePath(), JoinPath(AppFolder(), "Source/Logo.bmp"));
+    EXPECT_FALSE(project.IsModified());
+    EXPECT_FALSE(project.HasPath());
+}
+
+TEST(EffectProjectTest, StageSettersClamp) {
+    struct Case {
+        const char* what;
+        std::function<void(CEffectProject&)> set;
+        std::function<double(const CEffectProject&)> get;
+        double expected;
+    } cases[] = {
+        {"width 7", [](CEffectProject& p) { p.SetStageWidth(7); }, [](auto& p) { return p.StageWidth(); },
+         10},
+        {"width 9000", [](CEffectProject& p) { p.SetStageWidth(9000); },
+         [](auto& p) { return p.StageWidth(); }, 5000},
+        {"height 3", [](CEffectProject& p) { p.SetStageHeight(3); }, [](auto& p) { return p.StageHeight(); },
+         10},
+        {"rate 0.5", [](CEffectProject& p) { p.SetFrameRate(0.5f); }, [](auto& p) { return p.FrameRate(); },
+         1},
+        {"rate NaN", [](CEffectProject& p) { p.SetFrameRate(NAN); }, [](auto& p) { return p.FrameRate(); },
+         1},
+        {"rate 250", [](CEffectProject& p) { p.SetFrameRate(250); }, [](auto& p) { return p.FrameRate(); },
+         100},
+        {"rate 12.5", [](CEffectProject& p) { p.SetFrameRate(12.5f); }, [](auto& p) { return p.FrameRate(); },
+         12.5},
+        {"frames 0", [](CEffectProject& p) { p.SetDuration(0); }, [](auto& p) { return p.DurationFrames(); },
+         1},
+        {"frames big", [](CEffectProject& p) { p.SetDuration(200000); },
+         [](auto& p) { return p.DurationFrames(); }, 100000},
+        {"swf quality", [](CEffectProject& p) { p.SetSwfQuality(9); }, [](auto& p) { return p.SwfQuality(); },
+         5},
+        {"jpeg quality", [](CEffectProject& p) { p.SetJpegQuality(10); },
+         [](auto& p) { return p.JpegQuality(); }, 50},
+        {"gif bits 0", [](CEffectProject& p) { p.SetGifColorBits(0); },
+         [](auto& p) { return p.GifColorBits(); }, 1},
+        {"gif bits 12", [](CEffectProject& p) { p.SetGifColorBits(4), p.SetGifColorBits(12); },
+         [](auto& p) { return p.GifColorBits(); }, 8},
+        {"avi height odd", [](CEffectProject& p) { p.SetAviHeight(151); },
+         [](auto& p) { return p.AviHeight(); }, 152},
+        {"avi rate NaN", [](CEffectProject& p) { p.SetAviFrameRate(NAN); },
+         [](auto& p) { return p.AviFrameRate(); }, 1},
+        {"flv width", [](CEffectProject& p) { p.SetFlvWidth(20000); }, [](auto& p) { return p.FlvWidth(); },
+         10000},
+    };
+    for (const Case& c : cases) {
+        CEffectProject project;
+        c.set(project);
+        EXPECT_EQ(c.get(project), c.expected) << c.what;
+        EXPECT_TRUE(project.IsModified()) << c.what;
+    }
+}
+
+TEST(EffectProjectTest, AviSizeRoundsToMultiplesOfFourAndTwo) {
+    CEffectProject project;
+    project.SetStageWidth(301);
+    project.SetStageHeight(201);
+    EXPECT_EQ(project.AviWidth(), 304);
+    EXPECT_EQ(project.AviHeight(), 202);
+    EXPECT_EQ(project.SwfWidth(), 301); // other formats copy the stage as it is
+    EXPECT_EQ(project.PublishWidth(), 304);
+
+    project.SetStageWidth(400);
+    project.SetStageHeight(300);
+    project.SetAviUseProjectSize(false);
+    project.SetAviWidth(201);
+    EXPECT_EQ(project.AviWidth(), 204);
+    EXPECT_EQ(project.AviHeight(), 154); // 300 x 204 / 400 = 153, made even
+}
+
+TEST(EffectProjectTest, AviWidthIsComparedBeforeRounding) {
+    CEffectProject project;
+    project.ClearModified();
+    project.SetAviWidth(300);
+    EXPECT_FALSE(project.IsModified());
+    project.SetAviWidth(302);
+    EXPECT_EQ(project.AviWidth(), 304);
+    EXPECT_TRUE(project.IsModified());
+}
+
+TEST(EffectProjectTest, OnlySwfSizeChangesDiscardTheCachedBirths) {
+    CEffectProject project;
+    project.SetStageWidth(400);
+    project.SetStageHeight(300);
+    CParticleEffect* effect = project.CreateEffect(1);
+    effect->BirthCache().Allocate(120);
+    project.SetFlvWidth(200);
+    EXPECT_EQ(project.FlvHeight(), 150);
+    project.SetImageFrameRate(10.0f);
+    EXPECT_TRUE(effect->BirthCache().HasFrames());
+    project.SetSwfWidth(200);
+    EXPECT_EQ(project.SwfHeight(), 150);
+    EXPECT_FALSE(effect->BirthCache().HasFrames());
+    effect->BirthCache().Allocate(120);
+    project.SetDuration(60);
+    EXPECT_FALSE(effect->BirthCache().HasFrames());
+}
+
+TEST(EffectProjectTest, PublishSizeFollowsTheFormat) {
+    struct Case {
+        const char* what;
+        std::function<void(CEffectProject&)> setup;
+        int width;
+        int height;
+    } cases[] = {
+        {"avi stage", [](CEffectProject&) {}, 400, 300},
+        {"avi own size",
+         [](CEffectProject& p) {
+             p.SetAviUseProjectSize(false);
+             p.SetAviKeepAspect(false);
+             p.SetAviWidth(201);
+             p.SetAviHeight(99);
+         },
+         204, 100},
+        {"avi aspect",
+         [](CEffectProject& p) {
+             p.SetAviUseProjectSize(false);
+             p.SetAviWidth(201);
+         },
+         204, 154},
+        {"swf aspect",
+         [](CEffectProject& p) {
+             p.SetPublishFormat(PublishFormat::Swf);
+             p.SetSwfUseProjectSize(false);
+             p.SetSwfWidth(201);
+         },
+         201, 150},
+        {"gif own size",
+         [](CEffectProject& p) {
+             p.SetPublishFormat(PublishFormat::GifAnimation);
+             p.SetGifUseProjectSize(false);
+             p.SetGifKeepAspect(false);
+             p.SetGifWidth(120);
+             p.SetGifHeight(45);
+         },
+         120, 45},
+        {"unknown format", [](CEffectProject& p) { p.SetPublishFormat(static_cast<PublishFormat>(7)); }, 400,
+         300},
+    };
+    for (const Case& c : cases) {
+        CEffectProject project;
+        project.SetStageWidth(400);
+        project.SetStageHeight(300);
+        c.setup(project);
+        EXPECT_EQ(project.PublishWidth(), c.width) << c.what;
+        EXPECT_EQ(project.PublishHeight(), c.height) << c.what;
+    }
+    CEffectProject project;
+    EXPECT_TRUE(project.PublishIsTransparent()); // AVI: transparent by default
+    project.SetPublishFormat(PublishFormat::Flv);
+    EXPECT_FALSE(project.PublishIsTransparent());
+    EXPECT_EQ(CEffectProject::QualityQuantizer(4), 15);
+    EXPECT_EQ(CEffectProject::QualityBitRate(0), 1200);
+    EXPECT_EQ(CEffectProject::QualityBitRate(5), 150);
+}
+
+TEST(EffectProjectTest, SaveAsNamesAMovieStillCalledMovie) {
+    CTempFolder folder;
+    struct Case {
+        const char* movieName;
+        const char* expected;
+    } cases[] = {{"movie", "Sparks"}, {"MOVIE", "Sparks"}, {"Intro", "Intro"}};
+    for (const Case& c : cases) {
+        CEffectProject project;
+        project.SetMovieName(c.movieName);
+        ASSERT_TRUE(project.SaveAs(folder.File("Sparks.pdm"))) << project.LastFileError();
+        EXPECT_EQ(project.MovieName(), c.expected);
+        EXPECT_EQ(project.GetPath(), folder.File("Sparks.pdm"));
+        EXPECT_FALSE(project.IsModified());
+    }
+    CEffectProject project;
+    EXPECT_FALSE(project.SaveAs(folder.File("missing/Other.pdm")));
+    EXPECT_EQ(project.MovieName(), "Movie");
+    EXPECT_FALSE(project.HasPath());
+}
+
+TEST(EffectProjectTest, SetPresetReplacesTheFirstEffectByName) {
+    CEffectProject project;
+    project.CreateEffect(1);
+    project.ClearModified();
+    project.SetPreset("/usr/share/gallery/lava lamp", false);
+    ASSERT_EQ(project.EffectCount(), 1);
+    EXPECT_EQ(project.CurrentEditableEffect()->PresetId(), 9);
+    EXPECT_EQ(project.PresetName(), "/usr/share/gallery/lava lamp");
+    EXPECT_TRUE(project.CurrentEditableEffect()->MaskImagePath().empty());
+    EXPECT_TRUE(project.IsModified());
+
+    project.SetPreset("No Such Preset", true);
+    ASSERT_EQ(project.EffectCount(), 1);
+    EXPECT_EQ(EffectAt(project, 0)->PresetId(), 9);
+    EXPECT_EQ(EffectAt(project, 0)->MaskImagePath(), JoinPath(AppFolder(), "Source/Logo.bmp"));
+}
+
+TEST(EffectProjectTest, RemoveEffectMovesTheCurrentEffectBack) {
+    CEffectProject project;
+    project.CreateEffect(1);
+    EXPECT_TRUE(project.RemoveEffect(project.EffectAt(0)));
+    EXPECT_EQ(project.EffectCount(), 0);
+    EXPECT_EQ(project.CurrentEffect(), nullptr);
+
+    CParticleEffect* a = project.CreateEffect(1);
+    CParticleEffect* b = project.CreateEffect(2);
+    CParticleEffect* c = project.CreateEffect(3);
+    project.RemoveEffect(a); // current c was at 2: it becomes the effect at 1, c itself
+    EXPECT_EQ(project.CurrentEffect(), c);
+    project.RemoveEffect(c); // the current one goes: the one before it follows
+    EXPECT_EQ(project.CurrentEffect(), b);
+    EXPECT_TRUE(project.RemoveEffect(nullptr));
+    EXPECT_EQ(project.EffectCount(), 1);
+    EXPECT_EQ(project.CreateEffect(14), nullptr);
+    EXPECT_EQ(project.EffectCount(), 1);
+}
+
+TEST(EffectProjectTest, BackgroundKindFollowsTheExtension) {
+    EXPECT_EQ(CEffectProject::BackgroundKindOf("/tmp/intro.SWF"), BackgroundKind::Swf);
+    EXPECT_EQ(CEffectProject::BackgroundKindOf("/tmp/anim.gif"), BackgroundKind::Gif);
+    EXPECT_EQ(CEffectProject::BackgroundKindOf("/tmp/photo.jpg"), BackgroundKind::Image);
+    EXPECT_EQ(CEffectProject::BackgroundKindOf("/tmp/folder.d/noext"), BackgroundKind::None);
+    EXPECT_EQ(CEffectProject().GetBackgroundKind(), BackgroundKind::None);
+}
+
+TEST(EffectProjectTest, LoadBackgroundReadsAPicture) {
+    CTempFolder folder;
+    CRgbImage picture;
+    ASSERT_TRUE(picture.Create(40, 30, false));
+    ASSERT_TRUE(picture.SaveBmp(folder.File("back.bmp")));
+    CEffectProject project;
+    project.ClearModified();
+    ASSERT_TRUE(project.SetBackgroundPath(folder.File("back.bmp")));
+    EXPECT_TRUE(project.IsModified());
+    EXPECT_EQ(project.GetBackgroundKind(), BackgroundKind::Image);
+    EXPECT_EQ(project.BackgroundWidth(), 40);
+    EXPECT_EQ(project.BackgroundHeight(), 30);
+    EXPECT_EQ(project.BackgroundFrameCount(), 1);
+    EXPECT_FALSE(project.IsAnimatedBackground());
+    EXPECT_EQ(project.BackgroundLoadCount(), 1);
+    EXPECT_EQ(std::count(project.BackgroundStamp().begin(), project.BackgroundStamp().end(), '-'), 6);
+
+    EXPECT_FALSE(project.SetBackgroundPath(folder.File("gone.png")));
+    EXPECT_EQ(project.BackgroundPath(), folder.File("back.bmp"));
+    EXPECT_EQ(project.BackgroundLoadCount(), 1);
+}
+
+TEST(EffectProjectTest, TextureRegistrySharesFilesWithoutRegardToCase) {
+    CEffectProject project;
+    EXPECT_EQ(project.RegisterTexture("Anim.gif", 8), 0);
+    EXPECT_EQ(project.RegisterTexture("Spark.bmp", 1), 8);
+    EXPECT_EQ(project.FindTexture("SPARK.BMP"), 8);
+    EXPECT_EQ(project.FindTexture("other.bmp"), -1);
+
+    CTempFolder folder;
+    CRgbImage picture;
+    ASSERT_TRUE(picture.Create(8, 8, false));
+    ASSERT_TRUE(picture.SaveBmp(folder.File("Spark.bmp")));
+    CParticleEffect* effect = project.CreateEffect(0);
+    CParticleType* first = effect->AddParticleType();
+    CParticleType* second = effect->AddParticleType();
+    CParticleType* missing = effect->AddParticleType();
+    first->SetTexture(folder.File("Spark.bmp"));
+    second->SetTexture(folder.File("Spark.bmp"));
+    missing->SetTexture(folder.File("none.bmp"));
+    EXPECT_EQ(project.RegisterTextures(), 1);
+    EXPECT_EQ(first->FirstTexture(), 0);
+    EXPECT_EQ(second->FirstTexture(), 0);
+    EXPECT_EQ(second->TextureFrameCount(), 1);
+    EXPECT_EQ(missing->FirstTexture(), -1);
+    EXPECT_EQ(missing->TextureFrameCount(), 0);
+}
+
+TEST(EffectProjectTest, LifeBoundsOfTheEffectModes) {
+    CEffectProject project;
+    project.CreateEffect(PresetIdOfName("Aurora"));
+    EXPECT_FLOAT_EQ(project.MaxLifeSeconds(), 3.0f);
+    EXPECT_EQ(project.MaxLifeFrames(), 60);
+    EXPECT_EQ(project.IntroEndingEndFrame(), 59);
+    project.SetEffectMode(EffectMode::Intro);
+    EXPECT_EQ(project.MaxLifeFrames(), 0);
+    EXPECT_EQ(project.IntroEndingEndFrame(), 0);
+}
+
+} // namespace

@@ -1,0 +1,412 @@
+#include "engine/BlankEffect.h"
+#include "engine/ParticleEffect.h"
+#include "engine/ParticleType.h"
+#include "engine/PresetFactory.h"
+#include "project/Archive.h"
+#include "project/EffectProject.h"
+#include "support/TempFolder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Serialized(CEffectProject& project) {
+    CArchive archive;
+    EXPECT_TRUE(project.Serialize(archive));
+    return archive.Bytes();
+}
+
+std::int32_t IntAt(const Bytes& bytes, std::size_t offset) {
+    std::int32_t value;
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+void PutInt(Bytes& bytes, std::size_t offset, std::int32_t value) {
+    std::memcpy(bytes.data() + offset, &value, sizeof value);
+}
+
+Bytes IntBytes(std::int32_t value) {
+    Bytes bytes(4);
+    PutInt(bytes, 0, value);
+    return bytes;
+}
+
+void Erase(Bytes& bytes, std::size_t offset, std::size_t count) {
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                bytes.begin() + static_cast<std::ptrdiff_t>(offset + count));
+}
+
+std::size_t Find(const Bytes& bytes, const Bytes& pattern) {
+    const auto at = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+    EXPECT_NE(at, bytes.end());
+    return static_cast<std::size_t>(at - bytes.begin());
+}
+
+void WriteFile(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Loads bytes the way Open does, from a file.
+bool LoadBytes(CEffectProject& project, const Bytes& bytes, const CTempFolder& folder) {
+    const std::string path = folder.File("input.pdm");
+    WriteFile(path, bytes);
+    std::vector<std::string> messages;
+    const bool loaded = project.Load(path, messages);
+    EXPECT_TRUE(messages.empty());
+    return loaded;
+}
+
+// A project whose values differ from the defaults wherever that is cheap to arrange.
+void FillProject(CEffectProject& project) {
+    project.InitDefaults();
+    project.CreateEffect(PresetIdOfName("Aurora"));
+    project.SetCurrentEffect(1);
+    project.SetStageWidth(640);
+    project.SetFrameRate(25.0f);
+    project.SetDuration(250);
+    project.SetEffectMode(EffectMode::Intro);
+    project.SetVideoCodec(VideoCodec::Flash8);
+    project.SetSwfCreateHtml(false);
+    project.SetSwfUseProjectSize(false);
+    project.SetSwfFrameRate(77.25f); // a value found nowhere else in the file
+    project.SetMovieName("Gl\xC3\xBC"
+                         "hen"); // UTF-8 is stored as it is
+    project.SetTransparentColor(MakeColorRef(1, 2, 3));
+    CParticleEffect* aurora = project.CurrentEditableEffect();
+    aurora->SetOffsetX(-12.5f);
+    aurora->SetParam1(45.0f);
+    aurora->ParticleTypeAt(1)->SetRepeat(3);
+}
+
+// Two effects without textures, so that reading them is quick.
+void FillPlainProject(CEffectProject& project) {
+    for (int effectNumber = 0; effectNumber < 2; ++effectNumber) {
+        CParticleEffect* effect = project.CreateEffect(0);
+        for (int typeNumber = 0; typeNumber < 2; ++typeNumber) {
+            CParticleType* type = effect->AddParticleType();
+            type->LifeCurve().AddKey(std::make_unique<CParamKey>(&project, 0.0f, 2.0f, 80.0f, 130.0f));
+            type->ColorGradient().AddKey(std::make_unique<CColorKey>(&project, 0.5f, 1, 2, 3));
+            type->OpacityCurve().AddKey(std::make_unique<CLifeKey>(&project, 0.5f, 0.7f));
+        }
+    }
+}
+
+class ProjectFileTest : public ::testing::Test {
+protected:
+    CTempFolder folder;
+};
+
+TEST_F(ProjectFileTest, HeaderFieldsLieAtFixedOffsets) {
+    CEffectProject project;
+    FillProject(project);
+    const Bytes bytes = Serialized(project);
+    EXPECT_EQ(IntAt(bytes, 0), 5);                                    // version
+    EXPECT_EQ(IntAt(bytes, 4), static_cast<int>(VideoCodec::Flash8)); // videoCodec
+    EXPECT_EQ(IntAt(bytes, 8), static_cast<int>(EffectMode::Intro));  // effectMode
+    EXPECT_EQ(IntAt(bytes, 12), 1);                                   // currentEffectIndex
+    EXPECT_EQ(IntAt(bytes, 16), project.RandomSeed());                // randomSeed
+    EXPECT_EQ(Bytes(bytes.begin() + 20, bytes.begin() + 25), (Bytes{4, 'F', 'i', 'r', 'e'})); // presetName
+}
+
+TEST_F(ProjectFileTest, RecordsHaveTheirFixedSizes) {
+    CArchive keyArchive;
+    CParamKey(nullptr, 0.5f, 2.0f, 80.0f, 130.0f).Serialize(keyArchive);
+    EXPECT_EQ(keyArchive.Size(), 32u);
+    CArchive curveArchive;
+    CParticleType type(nullptr); // its frame interval curve holds one key
+    type.FrameIntervalCurve().Serialize(curveArchive);
+    EXPECT_EQ(curveArchive.Size(), 16u + 32u);
+    type.OpacityCurve().AddKey(std::make_unique<CLifeKey>(nullptr, 0.0f, 1.0f));
+    type.ColorGradient().AddKey(std::make_unique<CColorKey>(nullptr, 0.0f, 1, 2, 3));
+    CArchive ageArchive;
+    type.OpacityCurve().Serialize(ageArchive);
+    type.ColorGradient().Serialize(ageArchive);
+    EXPECT_EQ(ageArchive.Size(), 8u + 12u + 8u + 20u);
+}
+
+TEST_F(ProjectFileTest, SavedProjectReadsBackIdentically) {
+    CEffectProject original;
+    FillProject(original);
+    const std::string path = folder.File("round.pdm");
+    ASSERT_TRUE(original.SaveAs(path)) << original.LastFileError();
+    EXPECT_FALSE(original.IsModified());
+
+    CEffectProject loaded;
+    std::vector<std::string> messages;
+    ASSERT_TRUE(loaded.Load(path, messages)) << loaded.LastFileError();
+    EXPECT_EQ(Serialized(loaded), Serialized(original));
+    EXPECT_EQ(Serialized(loaded), ReadFile(path));
+    EXPECT_EQ(loaded.GetPath(), path);
+    EXPECT_FALSE(loaded.IsModified());
+    ASSERT_EQ(loaded.EffectCount(), 2);
+    EXPECT_EQ(loaded.CurrentEffect(), loaded.EffectAt(1));
+    EXPECT_EQ(loaded.CurrentEditableEffect()->PresetId(), 11);
+    EXPECT_EQ(loaded.CurrentEditableEffect()->ParticleTypeAt(1)->Repeat(), 3);
+    EXPECT_EQ(loaded.MovieName(), "Gl\xC3\xBC"
+                                  "hen");
+    EXPECT_EQ(loaded.SwfFrameRate(), 77.25f);
+    EXPECT_FALSE(loaded.SwfCreateHtml());
+}
+
+TEST_F(ProjectFileTest, OlderVersionsLeaveTheirMissingFieldsAtTheResetValues) {
+    CEffectProject source;
+    FillProject(source);
+    const Bytes current = Serialized(source);
+    // swfCreateHtml follows swfFrameRate and swfQuality.
+    const std::size_t htmlOffset = Find(current, IntBytes(0x429A8000)) + 8; // 77.25f
+    struct Case {
+        int version;
+        bool swfCreateHtml;
+        VideoCodec codec;
+        EffectMode mode;
+        int currentIndex;
+    } cases[] = {
+        {5, false, VideoCodec::Flash8, EffectMode::Intro, 1},
+        {4, true, VideoCodec::Flash8, EffectMode::Intro, 1},
+        {3, true, VideoCodec::Sorenson, EffectMode::Intro, 1},
+        {2, true, VideoCodec::Sorenson, EffectMode::Looping, 1},
+        {1, true, VideoCodec::Sorenson, EffectMode::Looping, 0},
+    };
+    for (const Case& c : cases) {
+        Bytes old = current;
+        if (c.version < 5)
+            Erase(old, htmlOffset, 4);
+        for (int fieldVersion = 2; fieldVersion <= 4; ++fieldVersion) // fields 4, 3, 2 from the back
+            if (c.version < fieldVersion)
+                Erase(old, 4 + 4 * static_cast<std::size_t>(4 - fieldVersion), 4);
+        PutInt(old, 0, c.version);
+        CEffectProject project;
+        ASSERT_TRUE(LoadBytes(project, old, folder)) << c.version << ": " << project.LastFileError();
+        EXPECT_EQ(project.SwfCreateHtml(), c.swfCreateHtml) << c.version;
+        EXPECT_EQ(project.GetVideoCodec(), c.codec) << c.version;
+        EXPECT_EQ(project.GetEffectMode(), c.mode) << c.version;
+        EXPECT_EQ(project.IndexOf(project.CurrentEffect()), c.currentIndex) << c.version;
+        EXPECT_EQ(project.StageWidth(), 640) << c.version;
+        EXPECT_EQ(project.EffectCount(), 2) << c.version;
+    }
+}
+
+TEST_F(ProjectFileTest, ProjectWithoutEffectsHasNoCurrentEffect) {
+    CEffectProject empty;
+    const Bytes bytes = Serialized(empty);
+    EXPECT_EQ(IntAt(bytes, 12), -1);
+    EXPECT_EQ(IntAt(bytes, bytes.size() - 4), 0);
+    CEffectProject loaded;
+    loaded.CreateEffect(1);
+    ASSERT_TRUE(LoadBytes(loaded, bytes, folder));
+    EXPECT_EQ(loaded.EffectCount(), 0);
+    EXPECT_EQ(loaded.CurrentEffect(), nullptr);
+}
+
+TEST_F(ProjectFileTest, OlderParticleTypesGetRepeatOneAndStayAdditive) {
+    CParticleType stored(nullptr);
+    stored.SetRepeat(5);
+    stored.SetAdditive(false);
+    CArchive archive;
+    stored.Serialize(archive);
+    // kind, version, interval, animMode, startFrame, frame interval curve (one key), reservedFlagC,
+    // pivotX, pivotY, empty texture path, reservedFlagA, reservedFlagB, colorMode: then repeat.
+    const std::size_t repeatOffset = 4 * 5 + 48 + 4 * 3 + 1 + 4 * 3;
+    ASSERT_EQ(IntAt(archive.Bytes(), repeatOffset), 5);
+    struct Case {
+        int version;
+        std::size_t removed;
+        int repeat;
+        bool additive;
+    } cases[] = {{3, 0, 5, false}, {2, 4, 5, true}, {1, 8, 1, true}};
+    for (const Case& c : cases) {
+        Bytes old = archive.Bytes();
+        Erase(old, repeatOffset + 8 - c.removed, c.removed);
+        PutInt(old, 4, c.version);
+        CArchive reader(old);
+        ASSERT_EQ(reader.ReadInt32(), CEffectNode::ParticleTypeKind);
+        CParticleType type(nullptr);
+        type.SetRepeat(7);
+        type.Serialize(reader);
+        EXPECT_EQ(type.Repeat(), c.repeat) << c.version;
+        EXPECT_EQ(type.Additive(), c.additive) << c.version;
+        EXPECT_EQ(reader.Offset(), old.size());
+    }
+}
+
+// Every cut of a real file fails cleanly with the offset, keeping the effects read before it.
+TEST_F(ProjectFileTest, EveryCutFileFailsAndKeepsTheCompleteEffects) {
+    CEffectProject source;
+    FillPlainProject(source);
+    const Bytes bytes = Serialized(source);
+    source.RemoveEffect(source.EffectAt(1));
+    const std::size_t firstEffectEnd = Serialized(source).size();
+
+    CEffectProject project;
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+        project.Reset();
+        CArchive reader(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)));
+        try {
+            project.Serialize(reader);
+            ADD_FAILURE() << "a file cut at " << size << " loaded";
+        } catch (const CArchiveError& error) {
+            EXPECT_LE(error.Offset(), size);
+        }
+        EXPECT_EQ(project.EffectCount(), size >= firstEffectEnd ? 1 : 0) << size;
+    }
+    CEffectProject loaded;
+    EXPECT_FALSE(LoadBytes(loaded, Bytes(bytes.begin(), bytes.begin() + 1000), folder));
+    EXPECT_NE(loaded.LastFileError().find("input.pdm"), std::string::npos);
+    EXPECT_NE(loaded.LastFileError().find(" at byte "), std::string::npos);
+}
+
+// A nested chain of effect records: a blank preset at the top, plain effects as children.
+Bytes NestedEffects(int depth) {
+    CParticleEffect plain(nullptr);
+    CArchive child;
+    plain.SerializeAsChild(child);
+    Bytes childPrefix = child.Bytes();
+    childPrefix.resize(childPrefix.size() - 4); // without its child count
+    CBlankEffect top(nullptr);
+    CArchive topArchive;
+    top.Serialize(topArchive);
+    Bytes record = topArchive.Bytes();
+    record.resize(record.size() - 4);
+    for (int level = 0; level < depth; ++level) {
+        const Bytes one = IntBytes(1);
+        record.insert(record.end(), one.begin(), one.end());
+        record.insert(record.end(), childPrefix.begin(), childPrefix.end());
+    }
+    const Bytes none = IntBytes(0);
+    record.insert(record.end(), none.begin(), none.end());
+    return record;
+}
+
+TEST_F(ProjectFileTest, MalformedFilesGiveAnErrorWithTheOffset) {
+    CEffectProject source;
+    FillProject(source);
+    const Bytes good = Serialized(source);
+    CEffectProject empty;
+    Bytes header = Serialized(empty);
+    header.resize(header.size() - 4); // without the effect count
+    CEffectProject sameHeader;
+    FillProject(sameHeader);
+    while (sameHeader.EffectCount() > 0)
+        sameHeader.RemoveEffect(sameHeader.EffectAt(0));
+    const std::size_t effectCountOffset = Serialized(sameHeader).size() - 4;
+    // effectCount, then kind, presetId, preset version and effect version, then the spare curve's
+    // version, randomEnabled and randomMode before its key count.
+    const std::size_t keyCountOffset = effectCountOffset + 4 + 16 + 12;
+    const auto patched = [&](std::size_t offset, std::int32_t value) {
+        Bytes b = good;
+        PutInt(b, offset, value);
+        return b;
+    };
+
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        const char* message;
+        int effectsKept;
+    } cases[] = {
+        {"empty file", {}, "end of data", 0},
+        {"text file", Bytes({'N', 'o', 't', ' ', 'a', ' ', 'p', 'r', 'o', 'j', 'e', 'c', 't', '\n'}),
+         "not a project", 0},
+        {"huge effect count", patched(effectCountOffset, 0x7FFFFFFF), "end of data", 2},
+        {"huge key count", patched(keyCountOffset, 0x10000000), "end of data", 0},
+        {"huge child count", patched(good.size() - 4, 0x7FFFFFFF), "end of data", 1},
+        {"string longer than the file",
+         [&] {
+             Bytes b = good;
+             const Bytes prefix = {0xFF, 0xFF, 0xFF, 0xF0, 0xFF, 0xFF, 0x7F};
+             b.insert(b.begin() + 20, prefix.begin(), prefix.end()); // presetName
+             return b;
+         }(),
+         "runs past the end", 0},
+        {"deep nesting",
+         [&] {
+             Bytes b = header;
+             const Bytes count = IntBytes(1), nested = NestedEffects(40);
+             b.insert(b.end(), count.begin(), count.end());
+             b.insert(b.end(), nested.begin(), nested.end());
+             return b;
+         }(),
+         "nested deeper", 0},
+    };
+    for (const Case& c : cases) {
+        CEffectProject project;
+        EXPECT_FALSE(LoadBytes(project, c.bytes, folder)) << c.what;
+        EXPECT_NE(project.LastFileError().find(c.message), std::string::npos)
+            << c.what << ": " << project.LastFileError();
+        EXPECT_NE(project.LastFileError().find(" at byte "), std::string::npos) << c.what;
+        EXPECT_EQ(project.EffectCount(), c.effectsKept) << c.what;
+    }
+
+    Bytes shallow = header; // a few levels of nesting are fine
+    const Bytes count = IntBytes(1), nested = NestedEffects(3);
+    shallow.insert(shallow.end(), count.begin(), count.end());
+    shallow.insert(shallow.end(), nested.begin(), nested.end());
+    CEffectProject project;
+    ASSERT_TRUE(LoadBytes(project, shallow, folder)) << project.LastFileError();
+    EXPECT_EQ(project.EffectCount(), 1);
+    EXPECT_EQ(project.EffectAt(0)->ChildAt(0)->ChildAt(0)->Kind(), CEffectNode::EffectKind);
+}
+
+TEST_F(ProjectFileTest, FailedSaveKeepsThePreviousFile) {
+    CEffectProject project;
+    project.InitDefaults();
+    ASSERT_TRUE(project.SaveAs(folder.File("keep.pdm")));
+    const Bytes before = ReadFile(folder.File("keep.pdm"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1); // no temporary left
+
+    EXPECT_FALSE(project.SaveAs(folder.File("missing/keep.pdm")));
+    EXPECT_NE(project.LastFileError().find("missing/keep.pdm"), std::string::npos);
+    EXPECT_EQ(project.GetPath(), folder.File("keep.pdm"));
+
+    // A disk that fills up half-way through the save: a child process writes under a file-size
+    // limit, the way a full disk refuses the rest.
+    project.SetStageWidth(77);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64, 64};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(project.Save() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save under a full disk reported success";
+    EXPECT_EQ(ReadFile(folder.File("keep.pdm")), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+}
+
+TEST_F(ProjectFileTest, SaveIntoAReadOnlyFolderFailsAndKeepsThePreviousFile) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop the superuser";
+    CEffectProject project;
+    project.InitDefaults();
+    ASSERT_TRUE(project.SaveAs(folder.File("keep.pdm")));
+    const Bytes before = ReadFile(folder.File("keep.pdm"));
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
+    project.SetStageWidth(123);
+    EXPECT_FALSE(project.Save());
+    EXPECT_TRUE(project.IsModified());
+    ::chmod(folder.Path().c_str(), 0755);
+    EXPECT_EQ(ReadFile(folder.File("keep.pdm")), before);
+}
+
+} // namespace
