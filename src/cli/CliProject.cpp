@@ -1,0 +1,21 @@
+#include "cli/CliProject.h"
+
+#include "cli/CommandLine.h"
+#include "project/Paths.h"
+
+#include <vector>
+
+void LoadProjectOrFail(CEffectProject& project, const std::string& path) {
+    if (!FileExists(path))
+        throw CCommandFailure("Project file " + path + " does not exist!");
+    std::vector<std::string> messages;
+    if (!project.Load(path, messages))
+        throw CCommandFailure(project.LastFileError().empty() ? "Failed to open the project file " + path
+                                                              : project.LastFileError());
+}
+
+void SaveProjectOrFail(CEffectProject& project, const std::string& path) {
+    if (!project.SaveAs(path))
+        throw CCommandFailure(project.LastFileError().empty() ? "Failed to save the project file " + path
+                                                              : project.LastFileError());
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Each command takes the words after its name and returns the exit status; it throws
+// CUsageError or CCommandFailure (CommandLine.h) for the two kinds of error.
+using CommandArguments = std::vector<std::string>;
+
+int RunPresetsCommand(const CommandArguments& arguments);
+int RunCodecsCommand(const CommandArguments& arguments);
+int RunNewCommand(const CommandArguments& arguments);
+int RunInfoCommand(const CommandArguments& arguments);
+int RunSimulateCommand(const CommandArguments& arguments);
+int RunRenderCommand(const CommandArguments& arguments);
+int RunPublishCommand(const CommandArguments& arguments);
