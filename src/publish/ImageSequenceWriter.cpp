@@ -12,7 +12,7 @@ const char* const Extensions[] = {".bmp", ".jpg", ".png"};
 
 } // namespace
 
-bool CImageSequenceWriter::Begin() {
+bool CImageSequenceWriter::Open() {
     std::error_code error;
     std::filesystem::create_directories(settings_.folder, error);
     if (FolderExists(settings_.folder))
@@ -50,7 +50,7 @@ bool CImageSequenceWriter::WritePicture(const CRgbImage& topDown, const std::str
     }
 }
 
-bool CImageSequenceWriter::WriteFrame(int index, const CRgbImage& rgbaBottomUp) {
+bool CImageSequenceWriter::Write(int index, const CRgbImage& rgbaBottomUp) {
     CRgbImage topDown;
     topDown.Copy(rgbaBottomUp);
     topDown.FlipRows();

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "image/RgbImage.h"
+#include "publish/FrameSink.h"
 
 #include <string>
 
 // Writes one picture file per published frame ("Name-00000.png" ...) into the output folder,
 // with an optional separate alpha picture ("Name-alpha-00000.bmp") per frame.
-class CImageSequenceWriter {
+class CImageSequenceWriter : public CFrameSink {
 public:
     enum Format { Bmp = 0, Jpeg = 1, Png = 2 };
 
@@ -22,16 +22,17 @@ public:
 
     // Creates the output folder when it is missing. False with ErrorText() when it cannot be
     // created or is not a folder.
-    bool Begin();
+    bool Open() override;
     // Writes frame index from an RGBA frame with its bottom row first (as the renderer reads it
     // back). False with ErrorText() naming the file and the cause.
-    bool WriteFrame(int index, const CRgbImage& rgbaBottomUp);
+    bool Write(int index, const CRgbImage& rgbaBottomUp) override;
+    bool Finish() override { return true; }
 
     // The frame index in decimal with at least five digits.
     static std::string FrameNumberText(int index);
     std::string FramePath(int index) const;
     std::string AlphaPath(int index) const;
-    const std::string& ErrorText() const { return error_; }
+    const std::string& ErrorText() const override { return error_; }
 
 private:
     bool WritePicture(const CRgbImage& topDown, const std::string& path) const;

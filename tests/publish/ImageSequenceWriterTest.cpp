@@ -63,8 +63,8 @@ TEST(ImageSequenceWriterTest, AlphaGoesIntoThePngOrIntoASeparateGreyPicture) {
     for (const Case& c : cases) {
         CTempFolder folder;
         CImageSequenceWriter writer({folder.File("frames"), "Movie", c.format, 95, c.separate});
-        ASSERT_TRUE(writer.Begin()) << writer.ErrorText();
-        ASSERT_TRUE(writer.WriteFrame(3, TestFrame())) << writer.ErrorText();
+        ASSERT_TRUE(writer.Open()) << writer.ErrorText();
+        ASSERT_TRUE(writer.Write(3, TestFrame())) << writer.ErrorText();
 
         CRgbImage written;
         ASSERT_TRUE(written.Load(writer.FramePath(3)));
@@ -92,13 +92,13 @@ TEST(ImageSequenceWriterTest, FailuresNameTheFileAndTheCause) {
     CTempFolder folder;
     std::ofstream(folder.File("blocked")) << "a file where the folder should be";
     CImageSequenceWriter blocked({folder.File("blocked"), "Movie", CImageSequenceWriter::Png, 90, false});
-    EXPECT_FALSE(blocked.Begin());
+    EXPECT_FALSE(blocked.Open());
     EXPECT_NE(blocked.ErrorText().find(folder.File("blocked")), std::string::npos);
 
     CImageSequenceWriter writer({folder.Path(), "Movie", CImageSequenceWriter::Png, 90, false});
-    ASSERT_TRUE(writer.Begin());
+    ASSERT_TRUE(writer.Open());
     std::filesystem::create_directory(writer.FramePath(0)); // the frame's name is taken by a folder
-    EXPECT_FALSE(writer.WriteFrame(0, TestFrame()));
+    EXPECT_FALSE(writer.Write(0, TestFrame()));
     EXPECT_NE(writer.ErrorText().find(writer.FramePath(0)), std::string::npos);
     EXPECT_NE(writer.ErrorText().find("Is a directory"), std::string::npos) << writer.ErrorText();
 }

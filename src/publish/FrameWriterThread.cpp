@@ -1,0 +1,51 @@
+#include "publish/FrameWriterThread.h"
+
+#include "publish/FrameSink.h"
+
+CFrameWriterThread::CFrameWriterThread(CFrameSink& sink) : sink_(sink), thread_([this] { WriteLoop(); }) {}
+
+CFrameWriterThread::~CFrameWriterThread() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+bool CFrameWriterThread::Push(int index, CRgbImage frame) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return failed_ || queue_.size() < QueueLimit; });
+    if (failed_)
+        return false;
+    queue_.emplace_back(index, std::move(frame));
+    changed_.notify_all();
+    return true;
+}
+
+bool CFrameWriterThread::Flush() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return failed_ || (queue_.empty() && !writing_); });
+    return !failed_;
+}
+
+void CFrameWriterThread::WriteLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty() || failed_)
+            return;
+        std::pair<int, CRgbImage> item = std::move(queue_.front());
+        queue_.pop_front();
+        writing_ = true;
+        lock.unlock();
+        const bool written = sink_.Write(item.first, item.second);
+        lock.lock();
+        writing_ = false;
+        if (!written) {
+            failed_ = true;
+            queue_.clear();
+        }
+        changed_.notify_all();
+    }
+}

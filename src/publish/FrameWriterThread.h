@@ -1,0 +1,42 @@
+#pragma once
+
+#include "image/RgbImage.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+class CFrameSink;
+
+// Writes frames through a sink on a thread of its own, in the order they were handed over, so
+// that encoding frame n overlaps rendering frame n + 1. At most two frames wait, which keeps
+// memory flat however long the movie is. The files are the same as when written in line.
+class CFrameWriterThread {
+public:
+    explicit CFrameWriterThread(CFrameSink& sink);
+    ~CFrameWriterThread();
+    CFrameWriterThread(const CFrameWriterThread&) = delete;
+    CFrameWriterThread& operator=(const CFrameWriterThread&) = delete;
+
+    // Queues a frame, waiting while the queue is full. False once a frame could not be written
+    // (the sink's ErrorText says why); later frames are then dropped.
+    bool Push(int index, CRgbImage frame);
+    // Waits until every queued frame is written. False when one failed.
+    bool Flush();
+
+private:
+    static constexpr std::size_t QueueLimit = 2;
+
+    void WriteLoop();
+
+    CFrameSink& sink_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::pair<int, CRgbImage>> queue_;
+    bool writing_ = false;
+    bool failed_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "project/ProjectTypes.h"
+#include "publish/FrameSink.h"
+
+#include <memory>
+#include <string>
+
+class CEffectProject;
+class CPublishFrameSource;
+class CPublishObserver;
+
+// One publish run: opens the writer of the project's publish format, lets the frame source
+// prepare (the loop pre-build shows "Pre-building effect loop..."), renders frames 0..N − 1 once
+// each in order while the writer encodes the previous one, finishes the file(s), and discards the
+// effects' cached births at the end, however the run ends. The GUI's progress dialog and the
+// command-line tool drive the same run.
+class CPublishJob {
+public:
+    enum EOutcome { Completed, Cancelled, Failed };
+
+    CPublishJob(CEffectProject& project, CPublishFrameSource& source);
+
+    EOutcome Run(CPublishObserver& observer);
+    // What made the run fail, naming the file and the cause.
+    const std::string& ErrorText() const { return error_; }
+
+    // The output file of the AVI, SWF and FLV formats: the output path with its extension replaced.
+    static std::string OutputFilePath(const CEffectProject& project, PublishFormat format);
+    // The writer of the project's publish format, or null with error set.
+    static std::unique_ptr<CFrameSink> MakeSink(const CEffectProject& project, std::string& error);
+
+private:
+    EOutcome RenderAll(CFrameSink& sink, CPublishObserver& observer);
+    EOutcome Fail(const std::string& error);
+    EOutcome End(EOutcome outcome);
+
+    CEffectProject& project_;
+    CPublishFrameSource& source_;
+    std::string error_;
+};

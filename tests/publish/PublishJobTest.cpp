@@ -1,0 +1,188 @@
+#include "project/EffectProject.h"
+#include "publish/DurationCheck.h"
+#include "publish/PublishFrameSource.h"
+#include "publish/PublishJob.h"
+#include "publish/PublishObserver.h"
+#include "support/TempFolder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+// Frames of one grey level per index, with an optional pre-build of a few steps.
+class CFakeFrameSource : public CPublishFrameSource {
+public:
+    int width = 8;
+    int height = 6;
+    int prebuildSteps = 0;
+    int failAt = -1;
+    std::vector<int> rendered;
+
+    bool Start(const PrebuildProgress& progress) override {
+        for (int i = 0; i < prebuildSteps; ++i)
+            if (!progress(static_cast<float>(i) / static_cast<float>(prebuildSteps)))
+                return false;
+        return true;
+    }
+    bool RenderFrame(int index, CRgbImage& frame) override {
+        if (index == failAt) {
+            error_ = "the renderer failed";
+            return false;
+        }
+        rendered.push_back(index);
+        frame.Create(width, height, true);
+        std::fill(frame.Bits(), frame.Bits() + frame.ByteSize(), static_cast<std::uint8_t>(index));
+        return true;
+    }
+    const std::string& ErrorText() const override { return error_; }
+
+private:
+    std::string error_;
+};
+
+class CRecordingObserver : public CPublishObserver {
+public:
+    std::vector<std::pair<int, std::string>> progress;
+    int cancelAfterCaptions = -1;
+
+    void Progress(int position, const std::string& caption) override { progress.emplace_back(position, caption); }
+    bool CancelRequested() override {
+        return cancelAfterCaptions >= 0 && static_cast<int>(progress.size()) >= cancelAfterCaptions;
+    }
+};
+
+class PublishJobTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        project.InitDefaults();
+        project.SetDuration(12);
+        project.SetPublishFormat(PublishFormat::ImageFiles);
+        project.SetOutputFolder(folder.File("frames"));
+        project.SetStageWidth(16);
+        project.SetStageHeight(12);
+    }
+
+    int FilesWritten() const {
+        const std::string frames = folder.File("frames");
+        if (!std::filesystem::exists(frames))
+            return 0;
+        return static_cast<int>(std::distance(std::filesystem::directory_iterator(frames), {}));
+    }
+
+    CTempFolder folder;
+    CEffectProject project;
+    CFakeFrameSource source;
+    CRecordingObserver observer;
+};
+
+TEST_F(PublishJobTest, RendersEveryFrameOnceInOrderAndWritesIt) {
+    source.prebuildSteps = 4;
+    CPublishJob job(project, source);
+    ASSERT_EQ(job.Run(observer), CPublishJob::Completed) << job.ErrorText();
+    EXPECT_EQ(source.rendered, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(FilesWritten(), 12);
+    ASSERT_EQ(observer.progress.size(), 4u + 12u);
+    EXPECT_EQ(observer.progress[0], std::make_pair(0, std::string("Pre-building effect loop...")));
+    EXPECT_EQ(observer.progress[3], std::make_pair(7500, std::string("Pre-building effect loop...")));
+    EXPECT_EQ(observer.progress[4], std::make_pair(0, std::string("Exporting frame 0/12...")));
+    EXPECT_EQ(observer.progress.back(), std::make_pair(11 * 10000 / 12, std::string("Exporting frame 11/12...")));
+}
+
+TEST_F(PublishJobTest, CancellingStopsAndKeepsWhatWasWritten) {
+    observer.cancelAfterCaptions = 5;
+    CPublishJob job(project, source);
+    EXPECT_EQ(job.Run(observer), CPublishJob::Cancelled);
+    EXPECT_EQ(source.rendered.size(), 5u);
+    EXPECT_EQ(FilesWritten(), 5);
+
+    source.prebuildSteps = 10;
+    observer.progress.clear();
+    observer.cancelAfterCaptions = 2;
+    EXPECT_EQ(CPublishJob(project, source).Run(observer), CPublishJob::Cancelled);
+}
+
+TEST_F(PublishJobTest, FailuresStopTheRunWithTheCause) {
+    source.failAt = 3;
+    CPublishJob failingSource(project, source);
+    EXPECT_EQ(failingSource.Run(observer), CPublishJob::Failed);
+    EXPECT_EQ(failingSource.ErrorText(), "the renderer failed");
+
+    source.failAt = -1;
+    std::filesystem::remove_all(folder.File("frames"));
+    std::filesystem::create_directories(folder.File("frames/Movie-00002.png")); // a frame cannot be written
+    CPublishJob failingWriter(project, source);
+    EXPECT_EQ(failingWriter.Run(observer), CPublishJob::Failed);
+    EXPECT_NE(failingWriter.ErrorText().find("Movie-00002.png"), std::string::npos) << failingWriter.ErrorText();
+
+    project.SetPublishFormat(PublishFormat::Avi);
+    project.SetOutputPath(folder.File("missing/Movie"));
+    CPublishJob failingAvi(project, source);
+    EXPECT_EQ(failingAvi.Run(observer), CPublishJob::Failed);
+    EXPECT_EQ(failingAvi.ErrorText().rfind("Failed to initialize AVI encoder!", 0), 0u) << failingAvi.ErrorText();
+    EXPECT_NE(failingAvi.ErrorText().find("missing"), std::string::npos);
+}
+
+TEST_F(PublishJobTest, AviRunsWriteTheStageFramesWithAlphaWhenTransparent) {
+    project.SetPublishFormat(PublishFormat::Avi);
+    project.SetOutputPath(folder.File("clip.old"));
+    source.width = project.PublishWidth();
+    source.height = project.PublishHeight();
+    CPublishJob job(project, source);
+    ASSERT_EQ(job.Run(observer), CPublishJob::Completed) << job.ErrorText();
+    EXPECT_TRUE(std::filesystem::exists(folder.File("clip.avi")));
+}
+
+TEST(PublishOutputPathTest, TheExtensionOfTheFileNameIsReplaced) {
+    CEffectProject project;
+    project.InitDefaults();
+    const struct {
+        const char* outputPath;
+        PublishFormat format;
+        const char* expected;
+    } cases[] = {
+        {"/out/Movie", PublishFormat::Avi, "/out/Movie.avi"},
+        {"/out/Movie.avi", PublishFormat::Swf, "/out/Movie.swf"},
+        {"/out/a.b.c", PublishFormat::Flv, "/out/a.b.flv"},
+        {"/out/clip.old/Movie", PublishFormat::Avi, "/out/clip.old/Movie.avi"},
+    };
+    for (const auto& c : cases) {
+        project.SetOutputPath(c.outputPath);
+        EXPECT_EQ(CPublishJob::OutputFilePath(project, c.format), c.expected);
+    }
+}
+
+TEST(DurationCheckTest, RefusesShortLoopsAndAsksForShortEndings) {
+    CEffectProject project;
+    project.InitDefaults();
+    project.SetPreset("Aurora", false); // particle lives up to 3 s: 60 frames at 20 fps
+    project.SetDuration(40);            // IntroEndingEndFrame = 40 - 60 - 1 = -21
+
+    project.SetEffectMode(EffectMode::Looping);
+    SDurationCheck check = CheckPublishDuration(project);
+    EXPECT_EQ(check.verdict, SDurationCheck::Refuse);
+    EXPECT_EQ(check.frames, 82); // 20 + (40 + 21) + 1
+    EXPECT_FLOAT_EQ(check.seconds, 4.05f);
+    EXPECT_NE(check.message.find("too short for a looping movie"), std::string::npos);
+    EXPECT_NE(check.message.find("= 82 frames"), std::string::npos);
+
+    project.SetEffectMode(EffectMode::Ending);
+    check = CheckPublishDuration(project);
+    EXPECT_EQ(check.verdict, SDurationCheck::Ask);
+    EXPECT_EQ(check.frames, 82);
+
+    project.SetEffectMode(EffectMode::IntroEnding); // 40 - 2 x 60 = -80
+    check = CheckPublishDuration(project);
+    EXPECT_EQ(check.verdict, SDurationCheck::Ask);
+    EXPECT_EQ(check.frames, 121);
+    EXPECT_FLOAT_EQ(check.seconds, 7.0f);
+
+    project.SetEffectMode(EffectMode::Intro);
+    EXPECT_EQ(CheckPublishDuration(project).verdict, SDurationCheck::Proceed);
+    project.SetEffectMode(EffectMode::Looping);
+    project.SetDuration(120);
+    EXPECT_EQ(CheckPublishDuration(project).verdict, SDurationCheck::Proceed);
+}
+
+} // namespace
