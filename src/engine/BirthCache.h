@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/SimulationMath.h"
+
 class CParticleType;
 
 // One emission point of a frame: count particles of type born at (x, y).
@@ -34,8 +36,11 @@ public:
     CFrameBirths* Frame(int index);
     bool IsCached(int index) const;
 
-    // The frame index of time t at fps frames per second.
-    static int FrameIndexOf(float t, float fps) { return static_cast<int>(fps * t + 0.5f); }
+    // The frame index of time t at fps frames per second: (int)(fps × t + 0.5), the product in
+    // single precision.
+    static int FrameIndexOf(float t, float fps) {
+        return TruncateTowardZero(static_cast<double>(fps * t) + 0.5);
+    }
 
 private:
     std::vector<CFrameBirths> frames_;

@@ -7,6 +7,7 @@
 #include "engine/ParticleEffect.h"
 #include "engine/ParticleType.h"
 #include "project/Archive.h"
+#include "project/EffectProject.h"
 
 namespace {
 
@@ -79,7 +80,11 @@ void CEffectNode::RemoveChild(CEffectNode* child) {
     const int index = IndexOfChild(child);
     if (index < 0)
         return;
+    // Live particles of the child must not outlive it.
+    if (project_)
+        project_->DiscardSimulationOf(*child);
     children_.erase(children_.begin() + index);
+    ChildRemoved();
     MarkModified(project_);
 }
 

@@ -94,6 +94,8 @@ public:
     void SetEnabled(bool enabled);
 
 protected:
+    // Called by RemoveChild after a child has been deleted.
+    virtual void ChildRemoved() {}
     // The fields and children of this base part; reading first deletes the existing children.
     void SerializeNodeBody(CArchive& archive);
 

@@ -186,6 +186,16 @@ void CParticleEffect::MarkMaskStale() {
     birthCache_.Clear();
 }
 
+SMaskKeying CParticleEffect::MaskKeying() const {
+    return {keyColor_,        tolerance_,     invertMask_, rowRunStarts_, rowRunEnds_,
+            columnRunStarts_, columnRunEnds_, fillArea_,   allEdges_};
+}
+
+void CParticleEffect::BuildMask(const CRgbImage* source) {
+    CEmitterMaskBuilder(MaskKeying()).Build(source, mask_);
+    maskStale_ = true;
+}
+
 template <typename T, typename U> void CParticleEffect::SetMaskSetting(T& field, const U& value) {
     if (StoreIfChanged(field, value, Project()))
         MarkMaskStale();
@@ -265,6 +275,9 @@ bool CParticleEffect::LoadPictureMask(const std::string& path) {
     CRgbImage picture;
     if (!picture.Load(path, -1, -1, true))
         return false;
+    // Read before fitting: a resize keeps only the current frame.
+    const int frameCount = picture.FrameCount();
+    const int firstDelay = picture.Delay(0);
     int width = picture.Width();
     int height = picture.Height();
     if (width > kMaskFitSize || height > kMaskFitSize) {
@@ -276,8 +289,8 @@ bool CParticleEffect::LoadPictureMask(const std::string& path) {
     }
     maskWidth_ = width;
     maskHeight_ = height;
-    maskFrameCount_ = picture.FrameCount();
-    maskFrameDelay_ = static_cast<float>(picture.Delay(0));
+    maskFrameCount_ = frameCount;
+    maskFrameDelay_ = static_cast<float>(firstDelay);
     keyColor_ = MostFrequentColor(picture);
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/BirthCache.h"
 #include "engine/EffectNode.h"
+#include "engine/EmitterMaskBuilder.h"
 #include "image/RgbImage.h"
 
 class CParticleType;
@@ -76,6 +77,10 @@ public:
     void SetSpritePath(const std::string& path);
     // Sets maskStale and discards the cached births.
     void MarkMaskStale();
+    // Rebuilds the emitter mask by keying the source picture (the frame handed to the simulation);
+    // a missing source or one without pixels leaves the mask empty. Sets maskStale.
+    void BuildMask(const CRgbImage* source);
+    SMaskKeying MaskKeying() const;
 
     // -1 without an extension, 0 for a movie (swf), 1 for a GIF, 2 for any other picture.
     static int MaskSourceKind(const std::string& path);
@@ -151,6 +156,8 @@ public:
     const SEmitterMask& MaskBuffer() const { return mask_; }
 
 protected:
+    // A particle type is going: its births may no longer be replayed.
+    void ChildRemoved() override { birthCache_.Clear(); }
     // Preset constructors set their starting values directly, without rounding or rebuilding.
     void SetPresetStart(int presetId, float density, float speed, float size, float spareParam);
     void SetPresetParam1(float value) { param1_ = value; }

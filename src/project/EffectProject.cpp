@@ -8,6 +8,7 @@
 #include "engine/ParticleEffect.h"
 #include "engine/ParticleType.h"
 #include "engine/PresetFactory.h"
+#include "engine/Simulation.h"
 #include "engine/SimulationRandom.h"
 #include "image/MovieHeader.h"
 #include "image/ScratchFolder.h"
@@ -92,13 +93,14 @@ void TransferFormatSize(CArchive& archive, SPublishSize& size) {
 
 } // namespace
 
-CEffectProject::CEffectProject() {
+CEffectProject::CEffectProject() : simulation_(std::make_unique<CSimulation>(*this)) {
     Reset();
 }
 
 CEffectProject::~CEffectProject() = default;
 
 void CEffectProject::Reset() {
+    simulation_->Clear();
     effects_.clear();
     currentEffect_ = nullptr;
     effectCursor_ = 0;
@@ -330,6 +332,7 @@ bool CEffectProject::RemoveEffect(CEffectNode* effect) {
     if (effect && index >= 0) {
         if (currentEffect_ == effect)
             currentEffect_ = nullptr;
+        simulation_->DiscardObjectsOf(*effect);
         effects_.erase(effects_.begin() + index);
         modified_ = true;
     }
@@ -442,6 +445,34 @@ int CEffectProject::IntroEndingEndFrame() const {
     if (effectMode_ != EffectMode::Ending && effectMode_ != EffectMode::IntroEnding && !IsLooping())
         return 0;
     return durationFrames_ - MaxLifeFrames() - 1;
+}
+
+void CEffectProject::PrepareSimulation() {
+    simulation_->Prepare();
+    currentFrame_ = -1;
+}
+
+void CEffectProject::SimulateFrame(int frame, const CRgbImage* maskImage, bool& outMasksReady,
+                                   CRgbImage* scratchImage) {
+    currentFrame_ = frame;
+    simulation_->SimulateFrame(frame, maskImage, outMasksReady, scratchImage);
+}
+
+void CEffectProject::DrawParticles(CParticleCanvas& canvas, float originX, float originY, float scaleX,
+                                   float scaleY) {
+    simulation_->Draw(canvas, originX, originY, scaleX, scaleY);
+}
+
+int CEffectProject::LiveObjectCount() const {
+    return simulation_->LiveCount();
+}
+
+const std::vector<CParticle*>& CEffectProject::LiveObjects() const {
+    return simulation_->LiveObjects();
+}
+
+void CEffectProject::DiscardSimulationOf(const CEffectNode& node) {
+    simulation_->DiscardObjectsOf(node);
 }
 
 void CEffectProject::SetUseBackgroundImage(bool use) {

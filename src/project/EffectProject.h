@@ -11,8 +11,10 @@
 
 class CArchive;
 class CEffectNode;
+class CParticle;
 class CParticleCanvas;
 class CParticleEffect;
+class CSimulation;
 
 // Size and frame-rate settings of one publish format.
 struct SPublishSize {
@@ -252,6 +254,26 @@ public:
     // Copies the stage size and rate into every format that follows the stage (all with force).
     void SyncPublishSizes(bool force);
 
+    // Simulation. PrepareSimulation empties the live list, creates one emitter per effect timed by
+    // the effect mode and makes the current frame -1.
+    void PrepareSimulation();
+    // Advances the simulation to frame (time frame / frame rate). Effects whose births for the
+    // frame are not cached rebuild their mask from maskImage (null counts as a picture without
+    // pixels: the mask is empty and the effect emits nothing) and, when scratchImage is given, a
+    // display copy of maskImage goes into it; outMasksReady tells whether every effect had its
+    // births cached. Then every live object is updated and the dead ones are removed.
+    void SimulateFrame(int frame, const CRgbImage* maskImage, bool& outMasksReady, CRgbImage* scratchImage);
+    // Draws every live particle, oldest first, at origin - position x scale.
+    void DrawParticles(CParticleCanvas& canvas, float originX, float originY, float scaleX, float scaleY);
+    int LiveObjectCount() const;
+    // The live objects in list order: emitters and particles.
+    const std::vector<CParticle*>& LiveObjects() const;
+    // The Ending and Looping modes start the movie full: publishing pre-builds the end of the
+    // timeline first, and a return to frame 0 continues the running simulation.
+    bool UsesPrebuild() const { return StartsWithFullEffect(); }
+    // Removes the live objects of an effect or particle type that is about to be deleted.
+    void DiscardSimulationOf(const CEffectNode& node);
+
     // Texture registry of the particle types: one entry a texture file with its frame count.
     int RegisterTextures();
     // Appends the entry and returns its first index.
@@ -276,6 +298,8 @@ private:
     PublishBackground FormatBackground(PublishFormat format) const;
 
     std::vector<std::unique_ptr<CEffectNode>> effects_;
+    // The live objects; emptied before any effect is deleted.
+    std::unique_ptr<CSimulation> simulation_;
     std::string presetName_;
     PublishFormat publishFormat_ = PublishFormat::Avi;
     SPublishSize avi_;

@@ -1,0 +1,136 @@
+#include "engine/Simulation.h"
+
+#include "engine/BirthCache.h"
+#include "engine/Emitter.h"
+#include "engine/EmitterMaskBuilder.h"
+#include "engine/ParticleEffect.h"
+#include "engine/SimulationMath.h"
+#include "project/EffectProject.h"
+
+namespace {
+
+constexpr int kMaskArea = 1;
+// How many objects ahead of the update the walk asks for memory: particles reused from the pool lie
+// scattered, so without this the walk waits on memory for every one.
+constexpr std::size_t kPrefetchDistance = 8;
+
+void Prefetch(const CParticle* object) {
+    const auto* bytes = reinterpret_cast<const char*>(object);
+    for (std::size_t offset = 0; offset < sizeof(CSpriteParticle); offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
+} // namespace
+
+CSimulation::CSimulation(CEffectProject& project) : project_(project) {
+}
+
+CSimulation::~CSimulation() = default;
+
+void CSimulation::Clear() {
+    live_.clear();
+    pool_.ReleaseAll();
+    emitters_.clear();
+}
+
+void CSimulation::Prepare() {
+    Clear();
+    for (int i = 0; i < project_.EffectCount(); ++i) {
+        CEffectNode* node = project_.EffectAt(i);
+        if (node && node->Kind() == CEffectNode::EffectKind)
+            AddEmitter(static_cast<CParticleEffect&>(*node), i);
+    }
+    SeedWithOffset(project_.RandomSeed());
+}
+
+// The effect mode decides when the emitter may emit and for how long it lives.
+void CSimulation::AddEmitter(CParticleEffect& effect, int position) {
+    auto emitter = std::make_unique<CEmitter>(&project_, &effect, position, *this);
+    const float fps = project_.FrameRate();
+    const float movie = static_cast<float>(project_.DurationFrames()) / fps;
+    switch (project_.GetEffectMode()) {
+    case EffectMode::Ending:
+        emitter->SetTiming(0.0f, movie, false);
+        break;
+    case EffectMode::IntroEnding:
+        emitter->SetTiming(0.0f, static_cast<float>(project_.IntroEndingEndFrame()) / fps, false);
+        break;
+    case EffectMode::Looping:
+        emitter->SetTiming(0.0f, movie, true);
+        break;
+    default:
+        emitter->SetTiming(effect.StartTime(), effect.Duration(), false);
+        break;
+    }
+    emitter->Reset();
+    live_.push_back(emitter.get());
+    emitters_.push_back(std::move(emitter));
+}
+
+void CSimulation::SimulateFrame(int frame, const CRgbImage* maskImage, bool& outMasksReady,
+                                CRgbImage* scratchImage) {
+    const float t = static_cast<float>(frame) / project_.FrameRate();
+    outMasksReady = true;
+    RebuildStaleMasks(t, maskImage, outMasksReady, scratchImage);
+    Advance(t);
+}
+
+// Masks are built only for frames whose births are still to be computed.
+void CSimulation::RebuildStaleMasks(float t, const CRgbImage* maskImage, bool& outMasksReady,
+                                    CRgbImage* scratchImage) {
+    const int frameIndex = CBirthCache::FrameIndexOf(t, project_.FrameRate());
+    for (int i = 0; i < project_.EffectCount(); ++i) {
+        CEffectNode* node = project_.EffectAt(i);
+        if (!node || node->Kind() != CEffectNode::EffectKind)
+            continue;
+        auto& effect = static_cast<CParticleEffect&>(*node);
+        if (effect.AreaKind() != kMaskArea || effect.BirthCache().IsCached(frameIndex))
+            continue;
+        outMasksReady = false;
+        effect.BuildMask(maskImage);
+        if (scratchImage)
+            CEmitterMaskBuilder::CopyForDisplay(maskImage, *scratchImage);
+    }
+}
+
+// One pass: live objects are updated and moved down over the dead ones, which go back to where
+// they came from. Objects appended during the pass are updated in it at the same time.
+void CSimulation::Advance(float t) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < live_.size(); ++i) {
+        if (i + kPrefetchDistance < live_.size())
+            Prefetch(live_[i + kPrefetchDistance]);
+        CParticle* object = live_[i];
+        if (object->IsAlive()) {
+            object->Update(t);
+            live_[kept++] = object;
+        } else {
+            object->Recycle(pool_);
+        }
+    }
+    live_.resize(kept);
+}
+
+void CSimulation::Draw(CParticleCanvas& canvas, float originX, float originY, float scaleX,
+                       float scaleY) const {
+    int boundTexture = -2;
+    for (const CParticle* object : live_)
+        if (object->IsAlive())
+            object->Draw(canvas, originX, originY, scaleX, scaleY, boundTexture);
+}
+
+void CSimulation::DiscardObjectsOf(const CEffectNode& node) {
+    std::size_t kept = 0;
+    for (CParticle* object : live_) {
+        const bool ofNode = object->Node() == &node || (object->Owner() && object->Owner()->Node() == &node);
+        if (ofNode)
+            object->Recycle(pool_);
+        else
+            live_[kept++] = object;
+    }
+    live_.resize(kept);
+}
+
+CSpriteParticle* CSimulation::AcquireParticle() {
+    return live_.size() < MostLiveObjects ? pool_.Acquire() : nullptr;
+}
