@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "project/ProjectTypes.h"
+#include "render/GlParticleCanvas.h"
+#include "render/ViewGeometry.h"
+
+class CEffectProject;
+class CMediaSources;
+class CRgbImage;
+
+// What the preview shows behind the particles.
+enum class BackgroundDisplay : int {
+    Hidden = 0,
+    Background = 1,   // "Show background"
+    SourceBitmap = 2, // "Show source bitmap"
+};
+
+// Draws one frame of the project with fixed-function OpenGL on the current context: the clear,
+// the checkerboard, the background picture, the effect's source bitmap and source area, the stage
+// border with the effect frame, and the particles. The same drawing serves the preview (inside a
+// margin, with zoom and pan) and publishing (the output picture, the stage stretched onto it).
+// The host owns the context and makes it current before every call; the renderer keeps no window.
+class CGLRenderer {
+public:
+    // canvas is the particle drawing back end (a GL canvas that, say, also counts what it draws);
+    // the renderer's own when null.
+    CGLRenderer(CEffectProject& project, CMediaSources& media, bool publishMode,
+                CGlParticleCanvas* canvas = nullptr);
+    // Deletes the particle textures: the context must still be current.
+    ~CGLRenderer();
+    CGLRenderer(const CGLRenderer&) = delete;
+    CGLRenderer& operator=(const CGLRenderer&) = delete;
+
+    // The state a fresh context is given once.
+    void InitializeContext();
+    // Reads the media, recreates the particle textures and becomes ready; the host seeks after.
+    void LoadMedia();
+    void ReleaseTextures();
+    bool IsReady() const { return ready_; }
+    void SetReady(bool ready) { ready_ = ready; }
+
+    // Draws one frame into the current framebuffer, whose size is viewWidth x viewHeight. A view
+    // without room (not positive, or a preview of 20 pixels or less) only gets the clear.
+    void Draw(int viewWidth, int viewHeight);
+    // Draws the frame and reads it back: RGBA, bottom row first, no row padding.
+    bool ReadBack(int viewWidth, int viewHeight, CRgbImage& picture);
+
+    // Publishing shows the whole stage with the background of the publish setting and the
+    // particles, and nothing else.
+    void PreparePublishing(PublishBackground background);
+    bool IsPublishMode() const { return publishMode_; }
+    PublishBackground PublishBackgroundMode() const;
+
+    // Display options of the preview.
+    void SetBackgroundDisplay(BackgroundDisplay mode) { backgroundDisplay_ = mode; }
+    BackgroundDisplay GetBackgroundDisplay() const { return backgroundDisplay_; }
+    void SetShowParticles(bool show) { showParticles_ = show; }
+    bool ShowParticles() const { return showParticles_; }
+    void SetShowSourceArea(bool show) { showSourceArea_ = show; }
+    bool ShowSourceArea() const { return showSourceArea_; }
+    // Also decides whether the media key the background; reload the media after a change.
+    void SetShowTransparency(bool show);
+    bool ShowTransparency() const;
+    void SetShowStageBorder(bool show) { showStageBorder_ = show; }
+    bool ShowStageBorder() const { return showStageBorder_; }
+    void SetShowHandles(bool show) { showHandles_ = show; }
+    bool ShowHandles() const { return showHandles_; }
+    void SetZoomLevel(int level);
+    int ZoomLevel() const { return zoomLevel_; }
+    void SetPan(float x, float y);
+    float PanX() const { return panX_; }
+    float PanY() const { return panY_; }
+    // The effect frame and its handles are hidden while playing.
+    void SetPlaying(bool playing) { playing_ = playing; }
+
+    // Where the stage and the effect lie in a view of that size under the current options.
+    CViewGeometry Geometry(int viewWidth, int viewHeight) const;
+    // The current effect's frame in that view (pan not included).
+    SViewRect EffectFrame(const CViewGeometry& geometry) const;
+    const std::vector<unsigned int>& TextureNames() const { return textureNames_; }
+
+private:
+    void SetProjection(int viewWidth, int viewHeight) const;
+    void Clear() const;
+    // The background (flat colour or picture) belongs in the frame under the display settings.
+    bool BackgroundWanted() const;
+    void DrawCheckerboard(const CViewGeometry& geometry) const;
+    void DrawBackground(const CViewGeometry& geometry) const;
+    void DrawSourceBitmap(const CViewGeometry& geometry) const;
+    void DrawSourceArea(const CViewGeometry& geometry) const;
+    void DrawGuides(const CViewGeometry& geometry) const;
+    void DrawEffectFrame(const CViewGeometry& geometry) const;
+    void DrawParticles(const CViewGeometry& geometry);
+
+    CEffectProject& project_;
+    CMediaSources& media_;
+    CGlParticleCanvas ownCanvas_;
+    CGlParticleCanvas& canvas_;
+    std::vector<unsigned int> textureNames_;
+    bool publishMode_;
+    bool ready_ = false;
+    BackgroundDisplay backgroundDisplay_ = BackgroundDisplay::Background;
+    bool showParticles_ = true;
+    bool showSourceArea_ = false;
+    bool showStageBorder_ = false;
+    bool showHandles_ = false;
+    bool playing_ = false;
+    int zoomLevel_ = 0;
+    float panX_ = 0.0f;
+    float panY_ = 0.0f;
+};

@@ -1,0 +1,122 @@
+#include "render/HeadlessRenderer.h"
+
+#include "image/RgbImage.h"
+#include "project/EffectProject.h"
+
+namespace {
+
+// The background setting of the format the project publishes to.
+PublishBackground FormatBackground(const CEffectProject& project) {
+    switch (project.GetPublishFormat()) {
+    case PublishFormat::Avi:
+        return project.AviBackground();
+    case PublishFormat::Swf:
+        return project.SwfBackground();
+    case PublishFormat::Flv:
+        return project.FlvBackground();
+    case PublishFormat::ImageFiles:
+        return project.ImageBackground();
+    case PublishFormat::GifAnimation:
+        return project.GifBackground();
+    }
+    return PublishBackground::FlatColor;
+}
+
+} // namespace
+
+CHeadlessRenderer::CHeadlessRenderer(CEffectProject& project)
+    : project_(project), media_(project), renderer_(project, media_, true), timeline_(project, &media_) {
+}
+
+CHeadlessRenderer::~CHeadlessRenderer() {
+    // The renderer's textures belong to this context.
+    context_.MakeCurrent();
+}
+
+void CHeadlessRenderer::SetOutputSize(int width, int height) {
+    outputWidth_ = width;
+    outputHeight_ = height;
+}
+
+void CHeadlessRenderer::SetPublishBackground(PublishBackground background) {
+    background_ = background;
+}
+
+int CHeadlessRenderer::OutputWidth() const {
+    return outputWidth_.value_or(project_.PublishWidth());
+}
+
+int CHeadlessRenderer::OutputHeight() const {
+    return outputHeight_.value_or(project_.PublishHeight());
+}
+
+PublishBackground CHeadlessRenderer::Background() const {
+    return background_.value_or(FormatBackground(project_));
+}
+
+bool CHeadlessRenderer::Fail(const std::string& text) {
+    error_ = text;
+    return false;
+}
+
+bool CHeadlessRenderer::MakeContext() {
+    if (!context_.IsValid()) {
+        if (!context_.Create(OutputWidth(), OutputHeight())) {
+            return Fail(context_.ErrorText());
+        }
+        renderer_.InitializeContext();
+        return true;
+    }
+    if (!context_.MakeCurrent()) {
+        return Fail("The OpenGL context could not be made current");
+    }
+    if (context_.Width() != OutputWidth() || context_.Height() != OutputHeight()) {
+        if (!context_.Resize(OutputWidth(), OutputHeight())) {
+            return Fail(context_.ErrorText());
+        }
+    }
+    return true;
+}
+
+bool CHeadlessRenderer::StartPublishing(const ProgressHook& progress) {
+    if (!MakeContext()) {
+        return false;
+    }
+    renderer_.PreparePublishing(Background());
+    renderer_.LoadMedia();
+    timeline_.SetPrebuildProgress(progress);
+    timeline_.StartPublishing();
+    return true;
+}
+
+bool CHeadlessRenderer::IsFrameInRange(int frame) {
+    if (frame < 0 || frame >= project_.PublishFrameCount()) {
+        return Fail("Frame " + std::to_string(frame) + " is outside the project's " +
+                    std::to_string(project_.PublishFrameCount()) + " frames");
+    }
+    return true;
+}
+
+bool CHeadlessRenderer::RenderFrame(int index, CRgbImage& rgbaBottomUp) {
+    if (!IsFrameInRange(index)) {
+        return false;
+    }
+    if (!context_.MakeCurrent() || !renderer_.IsReady()) {
+        return Fail("Publishing has not been started");
+    }
+    timeline_.PublishFrame(index);
+    if (!renderer_.ReadBack(context_.Width(), context_.Height(), rgbaBottomUp)) {
+        return Fail("The frame could not be read back from OpenGL");
+    }
+    return true;
+}
+
+bool CHeadlessRenderer::RenderStill(int frame, CRgbImage& rgbaBottomUp, const ProgressHook& progress) {
+    if (!IsFrameInRange(frame) || !StartPublishing(progress)) {
+        return false;
+    }
+    for (int earlier = 0; earlier < frame; ++earlier) {
+        timeline_.PublishFrame(earlier);
+    }
+    return RenderFrame(frame, rgbaBottomUp);
+}
