@@ -1,0 +1,83 @@
+#include "publish/HtmlPage.h"
+
+#include <cstdio>
+
+namespace {
+
+const char* const productAddress = "https://www.vantorix.example/";
+const char* const playerCabinetAddress = "https://www.vantorix.example/player/player.cab";
+const char* const playerDownloadAddress = "https://www.vantorix.example/player/";
+
+// File names may hold characters that would end an attribute value.
+std::string AttributeText(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+} // namespace
+
+std::string ColourText(ColorRef colour) {
+    const unsigned value = static_cast<unsigned>(RedOf(colour) << 16 | GreenOf(colour) << 8 | BlueOf(colour));
+    char text[8];
+    std::snprintf(text, sizeof text, "%06x", value);
+    return text;
+}
+
+std::string HtmlPageText(const std::string& swfFileName, int width, int height, ColorRef flatColour) {
+    const std::string colour = ColourText(flatColour);
+    const std::string movie = AttributeText(swfFileName);
+    std::string page;
+    page += "<HTML>\n";
+    page += "<!-- saved from url=(0013)about:internet -->\n";
+    page += "<!-- Created by Vantorix. " + std::string(productAddress) + " -->\n";
+    page += "<BODY BGCOLOR=\"#" + colour + "\">\n";
+    page += "<TABLE WIDTH=\"100%\" HEIGHT=\"100%\">\n";
+    page += "<TR><TD>\n";
+    page += "<CENTER>\n";
+    page += "<OBJECT CLASSID=\"CLSID:D27CDB6E-AE6D-11cf-96B8-444553540000\"\n";
+    const std::string w = std::to_string(width);
+    const std::string h = std::to_string(height);
+    page += "CODEBASE=\"" + std::string(playerCabinetAddress) + "#version=8,0,0,0\" ID=\"QZT\" Width=\"" + w +
+            "\" Height=\"" + h + "\">\n";
+    page += "<PARAM NAME=\"movie\" VALUE=\"" + movie + "\">\n";
+    page += "<PARAM NAME=\"bgcolor\" VALUE=\"#" + colour + "\">\n";
+    page += "<EMBED NAME=\"QZT\" SRC=\"" + movie + "\" BGCOLOR=\"#" + colour + "\"\n";
+    page += "WIDTH=\"" + w + "\" HEIGHT=\"" + h + "\" TYPE=\"application/x-shockwave-flash\" pluginspage=\"" +
+            std::string(playerDownloadAddress) + "\">\n";
+    for (const char* line :
+         {"</EMBED>", "</OBJECT>", "</CENTER>", "</TD></TR>", "</TABLE>", "</BODY>", "</HTML>"}) {
+        page += line;
+        page += '\n';
+    }
+    return page;
+}
+
+bool WriteHtmlPage(const std::string& htmlPath, const std::string& swfFileName, int width, int height,
+                   ColorRef flatColour) {
+    const std::string page = HtmlPageText(swfFileName, width, height, flatColour);
+    std::FILE* file = std::fopen(htmlPath.c_str(), "w");
+    if (file == nullptr) {
+        return false;
+    }
+    const bool written = std::fwrite(page.data(), 1, page.size(), file) == page.size();
+    const bool closed = std::fclose(file) == 0;
+    return written && closed;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "image/RgbImage.h"
+
+#include <string>
+
+// The web page written beside a published SWF movie: the movie centred on a page of the
+// publish background colour.
+
+// A colour as six lowercase hexadecimal digits red, green, blue (black 000000, red ff0000).
+std::string ColourText(ColorRef colour);
+// The page's text for the movie file swfFileName (without folder) of width × height pixels.
+std::string HtmlPageText(const std::string& swfFileName, int width, int height, ColorRef flatColour);
+// Writes the page to htmlPath, replacing an existing file. False when it cannot be written.
+bool WriteHtmlPage(const std::string& htmlPath, const std::string& swfFileName, int width, int height,
+                   ColorRef flatColour);

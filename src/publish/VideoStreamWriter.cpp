@@ -1,0 +1,416 @@
+#include "publish/VideoStreamWriter.h"
+
+#include "image/RgbImage.h"
+#include "image/ScratchFolder.h"
+#include "publish/BitWriter.h"
+#include "publish/StreamBytes.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace {
+
+constexpr std::uint32_t swfVideoCharacterId = 1000;
+constexpr std::uint32_t swfDisplayDepth = 2;
+constexpr std::uint32_t swfLengthPlaceholder = 68696;
+constexpr int twipsPerPixel = 20;
+// Bits of each signed field of the SWF RECT and MATRIX records, given in their 5-bit count.
+constexpr int swfFieldBits = 16;
+constexpr int swfSmallestStageSide = 10;
+constexpr std::uint32_t largestFlvDataSize = 0xFFFFFF;
+// The onMetaData tag: its name, an array of one number and the array's end marker.
+constexpr std::uint32_t flvMetadataSize = 40;
+constexpr int searchRange = 6;
+constexpr bool deblocking = true;
+
+std::string SizeText(int width, int height) {
+    return std::to_string(width) + " × " + std::to_string(height);
+}
+
+std::string SystemError() {
+    return std::strerror(errno);
+}
+
+std::uint32_t Twips(int value) {
+    return static_cast<std::uint32_t>(value);
+}
+
+int RoundUpTo16(int value) {
+    return (value + 15) / 16 * 16;
+}
+
+} // namespace
+
+CVideoStreamWriter::~CVideoStreamWriter() {
+    if (file_ != nullptr) {
+        std::fclose(file_); // an unfinished run: no ending is written
+    }
+}
+
+std::string CVideoStreamWriter::CheckSettings(float framesPerSecond, int frameCount, int width, int height,
+                                              bool flv, int codec) const {
+    if (!(framesPerSecond > 0.0f) || !std::isfinite(framesPerSecond)) {
+        return "The frame rate must be a number above 0.";
+    }
+    if (frameCount < 0) {
+        return "The frame count cannot be negative.";
+    }
+    if (width < 1 || height < 1) {
+        return "The video must be at least 1 × 1 pixels; it is " + SizeText(width, height) + ".";
+    }
+    if (codec != sorensonCodec && codec != vp6Codec) {
+        return "Unknown video format " + std::to_string(codec) + ".";
+    }
+    if (!flv && (width > largestSwfSide || height > largestSwfSide)) {
+        return "An SWF movie holds at most " + SizeText(largestSwfSide, largestSwfSide) +
+               " pixels; this one is " + SizeText(width, height) + ".";
+    }
+    if (!flv && frameCount > largestSwfFrameCount) {
+        return "An SWF movie holds at most " + std::to_string(largestSwfFrameCount) +
+               " frames; this one has " + std::to_string(frameCount) + ".";
+    }
+    if (codec == sorensonCodec && (width > largestSorensonSide || height > largestSorensonSide)) {
+        return "Sorenson video holds at most " + SizeText(largestSorensonSide, largestSorensonSide) +
+               " pixels.";
+    }
+    if (static_cast<std::int64_t>(width) * height > largestFramePixels) {
+        return "Video frames of " + SizeText(width, height) + " pixels are more than the encoder can hold.";
+    }
+    if (codec == vp6Codec && !IsVp6Available()) {
+        return vp6PublishRefusedText;
+    }
+    return {};
+}
+
+bool CVideoStreamWriter::Open(const std::string& path, float framesPerSecond, int frameCount, int width,
+                              int height, int keyFrameInterval, int quantiser, bool flv, int bitRate,
+                              int codec) {
+    if (IsOpen()) {
+        lastError_ = "The video writer is already writing " + path_ + ".";
+        return false;
+    }
+    lastError_ = CheckSettings(framesPerSecond, frameCount, width, height, flv, codec);
+    if (!lastError_.empty()) {
+        return false;
+    }
+    path_ = path;
+    framesPerSecond_ = framesPerSecond;
+    frameCount_ = frameCount;
+    width_ = width;
+    height_ = height;
+    keyFrameInterval_ = std::max(keyFrameInterval, 1);
+    quantiser_ = quantiser;
+    codec_ = codec;
+    flv_ = flv;
+    failed_ = false;
+    try {
+        picture_.assign(codec == sorensonCodec ? CH263Encoder::PictureBufferSize(width, height) : 0, 0);
+    } catch (const std::bad_alloc&) {
+        lastError_ = "Not enough memory for " + SizeText(width, height) + " video.";
+        return false;
+    }
+    if (codec == vp6Codec && !StartVp6(bitRate)) {
+        return false;
+    }
+    file_ = std::fopen(path.c_str(), "wb");
+    if (file_ == nullptr) {
+        lastError_ = "Cannot create " + path + ": " + SystemError();
+        vp6_.reset();
+        return false;
+    }
+    encoder_.Reset();
+    previousTagSize_ = 0;
+    nextIndex_ = 0;
+    WriteHeader();
+    if (failed_) {
+        std::fclose(file_);
+        file_ = nullptr;
+        std::remove(path.c_str());
+        vp6_.reset();
+        return false;
+    }
+    return true;
+}
+
+bool CVideoStreamWriter::StartVp6(int bitRate) {
+    const std::string folder = scratchFolder_.empty() ? ScratchFolder() : scratchFolder_;
+    if (!ConfigureVp6ForPublish(bitRate, keyFrameInterval_, folder)) {
+        lastError_ = "The VP6 compressor could not be configured.";
+        return false;
+    }
+    vp6_ = std::make_unique<CVP6Codec>(width_, height_);
+    if (!vp6_->IsOpen()) {
+        vp6_.reset();
+        lastError_ = "The VP6 compressor could not be opened for " + SizeText(width_, height_) + " video.";
+        return false;
+    }
+    return true;
+}
+
+void CVideoStreamWriter::WriteHeader() {
+    record_.clear();
+    if (flv_) {
+        WriteFlvHeader();
+    } else {
+        WriteSwfHeader();
+    }
+    Write(record_);
+}
+
+void CVideoStreamWriter::WriteFlvHeader() {
+    const auto milliseconds = static_cast<std::int64_t>(frameCount_ * 1000.0 / framesPerSecond_ + 0.5);
+    CStreamBytes out(record_);
+    out.Text("FLV");                                       // signature
+    out.U8(1);                                             // version
+    out.U8(1);                                             // flags: video only
+    out.U32Be(9);                                          // header size
+    out.U32Be(0);                                          // previous tag size
+    out.U8(18);                                            // tag type: script data
+    out.U24Be(flvMetadataSize);                            // data size
+    out.U24Be(0);                                          // timestamp
+    out.U8(0);                                             // timestamp extension
+    out.U24Be(0);                                          // stream id
+    out.U8(2);                                             // value type: string
+    out.U16Be(10);                                         // string length
+    out.Text("onMetaData");                                // string
+    out.U8(8);                                             // value type: ECMA array
+    out.U32Be(1);                                          // number of entries
+    out.U16Be(8);                                          // key length
+    out.Text("duration");                                  // key
+    out.U8(0);                                             // value type: number
+    out.F64Be(static_cast<double>(milliseconds) / 1000.0); // duration in seconds
+    out.U16Be(0);                                          // end of the array: empty key
+    out.U8(9);                                             // end of the array: object end marker
+    previousTagSize_ = 11 + flvMetadataSize;
+}
+
+void CVideoStreamWriter::WriteSwfHeader() {
+    const int stageWidth = std::max(width_, swfSmallestStageSide);
+    const int stageHeight = std::max(height_, swfSmallestStageSide);
+    const int wholeFrames = static_cast<int>(framesPerSecond_);
+    const int fraction = static_cast<int>((framesPerSecond_ - static_cast<float>(wholeFrames)) * 256.0f);
+    CStreamBytes out(record_);
+    out.Text("FWS");                 // signature: uncompressed
+    out.U8(8);                       // version
+    out.U32Le(swfLengthPlaceholder); // file length, the real one written by Close
+    CBitWriter stage(record_);
+    stage.Put(swfFieldBits, 5);                                            // stage rectangle: bits per field
+    stage.Put(Twips(-twipsPerPixel / 2 * stageWidth), swfFieldBits);       // Xmin
+    stage.Put(Twips(twipsPerPixel / 2 * (stageWidth - 1)), swfFieldBits);  // Xmax
+    stage.Put(Twips(-twipsPerPixel / 2 * stageHeight), swfFieldBits);      // Ymin
+    stage.Put(Twips(twipsPerPixel / 2 * (stageHeight - 1)), swfFieldBits); // Ymax
+    stage.Align();
+    out.U8(static_cast<std::uint32_t>(std::clamp(fraction, 0, 255))); // frame rate, 8.8: fraction
+    out.U8(static_cast<std::uint32_t>(std::min(wholeFrames, 255)));   // frame rate, 8.8: whole frames
+    out.U16Le(static_cast<std::uint32_t>(frameCount_));               // frame count
+    out.U16Le(0x0243);                                                // SetBackgroundColor: tag 9, length 3
+    out.U8(0);                                                        // red
+    out.U8(0);                                                        // green
+    out.U8(0);                                                        // blue
+    out.U16Le(0x0F0A);                                                // DefineVideoStream: tag 60, length 10
+    out.U16Le(swfVideoCharacterId);                                   // character id
+    out.U16Le(static_cast<std::uint32_t>(frameCount_));               // number of frames
+    out.U16Le(static_cast<std::uint32_t>(width_));                    // width
+    out.U16Le(static_cast<std::uint32_t>(height_));                   // height
+    out.U8(0x05);                       // flags: deblocking level 1, smoothing on
+    out.U8(codec_ == vp6Codec ? 4 : 2); // codec id: VP6 or Sorenson H.263
+}
+
+bool CVideoStreamWriter::WriteFrame(int index, const CRgbImage& frame) {
+    if (frame.Channels() != 3) {
+        lastError_ = "Video frames must have 3 bytes a pixel.";
+        return false;
+    }
+    return WriteFrame(index, frame.Bits(), frame.Width(), frame.Height());
+}
+
+bool CVideoStreamWriter::WriteFrame(int index, const std::uint8_t* bgrTopDown, int width, int height) {
+    if (!IsOpen()) {
+        lastError_ = "The video file is not open.";
+        return false;
+    }
+    if (failed_) {
+        return false;
+    }
+    if (bgrTopDown == nullptr || width != width_ || height != height_) {
+        lastError_ = "A frame of " + SizeText(width, height) + " pixels cannot go into " +
+                     SizeText(width_, height_) + " video.";
+        return false;
+    }
+    if (index != nextIndex_ || index >= frameCount_) {
+        lastError_ = "Frame " + std::to_string(index) + " arrived where frame " + std::to_string(nextIndex_) +
+                     " of " + std::to_string(frameCount_) + " was due.";
+        return false;
+    }
+    const std::uint8_t* payload = nullptr;
+    std::size_t payloadSize = 0;
+    bool keyFrame = false;
+    if (!EncodeFrame(index, bgrTopDown, payload, payloadSize, keyFrame)) {
+        return Fail("Frame " + std::to_string(index) + " could not be encoded.");
+    }
+    record_.clear();
+    if (flv_) {
+        WriteFlvVideoTag(index, payload, payloadSize, keyFrame);
+    } else {
+        WriteSwfFrame(index, payload, payloadSize);
+    }
+    Write(record_);
+    ++nextIndex_;
+    return !failed_;
+}
+
+bool CVideoStreamWriter::EncodeFrame(int index, const std::uint8_t* bgrTopDown, const std::uint8_t*& payload,
+                                     std::size_t& payloadSize, bool& keyFrame) {
+    if (codec_ == vp6Codec) {
+        if (!vp6_->Compress(bgrTopDown, keyFrame)) {
+            return false;
+        }
+        payload = vp6_->Output();
+        payloadSize = vp6_->OutputSize();
+        return true;
+    }
+    CH263Encoder::ConvertToYuv(width_, height_, bgrTopDown, 3, picture_.data());
+    keyFrame = index % keyFrameInterval_ == 0;
+    const bool encoded =
+        keyFrame ? encoder_.EncodeIntra(width_, height_, picture_.data(), quantiser_, deblocking)
+                 : encoder_.EncodeInter(picture_.data(), quantiser_, deblocking, searchRange, false);
+    payload = encoder_.Output();
+    payloadSize = encoder_.OutputSize();
+    return encoded;
+}
+
+void CVideoStreamWriter::WriteFlvVideoTag(int index, const std::uint8_t* payload, std::size_t payloadSize,
+                                          bool keyFrame) {
+    // VP6 in FLV carries one byte before the frame: the columns and rows to crop from the
+    // 16-pixel-aligned coded size.
+    const bool vp6 = codec_ == vp6Codec;
+    const std::size_t headerBytes = vp6 ? 2 : 1;
+    if (payloadSize > largestFlvDataSize - headerBytes) {
+        Fail("Frame " + std::to_string(index) + " is too large for an FLV tag.");
+        return;
+    }
+    const auto dataSize = static_cast<std::uint32_t>(payloadSize + headerBytes);
+    // Timestamps past 2^24 ms (4.6 hours) go on in the extension byte; 32 bits end at 49 days.
+    const double milliseconds = index * 1000.0 / framesPerSecond_;
+    if (milliseconds > std::numeric_limits<std::uint32_t>::max()) {
+        Fail("Frame " + std::to_string(index) + " comes too late for an FLV timestamp.");
+        return;
+    }
+    const auto timestamp = static_cast<std::uint32_t>(milliseconds);
+    CStreamBytes out(record_);
+    out.U32Be(previousTagSize_);                      // previous tag size
+    out.U8(9);                                        // tag type: video
+    out.U24Be(dataSize);                              // data size
+    out.U24Be(timestamp & 0xFFFFFF);                  // timestamp in milliseconds
+    out.U8(timestamp >> 24);                          // timestamp extension
+    out.U24Be(0);                                     // stream id
+    out.U8((keyFrame ? 0x10 : 0x20) | (vp6 ? 4 : 2)); // frame type, codec id
+    if (vp6) {
+        out.U8(static_cast<std::uint32_t>(((RoundUpTo16(width_) - width_) << 4) |
+                                          (RoundUpTo16(height_) - height_))); // crop
+    }
+    out.Bytes(payload, payloadSize);
+    previousTagSize_ = 11 + dataSize;
+}
+
+void CVideoStreamWriter::WriteSwfFrame(int index, const std::uint8_t* payload, std::size_t payloadSize) {
+    if (payloadSize > std::numeric_limits<std::uint32_t>::max() - 4) {
+        Fail("Frame " + std::to_string(index) + " is too large for an SWF tag.");
+        return;
+    }
+    CStreamBytes out(record_);
+    out.U16Le(0x0F7F);                                      // VideoFrame: tag 61, long length
+    out.U32Le(static_cast<std::uint32_t>(payloadSize + 4)); // length
+    out.U16Le(swfVideoCharacterId);                         // stream id
+    out.U16Le(static_cast<std::uint32_t>(index));           // frame number
+    out.Bytes(payload, payloadSize);
+    if (index == 0) {
+        out.U16Le(0x068A);              // PlaceObject2: tag 26, length 10
+        out.U8(0x06);                   // flags: has matrix, has character
+        out.U16Le(swfDisplayDepth);     // depth
+        out.U16Le(swfVideoCharacterId); // character id
+        CBitWriter matrix(record_);
+        matrix.PutBit(false);                                                         // has scale
+        matrix.PutBit(false);                                                         // has rotate
+        matrix.Put(swfFieldBits, 5);                                                  // translate bits
+        matrix.Put(Twips(twipsPerPixel - twipsPerPixel / 2 * width_), swfFieldBits);  // translate x
+        matrix.Put(Twips(twipsPerPixel - twipsPerPixel / 2 * height_), swfFieldBits); // translate y
+        matrix.Align();
+    } else {
+        out.U16Le(0x0685);                            // PlaceObject2: tag 26, length 5
+        out.U8(0x11);                                 // flags: move, has ratio
+        out.U16Le(swfDisplayDepth);                   // depth
+        out.U16Le(static_cast<std::uint32_t>(index)); // ratio
+    }
+    out.U16Le(0x0040); // ShowFrame
+}
+
+bool CVideoStreamWriter::Close() {
+    if (!IsOpen()) {
+        lastError_ = "The video file is not open.";
+        return false;
+    }
+    record_.clear();
+    CStreamBytes out(record_);
+    if (flv_) {
+        out.U32Be(previousTagSize_); // size of the last tag
+    } else {
+        out.U16Le(0); // End
+    }
+    Write(record_);
+    encoder_.Reset();
+    vp6_.reset();
+    picture_ = {};
+    if (!flv_) {
+        FixSwfLength();
+    }
+    if (std::fclose(file_) != 0) {
+        Fail("Cannot finish " + path_ + ": " + SystemError());
+    }
+    file_ = nullptr;
+    return !failed_;
+}
+
+// The length field is written in place once the size is known.
+void CVideoStreamWriter::FixSwfLength() {
+    if (failed_) {
+        return;
+    }
+    if (std::fflush(file_) != 0) {
+        Fail("Cannot write " + path_ + ": " + SystemError());
+        return;
+    }
+    const off_t size = ftello(file_);
+    if (size < 0 || static_cast<std::uint64_t>(size) > std::numeric_limits<std::uint32_t>::max()) {
+        Fail(path_ + " is too large for an SWF movie.");
+        return;
+    }
+    record_.clear();
+    CStreamBytes(record_).U32Le(static_cast<std::uint32_t>(size)); // file length
+    if (fseeko(file_, 4, SEEK_SET) != 0) {
+        Fail("Cannot write " + path_ + ": " + SystemError());
+        return;
+    }
+    Write(record_);
+}
+
+void CVideoStreamWriter::Write(const std::vector<std::uint8_t>& bytes) {
+    if (failed_ || bytes.empty()) {
+        return;
+    }
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+        Fail("Cannot write " + path_ + ": " + SystemError());
+    }
+}
+
+bool CVideoStreamWriter::Fail(const std::string& message) {
+    if (!failed_) {
+        lastError_ = message;
+    }
+    failed_ = true;
+    return false;
+}

@@ -1,0 +1,500 @@
+#include "publish/VideoStreamWriter.h"
+
+#include "image/RgbImage.h"
+#include "publish/BitReader.h"
+#include "publish/SyntheticFrames.h"
+#include "support/ProcessRunner.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The FLV header and its metadata tag.
+constexpr std::size_t flvHeaderSize = 64;
+
+Bytes ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t Le(const Bytes& b, std::size_t at, int size) {
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i) {
+        value = value << 8 | b.at(at + static_cast<std::size_t>(i));
+    }
+    return value;
+}
+
+std::uint32_t Be(const Bytes& b, std::size_t at, int size) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < size; ++i) {
+        value = value << 8 | b.at(at + static_cast<std::size_t>(i));
+    }
+    return value;
+}
+
+struct CStream {
+    int width = 32;
+    int height = 24;
+    float framesPerSecond = 20.0f;
+    int frameCount = 12;
+    int keyFrameInterval = 5;
+    int quantiser = 8;
+    CSyntheticScene scene = CSyntheticScene::MovingSquare;
+};
+
+// Writes a whole stream; false when any call fails.
+bool WriteStream(CVideoStreamWriter& writer, const std::string& path, bool flv, const CStream& s) {
+    if (!writer.Open(path, s.framesPerSecond, s.frameCount, s.width, s.height, s.keyFrameInterval,
+                     s.quantiser, flv, 550, CVideoStreamWriter::sorensonCodec)) {
+        return false;
+    }
+    for (int i = 0; i < s.frameCount; ++i) {
+        const Bytes frame = SyntheticFrame(s.scene, s.width, s.height, i);
+        if (!writer.WriteFrame(i, frame.data(), s.width, s.height)) {
+            return false;
+        }
+    }
+    return writer.Close();
+}
+
+bool WriteStream(const std::string& path, bool flv, const CStream& s) {
+    CVideoStreamWriter writer;
+    return WriteStream(writer, path, flv, s);
+}
+
+// The bytes of a stream written to path; empty when writing failed.
+Bytes WrittenFile(const std::string& path, bool flv, const CStream& s) {
+    return WriteStream(path, flv, s) ? ReadFile(path) : Bytes{};
+}
+
+std::uint64_t Fnv1a(const Bytes& bytes) {
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (std::uint8_t byte : bytes) {
+        hash = (hash ^ byte) * 0x100000001B3ull;
+    }
+    return hash;
+}
+
+// --- FLV -------------------------------------------------------------------------------------
+
+TEST(VideoStreamWriter, FlvHasItsHeaderMetadataAndOneVideoTagPerFrame) {
+    CTempFolder folder;
+    const std::string path = folder.File("clip.flv");
+    const CStream stream{.width = 16, .height = 16, .frameCount = 120};
+    const Bytes file = WrittenFile(path, true, stream);
+
+    const std::uint8_t header[] = {'F', 'L', 'V', 1,   1,   0,   0,   0,   9,   0,   0, 0, 0,  18,
+                                   0,   0,   40,  0,   0,   0,   0,   0,   0,   0,   2, 0, 10, 'o',
+                                   'n', 'M', 'e', 't', 'a', 'D', 'a', 't', 'a', 8,   0, 0, 0,  1,
+                                   0,   8,   'd', 'u', 'r', 'a', 't', 'i', 'o', 'n', 0};
+    ASSERT_GE(file.size(), flvHeaderSize);
+    EXPECT_TRUE(std::equal(std::begin(header), std::end(header), file.begin()));
+    std::uint64_t durationBits = 0;
+    for (int i = 0; i < 8; ++i) {
+        durationBits = durationBits << 8 | file[53 + static_cast<std::size_t>(i)];
+    }
+    EXPECT_EQ(std::bit_cast<double>(durationBits), 6.0); // 120 frames at 20 per second
+    EXPECT_EQ(Be(file, 61, 3), 9u);                      // the array's end marker
+
+    std::size_t at = flvHeaderSize;
+    std::uint32_t previousTagSize = 51;
+    for (int i = 0; i < 120; ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        ASSERT_EQ(Be(file, at, 4), previousTagSize);
+        EXPECT_EQ(file.at(at + 4), 9); // video
+        const std::uint32_t dataSize = Be(file, at + 5, 3);
+        EXPECT_EQ(Be(file, at + 8, 3), std::uint32_t(i * 50)); // timestamp
+        EXPECT_EQ(Be(file, at + 11, 4), 0u);                   // extension, stream id
+        EXPECT_EQ(file.at(at + 15), i % 5 == 0 ? 0x12 : 0x22); // key or inter, Sorenson
+        EXPECT_EQ(Be(file, at + 16, 3) >> 7, 1u);              // picture start code
+        previousTagSize = 11 + dataSize;
+        at += 4 + previousTagSize;
+    }
+    EXPECT_EQ(Be(file, at, 4), previousTagSize); // after the last tag
+    EXPECT_EQ(at + 4, file.size());
+}
+
+TEST(VideoStreamWriter, FlvTimestampsBeyond24BitsGoOnInTheExtension) {
+    CTempFolder folder;
+    const std::string path = folder.File("long.flv");
+    // 100 s a frame: frame 168 is at 16 800 000 ms, beyond 2^24.
+    const CStream stream{.width = 16, .height = 16, .framesPerSecond = 0.01f, .frameCount = 170};
+    const Bytes file = WrittenFile(path, true, stream);
+    std::size_t at = flvHeaderSize;
+    for (int i = 0; i < 170; ++i) {
+        const std::uint32_t timestamp = Be(file, at + 8, 3) | std::uint32_t(file.at(at + 11)) << 24;
+        ASSERT_EQ(timestamp, static_cast<std::uint32_t>(i * 1000.0 / 0.01f)) << "frame " << i;
+        at += 4 + 11 + Be(file, at + 5, 3);
+    } // Past 32 bits of milliseconds a frame cannot be placed: it fails instead of wrapping.
+    CTempFolder another;
+    CVideoStreamWriter writer;
+    ASSERT_TRUE(writer.Open(another.File("late.flv"), 1e-6f, 10, 16, 16, 5, 8, true, 550, 0));
+    const Bytes frame = SyntheticFrame(CSyntheticScene::Flat, 16, 16, 0);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(writer.WriteFrame(i, frame.data(), 16, 16)) << "frame " << i; // 4e9 ms still fits
+    }
+    EXPECT_FALSE(writer.WriteFrame(5, frame.data(), 16, 16));
+    EXPECT_FALSE(writer.Close());
+}
+
+// --- SWF -------------------------------------------------------------------------------------
+
+struct CSwfCase {
+    int width, height;
+    float framesPerSecond;
+    int rectangle[4]; // Xmin, Xmax, Ymin, Ymax in twips
+    std::uint8_t rate[2];
+};
+
+TEST(VideoStreamWriter, SwfHeaderDescribesStageRateAndVideo) {
+    const CSwfCase cases[] = {
+        {300, 300, 20.0f, {-3000, 2990, -3000, 2990}, {0x00, 20}},
+        {5, 5, 12.5f, {-100, 90, -100, 90}, {0x80, 0x0C}},
+        {3276, 16, 29.97f, {-32760, 32750, -160, 150}, {0xF8, 29}},
+        {16, 3276, 100.0f, {-160, 150, -32760, 32750}, {0x00, 100}},
+    };
+    for (const CSwfCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        CTempFolder folder;
+        const std::string path = folder.File("movie.swf");
+        const CStream stream{.width = c.width,
+                             .height = c.height,
+                             .framesPerSecond = c.framesPerSecond,
+                             .frameCount = 3,
+                             .scene = CSyntheticScene::Gradient};
+        const Bytes file = WrittenFile(path, false, stream);
+        ASSERT_GT(file.size(), 38u);
+        EXPECT_EQ(std::string(file.begin(), file.begin() + 3), "FWS");
+        EXPECT_EQ(file[3], 8);
+        EXPECT_EQ(Le(file, 4, 4), file.size()); // the length field, fixed at Close
+        CBitReader rectangle(Bytes(file.begin() + 8, file.begin() + 17));
+        EXPECT_EQ(rectangle.Get(5), 16u);
+        for (int value : c.rectangle) {
+            EXPECT_EQ(rectangle.GetSigned(16), value);
+        }
+        EXPECT_EQ(rectangle.Get(3), 0u); // padding
+        EXPECT_EQ(file[17], c.rate[0]);
+        EXPECT_EQ(file[18], c.rate[1]);
+        EXPECT_EQ(Le(file, 19, 2), 3u); // frame count
+        const Bytes background = {0x43, 0x02, 0, 0, 0};
+        EXPECT_TRUE(std::equal(background.begin(), background.end(), file.begin() + 21));
+        EXPECT_EQ(Le(file, 26, 2), 0x0F0Au); // DefineVideoStream, 10 bytes
+        EXPECT_EQ(Le(file, 28, 2), 1000u);
+        EXPECT_EQ(Le(file, 30, 2), 3u);
+        EXPECT_EQ(Le(file, 32, 2), std::uint32_t(c.width));
+        EXPECT_EQ(Le(file, 34, 2), std::uint32_t(c.height));
+        EXPECT_EQ(file[36], 0x05);
+        EXPECT_EQ(file[37], 2); // Sorenson H.263
+    }
+}
+
+TEST(VideoStreamWriter, SwfFramesAreVideoFramePlaceObjectShowFrame) {
+    CTempFolder folder;
+    const std::string path = folder.File("movie.swf");
+    const CStream stream{.width = 300, .height = 300, .frameCount = 4};
+    const Bytes file = WrittenFile(path, false, stream);
+    std::size_t at = 38;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        ASSERT_EQ(Le(file, at, 2), 0x0F7Fu); // VideoFrame, long length
+        const std::uint32_t length = Le(file, at + 2, 4);
+        EXPECT_EQ(Le(file, at + 6, 2), 1000u);
+        EXPECT_EQ(Le(file, at + 8, 2), std::uint32_t(i));
+        at += 6 + length;
+        if (i == 0) {
+            ASSERT_EQ(Le(file, at, 2), 0x068Au); // PlaceObject2, 10 bytes
+            EXPECT_EQ(file[at + 2], 0x06);
+            EXPECT_EQ(Le(file, at + 3, 2), 2u);
+            EXPECT_EQ(Le(file, at + 5, 2), 1000u);
+            CBitReader matrix(Bytes(file.begin() + static_cast<std::ptrdiff_t>(at + 7),
+                                    file.begin() + static_cast<std::ptrdiff_t>(at + 12)));
+            EXPECT_EQ(matrix.Get(2), 0u);  // no scale, no rotation
+            EXPECT_EQ(matrix.Get(5), 16u); // translate bits
+            EXPECT_EQ(matrix.GetSigned(16), -2980);
+            EXPECT_EQ(matrix.GetSigned(16), -2980);
+            EXPECT_EQ(matrix.Get(1), 0u);
+            at += 12;
+        } else {
+            ASSERT_EQ(Le(file, at, 2), 0x0685u); // PlaceObject2, 5 bytes
+            EXPECT_EQ(file[at + 2], 0x11);
+            EXPECT_EQ(Le(file, at + 3, 2), 2u);
+            EXPECT_EQ(Le(file, at + 5, 2), std::uint32_t(i)); // ratio
+            at += 7;
+        }
+        EXPECT_EQ(Le(file, at, 2), 0x0040u); // ShowFrame
+        at += 2;
+    }
+    EXPECT_EQ(Le(file, at, 2), 0u); // End
+    EXPECT_EQ(at + 2, file.size());
+}
+
+// --- Read back by ffprobe and ffmpeg -------------------------------------------------------
+
+// The container is named: libavformat recognises an SWF by itself only when its stage rectangle
+// starts at 0, 0, and ours is centred on the origin.
+std::string Container(const std::string& path) {
+    return path.ends_with(".swf") ? "swf" : "flv";
+}
+
+std::map<std::string, std::string> Probe(const std::string& path) {
+    const ProcessResult result = RunProcess(
+        {"ffprobe", "-v", "error", "-f", Container(path), "-count_frames", "-select_streams", "v:0",
+         "-show_entries", "stream=codec_name,width,height,r_frame_rate,nb_read_frames:format=duration", "-of",
+         "default=noprint_wrappers=1", path});
+    std::map<std::string, std::string> fields;
+    std::istringstream lines(result.output);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t equals = line.find('=');
+        if (equals != std::string::npos) {
+            fields[line.substr(0, equals)] = line.substr(equals + 1);
+        }
+    }
+    fields["exit"] = std::to_string(result.exitCode);
+    return fields;
+}
+
+// The time of the last frame, from the packets' times.
+double LastFrameTime(const std::string& path) {
+    const ProcessResult packets =
+        RunProcess({"ffprobe", "-v", "error", "-f", Container(path), "-select_streams", "v:0",
+                    "-show_entries", "packet=pts_time", "-of", "csv=p=0", path});
+    std::istringstream lines(packets.output);
+    double last = 0.0;
+    for (std::string line; std::getline(lines, line);) {
+        last = std::max(last, std::stod(line));
+    }
+    return last;
+}
+
+struct CProbeCase {
+    bool flv;
+    int width, height;
+    float framesPerSecond;
+    int frameCount;
+    const char* rate;
+    double duration;
+};
+
+TEST(VideoStreamWriter, FfprobeReadsBothFormatsAndFfmpegDecodesEveryFrame) {
+    if (RunProcess({"ffprobe", "-version"}).exitCode != 0) {
+        GTEST_SKIP() << "ffprobe is not installed";
+    }
+    const CProbeCase cases[] = {
+        {true, 64, 48, 20.0f, 30, "20/1", 1.5},  {false, 64, 48, 20.0f, 30, "20/1", 1.5},
+        {false, 37, 29, 12.5f, 25, "25/2", 2.0}, {true, 17, 9, 25.0f, 11, "25/1", 0.44},
+        {true, 1, 1, 10.0f, 7, "10/1", 0.7},     {false, 320, 240, 15.0f, 16, "15/1", 16 / 15.0},
+    };
+    for (const CProbeCase& c : cases) {
+        const std::string name =
+            std::string(c.flv ? "flv " : "swf ") + std::to_string(c.width) + "x" + std::to_string(c.height);
+        SCOPED_TRACE(name);
+        CTempFolder folder;
+        const std::string path = folder.File(c.flv ? "clip.flv" : "clip.swf");
+        const CStream stream{.width = c.width,
+                             .height = c.height,
+                             .framesPerSecond = c.framesPerSecond,
+                             .frameCount = c.frameCount};
+        ASSERT_TRUE(WriteStream(path, c.flv, stream));
+        std::map<std::string, std::string> fields = Probe(path);
+        EXPECT_EQ(fields["exit"], "0");
+        EXPECT_EQ(fields["codec_name"], "flv1");
+        EXPECT_EQ(fields["width"], std::to_string(c.width));
+        EXPECT_EQ(fields["height"], std::to_string(c.height));
+        EXPECT_EQ(fields["r_frame_rate"], c.rate);
+        EXPECT_EQ(fields["nb_read_frames"], std::to_string(c.frameCount));
+        EXPECT_NEAR(LastFrameTime(path), (c.frameCount - 1) / c.framesPerSecond, 0.0011);
+        if (c.flv) {
+            EXPECT_NEAR(std::stod(fields["duration"]), c.duration, 1e-6); // from the metadata
+        }
+        const ProcessResult decoded = RunProcess(
+            {"ffmpeg", "-v", "error", "-xerror", "-f", Container(path), "-i", path, "-f", "null", "-"});
+        EXPECT_EQ(decoded.exitCode, 0);
+        EXPECT_EQ(decoded.errors, "");
+    }
+}
+
+// --- Settings, order and failures ------------------------------------------------------------
+
+TEST(VideoStreamWriter, SameInputGivesTheSameBytes) {
+    CTempFolder folder;
+    const CStream stream{.width = 40, .height = 24, .frameCount = 7};
+    ASSERT_TRUE(WriteStream(folder.File("a.swf"), false, stream));
+    ASSERT_TRUE(WriteStream(folder.File("b.swf"), false, stream));
+    ASSERT_TRUE(WriteStream(folder.File("a.flv"), true, stream));
+    ASSERT_TRUE(WriteStream(folder.File("b.flv"), true, stream));
+    EXPECT_EQ(ReadFile(folder.File("a.swf")), ReadFile(folder.File("b.swf")));
+    EXPECT_EQ(ReadFile(folder.File("a.flv")), ReadFile(folder.File("b.flv")));
+    // Changes of these checksums change the published files and must be on purpose.
+    EXPECT_EQ(Fnv1a(ReadFile(folder.File("a.swf"))), 0x9e6377679f6301e7ull)
+        << std::hex << Fnv1a(ReadFile(folder.File("a.swf")));
+    EXPECT_EQ(Fnv1a(ReadFile(folder.File("a.flv"))), 0x57ca29f463b54c92ull)
+        << std::hex << Fnv1a(ReadFile(folder.File("a.flv")));
+}
+
+TEST(VideoStreamWriter, KeyFramesComeAtTheIntervalAndNeverLessThanEveryFrame) {
+    for (const auto& [interval, keys] : {std::pair{5, "KIIIIKIIIIKI"}, std::pair{1, "KKKKKKKKKKKK"},
+                                         std::pair{0, "KKKKKKKKKKKK"}, std::pair{7, "KIIIIIIKIIII"}}) {
+        CTempFolder folder;
+        const CStream stream{.keyFrameInterval = interval};
+        ASSERT_TRUE(WriteStream(folder.File("k.flv"), true, stream));
+        const Bytes file = ReadFile(folder.File("k.flv"));
+        std::string found;
+        for (std::size_t at = flvHeaderSize; at + 16 <= file.size(); at += 4 + 11 + Be(file, at + 5, 3)) {
+            found += file[at + 15] == 0x12 ? 'K' : 'I';
+        }
+        EXPECT_EQ(found, keys) << "interval " << interval;
+    }
+}
+
+TEST(VideoStreamWriter, UnwritableSettingsAreRefusedBeforeAnyFileExists) {
+    struct CBadCase {
+        const char* why;
+        bool flv;
+        float framesPerSecond;
+        int frameCount, width, height, codec;
+    } const cases[] = {
+        {"zero width", true, 20, 10, 0, 10, 0},
+        {"negative height", false, 20, 10, 10, -4, 0},
+        {"SWF wider than the twip fields", false, 20, 10, 3277, 10, 0},
+        {"SWF taller than the twip fields", false, 20, 10, 10, 3277, 0},
+        {"SWF with more frames than its counters", false, 20, 65536, 10, 10, 0},
+        {"Sorenson size field", true, 20, 10, 65536, 16, 0},
+        {"more pixels than the encoder can hold", true, 20, 10, 20000, 20000, 0},
+        {"no frame rate", true, 0, 10, 10, 10, 0},
+        {"negative frame rate", false, -5, 10, 10, 10, 0},
+        {"frame rate not a number", true, std::nanf(""), 10, 10, 10, 0},
+        {"negative frame count", true, 20, -1, 10, 10, 0},
+        {"unknown codec", true, 20, 10, 10, 10, 7},
+    };
+    for (const CBadCase& c : cases) {
+        CTempFolder folder;
+        const std::string path = folder.File(c.flv ? "bad.flv" : "bad.swf");
+        CVideoStreamWriter writer;
+        EXPECT_FALSE(
+            writer.Open(path, c.framesPerSecond, c.frameCount, c.width, c.height, 5, 8, c.flv, 550, c.codec))
+            << c.why;
+        EXPECT_FALSE(writer.LastError().empty()) << c.why;
+        EXPECT_FALSE(std::filesystem::exists(path)) << c.why;
+    }
+    CTempFolder folder;
+    CVideoStreamWriter writer;
+    EXPECT_TRUE(
+        writer.Open(folder.File("big.flv"), 20, 70000, 16, 16, 5, 8, true, 550, 0)); // FLV has no such limits
+    EXPECT_TRUE(writer.Close());
+}
+
+TEST(VideoStreamWriter, FileThatCannotBeCreatedWritesNoFrame) {
+    CTempFolder folder;
+    const std::string path = folder.File("missing/folder/clip.swf");
+    CVideoStreamWriter writer;
+    EXPECT_FALSE(writer.Open(path, 20, 10, 16, 16, 5, 8, false, 550, 0));
+    EXPECT_NE(writer.LastError().find(path), std::string::npos);
+    const Bytes frame = SyntheticFrame(CSyntheticScene::Flat, 16, 16, 0);
+    EXPECT_FALSE(writer.WriteFrame(0, frame.data(), 16, 16));
+    EXPECT_FALSE(writer.Close());
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(VideoStreamWriter, FramesOutOfOrderOrOfAnotherSizeAreRefusedAndLeaveTheFileSound) {
+    CTempFolder folder;
+    const std::string path = folder.File("order.flv");
+    CVideoStreamWriter writer;
+    ASSERT_TRUE(writer.Open(path, 20, 3, 16, 16, 5, 8, true, 550, 0));
+    const Bytes frame = SyntheticFrame(CSyntheticScene::Gradient, 16, 16, 0);
+    const Bytes wide = SyntheticFrame(CSyntheticScene::Gradient, 17, 16, 0);
+    EXPECT_FALSE(writer.WriteFrame(1, frame.data(), 16, 16)); // frame 0 comes first
+    EXPECT_FALSE(writer.WriteFrame(0, wide.data(), 17, 16));
+    EXPECT_FALSE(writer.WriteFrame(0, nullptr, 16, 16));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(writer.WriteFrame(i, frame.data(), 16, 16));
+    }
+    EXPECT_FALSE(writer.WriteFrame(3, frame.data(), 16, 16)); // beyond the frame count
+    EXPECT_FALSE(writer.WriteFrame(2, frame.data(), 16, 16)); // twice
+    EXPECT_TRUE(writer.Close());
+    const Bytes file = ReadFile(path);
+    std::size_t tags = 0;
+    for (std::size_t at = flvHeaderSize; at + 16 <= file.size(); at += 4 + 11 + Be(file, at + 5, 3)) {
+        ++tags;
+    }
+    EXPECT_EQ(tags, 3u);
+}
+
+TEST(VideoStreamWriter, TakesFramesAsThreeChannelPictures) {
+    CTempFolder folder;
+    const Bytes bgr = SyntheticFrame(CSyntheticScene::Gradient, 24, 16, 0);
+    CRgbImage picture;
+    ASSERT_TRUE(picture.Create(24, 16, false));
+    std::copy(bgr.begin(), bgr.end(), picture.Bits());
+    CRgbImage withAlpha;
+    ASSERT_TRUE(withAlpha.Create(24, 16, true));
+    CVideoStreamWriter byPicture;
+    CVideoStreamWriter byBytes;
+    ASSERT_TRUE(byPicture.Open(folder.File("a.flv"), 20, 1, 24, 16, 5, 8, true, 550, 0));
+    ASSERT_TRUE(byBytes.Open(folder.File("b.flv"), 20, 1, 24, 16, 5, 8, true, 550, 0));
+    EXPECT_FALSE(byPicture.WriteFrame(0, withAlpha));
+    EXPECT_TRUE(byPicture.WriteFrame(0, picture));
+    EXPECT_TRUE(byBytes.WriteFrame(0, bgr.data(), 24, 16));
+    EXPECT_TRUE(byPicture.Close());
+    EXPECT_TRUE(byBytes.Close());
+    EXPECT_EQ(ReadFile(folder.File("a.flv")), ReadFile(folder.File("b.flv")));
+}
+
+TEST(VideoStreamWriter, WriteErrorsAreReportedNotHidden) {
+    if (!std::filesystem::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    for (bool flv : {true, false}) {
+        CVideoStreamWriter writer;
+        const CStream stream{.width = 64, .height = 64, .frameCount = 40, .scene = CSyntheticScene::Noise};
+        EXPECT_FALSE(WriteStream(writer, "/dev/full", flv, stream)) << (flv ? "flv" : "swf");
+        EXPECT_FALSE(writer.LastError().empty());
+    }
+}
+
+TEST(VideoStreamWriter, AWriterServesStreamsOfDifferentSizesInTurn) {
+    CTempFolder folder;
+    CVideoStreamWriter writer;
+    const CStream first{.width = 48, .height = 32};
+    const CStream second{.width = 23, .height = 51};
+    ASSERT_TRUE(WriteStream(writer, folder.File("first.swf"), false, first));
+    ASSERT_TRUE(WriteStream(writer, folder.File("second.swf"), false, second));
+    if (RunProcess({"ffprobe", "-version"}).exitCode == 0) {
+        std::map<std::string, std::string> fields = Probe(folder.File("second.swf"));
+        EXPECT_EQ(fields["width"], "23");
+        EXPECT_EQ(fields["height"], "51");
+        EXPECT_EQ(fields["nb_read_frames"], "12");
+    }
+}
+
+TEST(VideoStreamWriter, AbandonedRunLeavesTheFileUnfinished) {
+    CTempFolder folder;
+    const std::string path = folder.File("cancelled.swf");
+    {
+        CVideoStreamWriter writer;
+        ASSERT_TRUE(writer.Open(path, 20, 10, 16, 16, 5, 8, false, 550, 0));
+        const Bytes frame = SyntheticFrame(CSyntheticScene::Flat, 16, 16, 0);
+        ASSERT_TRUE(writer.WriteFrame(0, frame.data(), 16, 16));
+    }
+    const Bytes file = ReadFile(path);
+    EXPECT_EQ(Le(file, 4, 4), 68696u); // the placeholder length stays
+    EXPECT_NE(Le(file, file.size() - 2, 2), 0u);
+}
+
+} // namespace
