@@ -17,7 +17,8 @@ bool ParseLong(const std::string& text, long& value) {
 
 } // namespace
 
-CCommandLine::CCommandLine(const std::vector<std::string>& arguments, const std::set<std::string>& valueOptions,
+CCommandLine::CCommandLine(const std::vector<std::string>& arguments,
+                           const std::set<std::string>& valueOptions,
                            const std::set<std::string>& flagOptions) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& word = arguments[i];
@@ -41,7 +42,9 @@ const std::string& CCommandLine::RequiredPath(const char* what) const {
     return positional_.front();
 }
 
-bool CCommandLine::Has(const std::string& option) const { return values_.count(option) || flags_.count(option); }
+bool CCommandLine::Has(const std::string& option) const {
+    return values_.count(option) || flags_.count(option);
+}
 
 std::string CCommandLine::Text(const std::string& option, const std::string& fallback) const {
     const auto found = values_.find(option);
@@ -75,15 +78,16 @@ bool CCommandLine::Size(const std::string& option, int& width, int& height) cons
     const std::string text = Text(option);
     const std::size_t x = text.find_first_of("xX");
     long w = 0, h = 0;
-    if (x == std::string::npos || !ParseLong(text.substr(0, x), w) || !ParseLong(text.substr(x + 1), h) || w < 1 ||
-        h < 1 || w > 100000 || h > 100000)
+    if (x == std::string::npos || !ParseLong(text.substr(0, x), w) || !ParseLong(text.substr(x + 1), h) ||
+        w < 1 || h < 1 || w > 100000 || h > 100000)
         throw CUsageError(option + " takes a size such as 640x480");
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return true;
 }
 
-int CCommandLine::Choice(const std::string& option, const std::vector<std::string>& words, int fallback) const {
+int CCommandLine::Choice(const std::string& option, const std::vector<std::string>& words,
+                         int fallback) const {
     if (!values_.count(option))
         return fallback;
     const std::string text = Text(option);

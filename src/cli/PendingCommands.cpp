@@ -1,6 +1,9 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 
-int RunSimulateCommand(const CommandArguments&) { throw CCommandFailure("simulate is not available yet"); }
-int RunRenderCommand(const CommandArguments&) { throw CCommandFailure("render is not available yet"); }
-int RunPublishCommand(const CommandArguments&) { throw CCommandFailure("publish is not available yet"); }
+int RunSimulateCommand(const CommandArguments&) {
+    throw CCommandFailure("simulate is not available yet");
+}
+int RunRenderCommand(const CommandArguments&) {
+    throw CCommandFailure("render is not available yet");
+}

@@ -54,7 +54,8 @@ Json GradientJson(const CColorGradient& gradient) {
 Json OpacityJson(const CLifeCurve& curve) {
     Json keys = Json::array();
     for (int i = 0; i < curve.KeyCount(); ++i)
-        keys.push_back({{"time", Number(curve.KeyAt(i)->Time())}, {"value", Number(curve.KeyAt(i)->Value())}});
+        keys.push_back(
+            {{"time", Number(curve.KeyAt(i)->Time())}, {"value", Number(curve.KeyAt(i)->Value())}});
     return keys;
 }
 

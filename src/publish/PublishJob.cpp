@@ -7,6 +7,7 @@
 #include "publish/ImageSequenceWriter.h"
 #include "publish/PublishFrameSource.h"
 #include "publish/PublishObserver.h"
+#include "publish/VideoFrameSink.h"
 
 #include <cstdio>
 
@@ -45,13 +46,33 @@ std::unique_ptr<CFrameSink> MakeImageSink(const CEffectProject& project) {
     return std::make_unique<CImageSequenceWriter>(settings);
 }
 
+std::unique_ptr<CFrameSink> MakeVideoSink(const CEffectProject& project, bool flv) {
+    const int quality = flv ? project.FlvQuality() : project.SwfQuality();
+    CVideoFrameSink::SSettings settings;
+    settings.path = CPublishJob::OutputFilePath(project, flv ? PublishFormat::Flv : PublishFormat::Swf);
+    settings.flv = flv;
+    settings.framesPerSecond = project.PublishFrameRate();
+    settings.frameCount = project.PublishFrameCount();
+    settings.width = project.PublishWidth();
+    settings.height = project.PublishHeight();
+    settings.quantiser = CEffectProject::QualityQuantizer(quality);
+    settings.bitRate = CEffectProject::QualityBitRate(quality);
+    settings.codec = static_cast<int>(project.GetVideoCodec());
+    settings.createHtml = project.SwfCreateHtml();
+    settings.htmlColour = project.PublishFlatColor();
+    return std::make_unique<CVideoFrameSink>(settings);
+}
+
 } // namespace
 
 CPublishJob::CPublishJob(CEffectProject& project, CPublishFrameSource& source)
-    : project_(project), source_(source) {}
+    : project_(project), source_(source) {
+}
 
 std::string CPublishJob::OutputFilePath(const CEffectProject& project, PublishFormat format) {
-    const char* extension = format == PublishFormat::Swf ? ".swf" : format == PublishFormat::Flv ? ".flv" : ".avi";
+    const char* extension = format == PublishFormat::Swf   ? ".swf"
+                            : format == PublishFormat::Flv ? ".flv"
+                                                           : ".avi";
     return WithoutExtension(project.OutputPath()) + extension;
 }
 
@@ -61,8 +82,14 @@ std::unique_ptr<CFrameSink> CPublishJob::MakeSink(const CEffectProject& project,
         return MakeAviSink(project);
     case PublishFormat::ImageFiles:
         return MakeImageSink(project);
+    case PublishFormat::Swf:
+        return MakeVideoSink(project, false);
+    case PublishFormat::Flv:
+        return MakeVideoSink(project, true);
     default:
-        error = "This publish format is not available";
+        // The GIF animation format has no writer: a run would render every frame and write
+        // nothing, so it is refused rather than reported as published.
+        error = "Publishing as a GIF animation is not available; choose AVI, SWF, FLV or image files";
         return nullptr;
     }
 }

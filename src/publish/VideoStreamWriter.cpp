@@ -39,6 +39,13 @@ std::uint32_t Twips(int value) {
     return static_cast<std::uint32_t>(value);
 }
 
+// Bits per signed field of a stage rectangle from 0 to the stage size in twips: 16, or 17 for
+// stages wider or taller than 1638 pixels.
+int StageFieldBits(int stageWidth, int stageHeight) {
+    const int largest = twipsPerPixel * std::max(stageWidth, stageHeight);
+    return largest < (1 << 15) ? swfFieldBits : swfFieldBits + 1;
+}
+
 int RoundUpTo16(int value) {
     return (value + 15) / 16 * 16;
 }
@@ -197,12 +204,15 @@ void CVideoStreamWriter::WriteSwfHeader() {
     out.Text("FWS");                 // signature: uncompressed
     out.U8(8);                       // version
     out.U32Le(swfLengthPlaceholder); // file length, the real one written by Close
+    // The stage starts at the origin and covers the whole video: players and tools expect that
+    // form, and the video placed at the origin then fills it exactly.
+    const int fieldBits = StageFieldBits(stageWidth, stageHeight);
     CBitWriter stage(record_);
-    stage.Put(swfFieldBits, 5);                                            // stage rectangle: bits per field
-    stage.Put(Twips(-twipsPerPixel / 2 * stageWidth), swfFieldBits);       // Xmin
-    stage.Put(Twips(twipsPerPixel / 2 * (stageWidth - 1)), swfFieldBits);  // Xmax
-    stage.Put(Twips(-twipsPerPixel / 2 * stageHeight), swfFieldBits);      // Ymin
-    stage.Put(Twips(twipsPerPixel / 2 * (stageHeight - 1)), swfFieldBits); // Ymax
+    stage.Put(static_cast<std::uint32_t>(fieldBits), 5);      // stage rectangle: bits per field
+    stage.Put(0, fieldBits);                                  // Xmin
+    stage.Put(Twips(twipsPerPixel * stageWidth), fieldBits);  // Xmax
+    stage.Put(0, fieldBits);                                  // Ymin
+    stage.Put(Twips(twipsPerPixel * stageHeight), fieldBits); // Ymax
     stage.Align();
     out.U8(static_cast<std::uint32_t>(std::clamp(fraction, 0, 255))); // frame rate, 8.8: fraction
     out.U8(static_cast<std::uint32_t>(std::min(wholeFrames, 255)));   // frame rate, 8.8: whole frames
@@ -334,11 +344,11 @@ void CVideoStreamWriter::WriteSwfFrame(int index, const std::uint8_t* payload, s
         out.U16Le(swfDisplayDepth);     // depth
         out.U16Le(swfVideoCharacterId); // character id
         CBitWriter matrix(record_);
-        matrix.PutBit(false);                                                         // has scale
-        matrix.PutBit(false);                                                         // has rotate
-        matrix.Put(swfFieldBits, 5);                                                  // translate bits
-        matrix.Put(Twips(twipsPerPixel - twipsPerPixel / 2 * width_), swfFieldBits);  // translate x
-        matrix.Put(Twips(twipsPerPixel - twipsPerPixel / 2 * height_), swfFieldBits); // translate y
+        matrix.PutBit(false);        // has scale
+        matrix.PutBit(false);        // has rotate
+        matrix.Put(swfFieldBits, 5); // translate bits
+        matrix.Put(0, swfFieldBits); // translate x
+        matrix.Put(0, swfFieldBits); // translate y
         matrix.Align();
     } else {
         out.U16Le(0x0685);                            // PlaceObject2: tag 26, length 5

@@ -1,7 +1,7 @@
+#include "publish/PublishJob.h"
 #include "project/EffectProject.h"
 #include "publish/DurationCheck.h"
 #include "publish/PublishFrameSource.h"
-#include "publish/PublishJob.h"
 #include "publish/PublishObserver.h"
 #include "support/TempFolder.h"
 
@@ -47,7 +47,9 @@ public:
     std::vector<std::pair<int, std::string>> progress;
     int cancelAfterCaptions = -1;
 
-    void Progress(int position, const std::string& caption) override { progress.emplace_back(position, caption); }
+    void Progress(int position, const std::string& caption) override {
+        progress.emplace_back(position, caption);
+    }
     bool CancelRequested() override {
         return cancelAfterCaptions >= 0 && static_cast<int>(progress.size()) >= cancelAfterCaptions;
     }
@@ -87,7 +89,8 @@ TEST_F(PublishJobTest, RendersEveryFrameOnceInOrderAndWritesIt) {
     EXPECT_EQ(observer.progress[0], std::make_pair(0, std::string("Pre-building effect loop...")));
     EXPECT_EQ(observer.progress[3], std::make_pair(7500, std::string("Pre-building effect loop...")));
     EXPECT_EQ(observer.progress[4], std::make_pair(0, std::string("Exporting frame 0/12...")));
-    EXPECT_EQ(observer.progress.back(), std::make_pair(11 * 10000 / 12, std::string("Exporting frame 11/12...")));
+    EXPECT_EQ(observer.progress.back(),
+              std::make_pair(11 * 10000 / 12, std::string("Exporting frame 11/12...")));
 }
 
 TEST_F(PublishJobTest, CancellingStopsAndKeepsWhatWasWritten) {
@@ -114,13 +117,15 @@ TEST_F(PublishJobTest, FailuresStopTheRunWithTheCause) {
     std::filesystem::create_directories(folder.File("frames/Movie-00002.png")); // a frame cannot be written
     CPublishJob failingWriter(project, source);
     EXPECT_EQ(failingWriter.Run(observer), CPublishJob::Failed);
-    EXPECT_NE(failingWriter.ErrorText().find("Movie-00002.png"), std::string::npos) << failingWriter.ErrorText();
+    EXPECT_NE(failingWriter.ErrorText().find("Movie-00002.png"), std::string::npos)
+        << failingWriter.ErrorText();
 
     project.SetPublishFormat(PublishFormat::Avi);
     project.SetOutputPath(folder.File("missing/Movie"));
     CPublishJob failingAvi(project, source);
     EXPECT_EQ(failingAvi.Run(observer), CPublishJob::Failed);
-    EXPECT_EQ(failingAvi.ErrorText().rfind("Failed to initialize AVI encoder!", 0), 0u) << failingAvi.ErrorText();
+    EXPECT_EQ(failingAvi.ErrorText().rfind("Failed to initialize AVI encoder!", 0), 0u)
+        << failingAvi.ErrorText();
     EXPECT_NE(failingAvi.ErrorText().find("missing"), std::string::npos);
 }
 
@@ -132,6 +137,46 @@ TEST_F(PublishJobTest, AviRunsWriteTheStageFramesWithAlphaWhenTransparent) {
     CPublishJob job(project, source);
     ASSERT_EQ(job.Run(observer), CPublishJob::Completed) << job.ErrorText();
     EXPECT_TRUE(std::filesystem::exists(folder.File("clip.avi")));
+}
+
+TEST_F(PublishJobTest, VideoRunsWriteTheMovieAndThePageBesideAnSwf) {
+    const struct {
+        PublishFormat format;
+        bool html;
+        const char* movie;
+        bool pageExpected;
+    } cases[] = {
+        {PublishFormat::Swf, true, "clip.swf", true},
+        {PublishFormat::Swf, false, "clip.swf", false},
+        {PublishFormat::Flv, true, "clip.flv", false},
+    };
+    source.width = project.PublishWidth();
+    source.height = project.PublishHeight();
+    for (const auto& c : cases) {
+        std::filesystem::remove(folder.File("clip.html"));
+        project.SetPublishFormat(c.format);
+        project.SetSwfCreateHtml(c.html);
+        project.SetOutputPath(folder.File("clip"));
+        CPublishJob job(project, source);
+        ASSERT_EQ(job.Run(observer), CPublishJob::Completed) << job.ErrorText();
+        EXPECT_GT(std::filesystem::file_size(folder.File(c.movie)), 100u) << c.movie;
+        EXPECT_EQ(std::filesystem::exists(folder.File("clip.html")), c.pageExpected) << c.movie;
+    }
+}
+
+TEST_F(PublishJobTest, FormatsWithoutAWriterAreRefusedBeforeAnythingIsWritten) {
+    project.SetPublishFormat(PublishFormat::Swf);
+    project.SetVideoCodec(VideoCodec::Flash8);
+    project.SetOutputPath(folder.File("clip"));
+    CPublishJob flash8(project, source);
+    EXPECT_EQ(flash8.Run(observer), CPublishJob::Failed);
+    EXPECT_NE(flash8.ErrorText().find("VP6"), std::string::npos) << flash8.ErrorText();
+    EXPECT_FALSE(std::filesystem::exists(folder.File("clip.swf")));
+
+    project.SetPublishFormat(PublishFormat::GifAnimation);
+    CPublishJob gif(project, source);
+    EXPECT_EQ(gif.Run(observer), CPublishJob::Failed);
+    EXPECT_TRUE(source.rendered.empty());
 }
 
 TEST(PublishOutputPathTest, TheExtensionOfTheFileNameIsReplaced) {

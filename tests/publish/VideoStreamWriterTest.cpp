@@ -159,16 +159,18 @@ TEST(VideoStreamWriter, FlvTimestampsBeyond24BitsGoOnInTheExtension) {
 struct CSwfCase {
     int width, height;
     float framesPerSecond;
+    std::uint32_t fieldBits;
     int rectangle[4]; // Xmin, Xmax, Ymin, Ymax in twips
     std::uint8_t rate[2];
 };
 
 TEST(VideoStreamWriter, SwfHeaderDescribesStageRateAndVideo) {
     const CSwfCase cases[] = {
-        {300, 300, 20.0f, {-3000, 2990, -3000, 2990}, {0x00, 20}},
-        {5, 5, 12.5f, {-100, 90, -100, 90}, {0x80, 0x0C}},
-        {3276, 16, 29.97f, {-32760, 32750, -160, 150}, {0xF8, 29}},
-        {16, 3276, 100.0f, {-160, 150, -32760, 32750}, {0x00, 100}},
+        {300, 300, 20.0f, 16, {0, 6000, 0, 6000}, {0x00, 20}},
+        {5, 5, 12.5f, 16, {0, 200, 0, 200}, {0x80, 0x0C}},
+        {1638, 16, 29.97f, 16, {0, 32760, 0, 320}, {0xF8, 29}},
+        {3276, 16, 29.97f, 17, {0, 65520, 0, 320}, {0xF8, 29}},
+        {16, 3276, 100.0f, 17, {0, 320, 0, 65520}, {0x00, 100}},
     };
     for (const CSwfCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -184,24 +186,26 @@ TEST(VideoStreamWriter, SwfHeaderDescribesStageRateAndVideo) {
         EXPECT_EQ(std::string(file.begin(), file.begin() + 3), "FWS");
         EXPECT_EQ(file[3], 8);
         EXPECT_EQ(Le(file, 4, 4), file.size()); // the length field, fixed at Close
-        CBitReader rectangle(Bytes(file.begin() + 8, file.begin() + 17));
-        EXPECT_EQ(rectangle.Get(5), 16u);
+        const std::size_t rectangleBytes = (5 + 4 * c.fieldBits + 7) / 8;
+        const std::size_t after = 8 + rectangleBytes; // the fields behind the rectangle
+        CBitReader rectangle(Bytes(file.begin() + 8, file.begin() + static_cast<std::ptrdiff_t>(after)));
+        EXPECT_EQ(rectangle.Get(5), c.fieldBits);
         for (int value : c.rectangle) {
-            EXPECT_EQ(rectangle.GetSigned(16), value);
+            EXPECT_EQ(rectangle.GetSigned(static_cast<int>(c.fieldBits)), value);
         }
-        EXPECT_EQ(rectangle.Get(3), 0u); // padding
-        EXPECT_EQ(file[17], c.rate[0]);
-        EXPECT_EQ(file[18], c.rate[1]);
-        EXPECT_EQ(Le(file, 19, 2), 3u); // frame count
+        EXPECT_EQ(file[after], c.rate[0]);
+        EXPECT_EQ(file[after + 1], c.rate[1]);
+        EXPECT_EQ(Le(file, after + 2, 2), 3u); // frame count
         const Bytes background = {0x43, 0x02, 0, 0, 0};
-        EXPECT_TRUE(std::equal(background.begin(), background.end(), file.begin() + 21));
-        EXPECT_EQ(Le(file, 26, 2), 0x0F0Au); // DefineVideoStream, 10 bytes
-        EXPECT_EQ(Le(file, 28, 2), 1000u);
-        EXPECT_EQ(Le(file, 30, 2), 3u);
-        EXPECT_EQ(Le(file, 32, 2), std::uint32_t(c.width));
-        EXPECT_EQ(Le(file, 34, 2), std::uint32_t(c.height));
-        EXPECT_EQ(file[36], 0x05);
-        EXPECT_EQ(file[37], 2); // Sorenson H.263
+        EXPECT_TRUE(std::equal(background.begin(), background.end(),
+                               file.begin() + static_cast<std::ptrdiff_t>(after + 4)));
+        EXPECT_EQ(Le(file, after + 9, 2), 0x0F0Au); // DefineVideoStream, 10 bytes
+        EXPECT_EQ(Le(file, after + 11, 2), 1000u);
+        EXPECT_EQ(Le(file, after + 13, 2), 3u);
+        EXPECT_EQ(Le(file, after + 15, 2), std::uint32_t(c.width));
+        EXPECT_EQ(Le(file, after + 17, 2), std::uint32_t(c.height));
+        EXPECT_EQ(file[after + 19], 0x05);
+        EXPECT_EQ(file[after + 20], 2); // Sorenson H.263
     }
 }
 
@@ -225,10 +229,10 @@ TEST(VideoStreamWriter, SwfFramesAreVideoFramePlaceObjectShowFrame) {
             EXPECT_EQ(Le(file, at + 5, 2), 1000u);
             CBitReader matrix(Bytes(file.begin() + static_cast<std::ptrdiff_t>(at + 7),
                                     file.begin() + static_cast<std::ptrdiff_t>(at + 12)));
-            EXPECT_EQ(matrix.Get(2), 0u);  // no scale, no rotation
-            EXPECT_EQ(matrix.Get(5), 16u); // translate bits
-            EXPECT_EQ(matrix.GetSigned(16), -2980);
-            EXPECT_EQ(matrix.GetSigned(16), -2980);
+            EXPECT_EQ(matrix.Get(2), 0u);       // no scale, no rotation
+            EXPECT_EQ(matrix.Get(5), 16u);      // translate bits
+            EXPECT_EQ(matrix.GetSigned(16), 0); // the video fills the stage from its origin
+            EXPECT_EQ(matrix.GetSigned(16), 0);
             EXPECT_EQ(matrix.Get(1), 0u);
             at += 12;
         } else {
@@ -247,17 +251,11 @@ TEST(VideoStreamWriter, SwfFramesAreVideoFramePlaceObjectShowFrame) {
 
 // --- Read back by ffprobe and ffmpeg -------------------------------------------------------
 
-// The container is named: libavformat recognises an SWF by itself only when its stage rectangle
-// starts at 0, 0, and ours is centred on the origin.
-std::string Container(const std::string& path) {
-    return path.ends_with(".swf") ? "swf" : "flv";
-}
-
 std::map<std::string, std::string> Probe(const std::string& path) {
-    const ProcessResult result = RunProcess(
-        {"ffprobe", "-v", "error", "-f", Container(path), "-count_frames", "-select_streams", "v:0",
-         "-show_entries", "stream=codec_name,width,height,r_frame_rate,nb_read_frames:format=duration", "-of",
-         "default=noprint_wrappers=1", path});
+    const ProcessResult result =
+        RunProcess({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                    "stream=codec_name,width,height,r_frame_rate,nb_read_frames:format=duration", "-of",
+                    "default=noprint_wrappers=1", path});
     std::map<std::string, std::string> fields;
     std::istringstream lines(result.output);
     for (std::string line; std::getline(lines, line);) {
@@ -272,9 +270,8 @@ std::map<std::string, std::string> Probe(const std::string& path) {
 
 // The time of the last frame, from the packets' times.
 double LastFrameTime(const std::string& path) {
-    const ProcessResult packets =
-        RunProcess({"ffprobe", "-v", "error", "-f", Container(path), "-select_streams", "v:0",
-                    "-show_entries", "packet=pts_time", "-of", "csv=p=0", path});
+    const ProcessResult packets = RunProcess({"ffprobe", "-v", "error", "-select_streams", "v:0",
+                                              "-show_entries", "packet=pts_time", "-of", "csv=p=0", path});
     std::istringstream lines(packets.output);
     double last = 0.0;
     for (std::string line; std::getline(lines, line);) {
@@ -323,8 +320,8 @@ TEST(VideoStreamWriter, FfprobeReadsBothFormatsAndFfmpegDecodesEveryFrame) {
         if (c.flv) {
             EXPECT_NEAR(std::stod(fields["duration"]), c.duration, 1e-6); // from the metadata
         }
-        const ProcessResult decoded = RunProcess(
-            {"ffmpeg", "-v", "error", "-xerror", "-f", Container(path), "-i", path, "-f", "null", "-"});
+        const ProcessResult decoded =
+            RunProcess({"ffmpeg", "-v", "error", "-xerror", "-i", path, "-f", "null", "-"});
         EXPECT_EQ(decoded.exitCode, 0);
         EXPECT_EQ(decoded.errors, "");
     }
@@ -342,7 +339,7 @@ TEST(VideoStreamWriter, SameInputGivesTheSameBytes) {
     EXPECT_EQ(ReadFile(folder.File("a.swf")), ReadFile(folder.File("b.swf")));
     EXPECT_EQ(ReadFile(folder.File("a.flv")), ReadFile(folder.File("b.flv")));
     // Changes of these checksums change the published files and must be on purpose.
-    EXPECT_EQ(Fnv1a(ReadFile(folder.File("a.swf"))), 0x9e6377679f6301e7ull)
+    EXPECT_EQ(Fnv1a(ReadFile(folder.File("a.swf"))), 0x94aa5822993781d2ull)
         << std::hex << Fnv1a(ReadFile(folder.File("a.swf")));
     EXPECT_EQ(Fnv1a(ReadFile(folder.File("a.flv"))), 0x57ca29f463b54c92ull)
         << std::hex << Fnv1a(ReadFile(folder.File("a.flv")));

@@ -1,0 +1,142 @@
+// Publishes the default project (the Fire effect on the logo) at 640 x 480 for 120 frames and
+// reports frames per second for a PNG sequence, an uncompressed AVI and a compressed AVI: first a
+// one-thread pass timing each step (simulate, draw, read back, write), then the real publish run,
+// which writes on a second thread. Ends with the peak memory of a 1920 x 1080 PNG run.
+//
+//   build/bin/publish_bench [frames]
+
+#include "project/EffectProject.h"
+#include "publish/PublishJob.h"
+#include "publish/PublishObserver.h"
+#include "publish/RenderedFrameSource.h"
+#include "render/HeadlessRenderer.h"
+
+#include <GL/gl.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
+
+class CQuietObserver : public CPublishObserver {
+public:
+    void Progress(int, const std::string&) override {}
+    bool CancelRequested() override { return false; }
+};
+
+struct SCase {
+    const char* name;
+    PublishFormat format;
+    std::uint32_t codec;
+};
+
+void Configure(CEffectProject& project, const SCase& c, int width, int height, int frames,
+               const std::string& folder) {
+    project.InitDefaults();
+    project.SetDuration(frames);
+    project.SetPublishFormat(c.format);
+    project.SetOutputFolder(folder + "/frames");
+    project.SetOutputPath(folder + "/movie");
+    project.SetMovieName("bench");
+    project.SetAviCodec(c.codec);
+    project.SetAviUseProjectSize(false);
+    project.SetAviKeepAspect(false);
+    project.SetAviWidth(width);
+    project.SetAviHeight(height);
+    project.SetImageUseProjectSize(false);
+    project.SetImageKeepAspect(false);
+    project.SetImageWidth(width);
+    project.SetImageHeight(height);
+}
+
+// One thread, each step timed on its own.
+void TimeSteps(const SCase& c, int width, int height, int frames, const std::string& folder) {
+    CEffectProject project;
+    Configure(project, c, width, height, frames, folder);
+    std::string error;
+    std::unique_ptr<CFrameSink> sink = CPublishJob::MakeSink(project, error);
+    CHeadlessRenderer renderer(project);
+    if (!sink || !sink->Open() || !renderer.StartPublishing()) {
+        std::printf("%s: cannot start: %s %s\n", c.name, error.c_str(), renderer.ErrorText().c_str());
+        return;
+    }
+    double simulate = 0, draw = 0, readBack = 0, write = 0;
+    long long particles = 0;
+    CRgbImage frame;
+    for (int i = 0; i < frames; ++i) {
+        const Clock::time_point t0 = Clock::now();
+        renderer.Timeline().PublishFrame(i);
+        const Clock::time_point t1 = Clock::now();
+        renderer.Renderer().Draw(width, height);
+        glFinish();
+        const Clock::time_point t2 = Clock::now();
+        frame.Create(width, height, true);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, frame.Bits());
+        const Clock::time_point t3 = Clock::now();
+        sink->Write(i, frame);
+        const Clock::time_point t4 = Clock::now();
+        simulate += Seconds(t0, t1);
+        draw += Seconds(t1, t2);
+        readBack += Seconds(t2, t3);
+        write += Seconds(t3, t4);
+        particles += project.LiveObjectCount();
+    }
+    sink->Finish();
+    const double total = simulate + draw + readBack + write;
+    std::printf("%-16s one thread %6.1f frames/s | per frame ms: simulate %.2f draw %.2f read back %.2f "
+                "write %.2f | %lld live objects a frame\n",
+                c.name, frames / total, 1000 * simulate / frames, 1000 * draw / frames,
+                1000 * readBack / frames, 1000 * write / frames, particles / frames);
+}
+
+// The real run: the publish job with its writer thread. Returns frames per second.
+double TimeRun(const SCase& c, int width, int height, int frames, const std::string& folder) {
+    CEffectProject project;
+    Configure(project, c, width, height, frames, folder);
+    CHeadlessRenderer renderer(project);
+    CRenderedFrameSource source(renderer);
+    CQuietObserver observer;
+    CPublishJob job(project, source);
+    const Clock::time_point start = Clock::now();
+    const CPublishJob::EOutcome outcome = job.Run(observer);
+    const double seconds = Seconds(start, Clock::now());
+    if (outcome != CPublishJob::Completed)
+        std::printf("%s: %s\n", c.name, job.ErrorText().c_str());
+    return frames / seconds;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::atoi(argv[1]) : 120;
+    const std::string folder = (std::filesystem::temp_directory_path() / "vantorix-publish-bench").string();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const SCase cases[] = {
+        {"PNG sequence", PublishFormat::ImageFiles, 0},
+        {"AVI uncompressed", PublishFormat::Avi, MakeFourCC('D', 'I', 'B', ' ')},
+        {"AVI MJPG", PublishFormat::Avi, MakeFourCC('M', 'J', 'P', 'G')},
+    };
+    std::printf("Default project published at 640 x 480, %d frames (the loop pre-build counts in the runs)\n",
+                frames);
+    for (const SCase& c : cases)
+        TimeSteps(c, 640, 480, frames, folder);
+    for (const SCase& c : cases)
+        std::printf("%-16s publish run %6.1f frames/s\n", c.name, TimeRun(c, 640, 480, frames, folder));
+
+    TimeRun(cases[0], 1920, 1080, frames, folder);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory after a 1920 x 1080 PNG run: %.0f MB\n", usage.ru_maxrss / 1024.0);
+    std::filesystem::remove_all(folder);
+    return 0;
+}

@@ -1,0 +1,154 @@
+#include "cli/CliProject.h"
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/ConsoleProgress.h"
+#include "publish/AviCodecs.h"
+#include "publish/DurationCheck.h"
+#include "publish/PublishJob.h"
+#include "publish/RenderedFrameSource.h"
+#include "render/HeadlessRenderer.h"
+
+#include <cstdio>
+
+namespace {
+
+const std::vector<std::string> FormatWords = {"avi", "swf", "flv", "images"};
+const PublishFormat Formats[] = {PublishFormat::Avi, PublishFormat::Swf, PublishFormat::Flv,
+                                 PublishFormat::ImageFiles};
+const std::vector<std::string> ImageFormatWords = {"bmp", "jpeg", "png"};
+const std::vector<std::string> QualityWords = {"best", "very-good", "good", "normal", "average", "poor"};
+const std::vector<std::string> BackgroundWords = {"flat", "workspace", "transparent"};
+
+void ApplyFormat(CEffectProject& project, const CCommandLine& line) {
+    const int format = line.Choice("--format", FormatWords, -1);
+    if (format >= 0)
+        project.SetPublishFormat(Formats[format]);
+    const int imageFormat = line.Choice("--image-format", ImageFormatWords, -1);
+    if (imageFormat >= 0)
+        project.SetImageFormat(static_cast<ImageFormat>(imageFormat));
+}
+
+void ApplySize(CEffectProject& project, const CCommandLine& line) {
+    int width = 0, height = 0;
+    if (!line.Size("--size", width, height))
+        return;
+    switch (project.GetPublishFormat()) {
+    case PublishFormat::Avi:
+        project.SetAviUseProjectSize(false);
+        project.SetAviKeepAspect(false);
+        project.SetAviWidth(width);
+        project.SetAviHeight(height);
+        break;
+    case PublishFormat::Swf:
+        project.SetSwfUseProjectSize(false);
+        project.SetSwfKeepAspect(false);
+        project.SetSwfWidth(width);
+        project.SetSwfHeight(height);
+        break;
+    case PublishFormat::Flv:
+        project.SetFlvUseProjectSize(false);
+        project.SetFlvKeepAspect(false);
+        project.SetFlvWidth(width);
+        project.SetFlvHeight(height);
+        break;
+    default:
+        project.SetImageUseProjectSize(false);
+        project.SetImageKeepAspect(false);
+        project.SetImageWidth(width);
+        project.SetImageHeight(height);
+        break;
+    }
+}
+
+void ApplyBackgroundAndQuality(CEffectProject& project, const CCommandLine& line) {
+    const int background = line.Choice("--background", BackgroundWords, -1);
+    const int quality = line.Choice("--quality", QualityWords, -1);
+    const auto chosen = static_cast<PublishBackground>(background);
+    switch (project.GetPublishFormat()) {
+    case PublishFormat::Avi:
+        if (background >= 0)
+            project.SetAviBackground(chosen);
+        break;
+    case PublishFormat::Swf:
+        if (background >= 0)
+            project.SetSwfBackground(chosen);
+        if (quality >= 0)
+            project.SetSwfQuality(quality);
+        break;
+    case PublishFormat::Flv:
+        if (background >= 0)
+            project.SetFlvBackground(chosen);
+        if (quality >= 0)
+            project.SetFlvQuality(quality);
+        break;
+    default:
+        if (background >= 0)
+            project.SetImageBackground(chosen);
+        break;
+    }
+}
+
+void ApplyOutput(CEffectProject& project, const CCommandLine& line) {
+    if (line.Has("-o")) {
+        if (project.GetPublishFormat() == PublishFormat::ImageFiles)
+            project.SetOutputFolder(line.Text("-o"));
+        else
+            project.SetOutputPath(line.Text("-o"));
+    }
+    if (line.Has("--codec")) {
+        const std::optional<std::uint32_t> codec = FourccFromText(line.Text("--codec"));
+        if (!codec || (IsCompressor(*codec) && !FindAviCompressor(*codec)))
+            throw CUsageError("unknown compressor \"" + line.Text("--codec") +
+                              "\"; vantorix-cli codecs lists them");
+        project.SetAviCodec(*codec);
+    }
+    if (line.Has("--alpha-separate"))
+        project.SetSaveAlphaSeparately(true);
+    if (line.Has("--html") && line.Has("--no-html"))
+        throw CUsageError("--html and --no-html exclude each other");
+    if (line.Has("--html") || line.Has("--no-html"))
+        project.SetSwfCreateHtml(line.Has("--html"));
+}
+
+void CheckDuration(const CEffectProject& project, bool answeredYes) {
+    const SDurationCheck check = CheckPublishDuration(project);
+    if (check.verdict == SDurationCheck::Refuse)
+        throw CCommandFailure(check.message);
+    if (check.verdict == SDurationCheck::Ask && !answeredYes)
+        throw CCommandFailure(check.message + "\n(add --yes to publish anyway)");
+}
+
+std::string OutputDescription(const CEffectProject& project) {
+    if (project.GetPublishFormat() == PublishFormat::ImageFiles)
+        return project.OutputFolder();
+    return CPublishJob::OutputFilePath(project, project.GetPublishFormat());
+}
+
+} // namespace
+
+int RunPublishCommand(const CommandArguments& arguments) {
+    const CCommandLine line(
+        arguments, {"--format", "--image-format", "-o", "--quality", "--size", "--background", "--codec"},
+        {"--alpha-separate", "--html", "--no-html", "--yes"});
+    CEffectProject project;
+    LoadProjectOrFail(project, line.RequiredPath("project path"));
+    ApplyFormat(project, line);
+    ApplySize(project, line);
+    ApplyBackgroundAndQuality(project, line);
+    ApplyOutput(project, line);
+    CheckDuration(project, line.Has("--yes"));
+
+    CHeadlessRenderer renderer(project);
+    CRenderedFrameSource source(renderer);
+    CConsoleProgress progress;
+    CPublishJob job(project, source);
+    const CPublishJob::EOutcome outcome = job.Run(progress);
+    progress.Done();
+    if (outcome == CPublishJob::Cancelled)
+        throw CCommandFailure("Publishing was cancelled; the files written so far remain in " +
+                              OutputDescription(project));
+    if (outcome == CPublishJob::Failed)
+        throw CCommandFailure(job.ErrorText());
+    std::printf("%s\n", OutputDescription(project).c_str());
+    return 0;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "image/RgbImage.h"
+#include "publish/FrameSink.h"
+#include "publish/VideoStreamWriter.h"
+
+#include <string>
+
+// The SWF and FLV formats of a publish run: each rendered frame loses its alpha, is turned top
+// row first with red and blue exchanged, and is coded into the stream, a key frame every fifth
+// frame. A finished SWF gets its HTML page beside it when asked.
+class CVideoFrameSink : public CFrameSink {
+public:
+    static constexpr int KeyFrameInterval = 5;
+
+    struct SSettings {
+        std::string path;
+        bool flv = false;
+        float framesPerSecond = 20.0f;
+        int frameCount = 0;
+        int width = 0;
+        int height = 0;
+        int quantiser = 15;
+        int bitRate = 250;
+        int codec = CVideoStreamWriter::sorensonCodec;
+        bool createHtml = false;
+        ColorRef htmlColour = 0;
+    };
+
+    explicit CVideoFrameSink(SSettings settings) : settings_(std::move(settings)) {}
+
+    bool Open() override;
+    bool Write(int index, const CRgbImage& rgbaBottomUp) override;
+    bool Finish() override;
+    const std::string& ErrorText() const override { return error_; }
+
+    // The page's file: the movie's path with ".html" in place of ".swf".
+    std::string HtmlPath() const;
+
+private:
+    bool Fail();
+
+    SSettings settings_;
+    CVideoStreamWriter writer_;
+    CRgbImage frame_;
+    std::string error_;
+};
