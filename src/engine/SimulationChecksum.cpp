@@ -34,6 +34,9 @@ private:
 std::string SimulationChecksum(const CEffectProject& project) {
     CFnv1a hash;
     for (const CParticle* object : project.LiveObjects()) {
+        // Objects past their life wait in the list for the next walk; they are not drawn.
+        if (!object->IsAlive())
+            continue;
         for (float value : {object->X(), object->Y(), object->Width(), object->Height(), object->Angle()})
             hash.Add(value);
         if (const CSpriteParticle* sprite = object->AsSprite()) {

@@ -5,6 +5,6 @@
 class CEffectProject;
 
 // A fingerprint of the live simulation: FNV-1a (64 bits) over the exact float bytes of every live
-// object in list order (position, width, height and angle; for particles also red, green, blue and
-// opacity), as 16 lower-case hexadecimal digits. Two runs that agree bit for bit print the same.
+// object that is alive, in list order (position, width, height and angle; for particles also red, green, blue
+// and opacity), as 16 lower-case hexadecimal digits. Two runs that agree bit for bit print the same.
 std::string SimulationChecksum(const CEffectProject& project);

@@ -28,16 +28,17 @@ TEST(ProjectCommandsTest, UsageErrorsExitWithTwo) {
 TEST(ProjectCommandsTest, PresetsAreListedInGalleryOrder) {
     const ProcessResult result = RunCli({"presets"});
     ASSERT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.output, "Hot Metal\nCorona\nAurora\nMatrix\nLava Lamp\nFire\nSmoke\nSparkle\nFairy Dust\n"
-                             "Electric\nDrip\nPlasma\nLight\n");
+    EXPECT_EQ(result.output,
+              "Hot Metal\nCorona\nAurora\nMatrix\nLava Lamp\nFire\nSmoke\nSparkle\nFairy Dust\n"
+              "Electric\nDrip\nPlasma\nLight\n");
 }
 
 TEST(ProjectCommandsTest, NewWritesAProjectThatInfoDescribes) {
     CTempFolder folder;
     const std::string path = folder.File("sparks.pdm");
-    const ProcessResult created = RunCli({"new", path, "--preset", "matrix", "--stage", "320x240", "--fps", "25",
-                                          "--frames", "200", "--mode", "intro-ending", "--background-color",
-                                          "FF8000"});
+    const ProcessResult created =
+        RunCli({"new", path, "--preset", "matrix", "--stage", "320x240", "--fps", "25", "--frames", "200",
+                "--mode", "intro-ending", "--background-color", "FF8000"});
     ASSERT_EQ(created.exitCode, 0) << created.errors;
 
     const ProcessResult info = RunCli({"info", path});
@@ -56,7 +57,8 @@ TEST(ProjectCommandsTest, NewWritesAProjectThatInfoDescribes) {
     EXPECT_EQ(effect["presetId"], 10);
     EXPECT_EQ(effect["param1Label"], "Ray Length");
     ASSERT_EQ(effect["particleTypes"].size(), 2u);
-    EXPECT_NE(effect["particleTypes"][0]["texturePath"].get<std::string>().find("Matrix.gif"), std::string::npos);
+    EXPECT_NE(effect["particleTypes"][0]["texturePath"].get<std::string>().find("Matrix.gif"),
+              std::string::npos);
     EXPECT_EQ(effect["particleTypes"][0]["textureFrames"].get<int>() > 1, true);
     EXPECT_EQ(effect["particleTypes"][1]["pivotY"], -114);
     EXPECT_EQ(effect["particleTypes"][1]["additive"], true);

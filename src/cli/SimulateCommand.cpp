@@ -1,0 +1,64 @@
+#include "cli/CliProject.h"
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "engine/SimulationChecksum.h"
+#include "render/MediaSources.h"
+#include "render/Timeline.h"
+
+#include <cstdio>
+
+namespace {
+
+// The project's publish background, which decides whether the background frames are produced.
+PublishBackground FormatBackground(const CEffectProject& project) {
+    switch (project.GetPublishFormat()) {
+    case PublishFormat::Avi:
+        return project.AviBackground();
+    case PublishFormat::Swf:
+        return project.SwfBackground();
+    case PublishFormat::Flv:
+        return project.FlvBackground();
+    case PublishFormat::GifAnimation:
+        return project.GifBackground();
+    default:
+        return project.ImageBackground();
+    }
+}
+
+void PrintFrame(const CEffectProject& project, int pass, int frame) {
+    std::printf("{\"pass\": %d, \"frame\": %d, \"objects\": %d, \"checksum\": \"%s\"}\n", pass, frame,
+                project.LiveObjectCount(), SimulationChecksum(project).c_str());
+}
+
+} // namespace
+
+int RunSimulateCommand(const CommandArguments& arguments) {
+    const CCommandLine line(arguments, {"--from", "--to", "--passes"}, {"--prebuild"});
+    CEffectProject project;
+    LoadProjectOrFail(project, line.RequiredPath("project path"));
+    const int last = project.DurationFrames() - 1;
+    const int from = line.Int("--from", 0, 0, last);
+    const int to = line.Int("--to", last, from, last);
+    const int passes = line.Int("--passes", 1, 1, 1000);
+
+    // As a publish run: the registered texture frames decide how many random numbers the texture
+    // animation draws.
+    project.RegisterTextures();
+    CMediaSources media(project);
+    media.SetPublishMode(true, FormatBackground(project));
+    media.LoadMedia();
+    CTimeline timeline(project, &media);
+    if (line.Has("--prebuild")) {
+        timeline.StartPublishing();
+    } else {
+        timeline.Reset();
+        timeline.SetCurrentFrame(0);
+    }
+    // Later passes run the timeline again without a reset, as a looping preview wraps to its start.
+    for (int pass = 0; pass < passes; ++pass)
+        for (int frame = from; frame <= to; ++frame) {
+            timeline.PublishFrame(frame);
+            PrintFrame(project, pass, frame);
+        }
+    return 0;
+}

@@ -1,0 +1,124 @@
+#include "cli/CliTestSupport.h"
+#include "support/TempFolder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A small looping Fire project: 45 frames at 10 frames per second, long enough for its particles.
+class PublishCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const ProcessResult created =
+            RunCli({"new", project, "--stage", "64x48", "--fps", "10", "--frames", "45"});
+        ASSERT_EQ(created.exitCode, 0) << created.errors;
+    }
+
+    CTempFolder folder;
+    const std::string project = folder.File("loop.pdm");
+};
+
+TEST_F(PublishCommandsTest, SimulateIsDeterministicAndFollowsItsRange) {
+    const std::vector<std::string> arguments = {"simulate", project,      "--from",   "3", "--to",
+                                                "7",        "--prebuild", "--passes", "2"};
+    const ProcessResult first = RunCli(arguments);
+    const ProcessResult second = RunCli(arguments);
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
+    EXPECT_EQ(first.output, second.output);
+
+    std::istringstream lines(first.output);
+    std::vector<nlohmann::json> frames;
+    for (std::string line; std::getline(lines, line);)
+        frames.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(frames.size(), 10u);
+    EXPECT_EQ(frames[0]["pass"], 0);
+    EXPECT_EQ(frames[0]["frame"], 3);
+    EXPECT_EQ(frames[9]["pass"], 1);
+    EXPECT_EQ(frames[9]["frame"], 7);
+    EXPECT_GT(frames[0]["objects"].get<int>(), 0); // the pre-built loop starts full
+    EXPECT_EQ(frames[0]["checksum"].get<std::string>().size(), 16u);
+
+    EXPECT_EQ(RunCli({"simulate", project, "--from", "9", "--to", "3"}).exitCode, 2);
+    EXPECT_EQ(RunCli({"simulate", project, "--to", "45"}).exitCode, 2);
+}
+
+TEST_F(PublishCommandsTest, RenderGivesTheFrameThatPublishingWrites) {
+    const ProcessResult published =
+        RunCli({"publish", project, "--format", "images", "-o", folder.File("frames")});
+    ASSERT_EQ(published.exitCode, 0) << published.errors;
+    const ProcessResult rendered =
+        RunCli({"render", project, "--frame", "12", "-o", folder.File("still.png")});
+    ASSERT_EQ(rendered.exitCode, 0) << rendered.errors;
+    EXPECT_EQ(ReadFile(folder.File("still.png")), ReadFile(folder.File("frames/loop-00012.png")));
+}
+
+TEST_F(PublishCommandsTest, EveryFormatPublishesTheSameBytesTwice) {
+    const struct {
+        std::vector<std::string> options;
+        std::string file;
+    } cases[] = {
+        {{"--format", "avi", "-o", folder.File("a/clip")}, "a/clip.avi"},
+        {{"--format", "avi", "--codec", "FFV1", "-o", folder.File("b/clip")}, "b/clip.avi"},
+        {{"--format", "swf", "--quality", "best", "-o", folder.File("c/clip")}, "c/clip.swf"},
+        {{"--format", "flv", "-o", folder.File("d/clip")}, "d/clip.flv"},
+        {{"--format", "images", "--image-format", "jpeg", "--alpha-separate", "-o", folder.File("e")},
+         "e/loop-alpha-00044.bmp"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::create_directories(std::filesystem::path(folder.File(c.file)).parent_path());
+        std::vector<std::string> arguments = {"publish", project};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const ProcessResult first = RunCli(arguments);
+        ASSERT_EQ(first.exitCode, 0) << c.file << ": " << first.errors;
+        const std::string bytes = ReadFile(folder.File(c.file));
+        ASSERT_FALSE(bytes.empty()) << c.file;
+        ASSERT_EQ(RunCli(arguments).exitCode, 0);
+        EXPECT_EQ(ReadFile(folder.File(c.file)), bytes) << c.file;
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder.File("c/clip.html")));
+    const ProcessResult probe =
+        RunProcess({"ffprobe", "-v", "error", "-count_frames", "-show_entries",
+                    "stream=codec_name,nb_read_frames", "-of", "csv=p=0", folder.File("c/clip.swf")});
+    EXPECT_EQ(probe.output, "flv1,45\n");
+}
+
+TEST_F(PublishCommandsTest, RefusalsAndFailuresExitWithOne) {
+    // Too short for a loop of these particles.
+    ASSERT_EQ(RunCli({"new", folder.File("short.pdm"), "--frames", "20"}).exitCode, 0);
+    const ProcessResult refused = RunCli({"publish", folder.File("short.pdm"), "--yes"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.errors.find("too short for a looping movie"), std::string::npos) << refused.errors;
+
+    ASSERT_EQ(RunCli({"new", folder.File("ending.pdm"), "--frames", "20", "--mode", "ending"}).exitCode, 0);
+    const std::vector<std::string> ending = {"publish", folder.File("ending.pdm"), "--format", "images",
+                                             "-o",      folder.File("ending")};
+    const ProcessResult asked = RunCli(ending);
+    EXPECT_EQ(asked.exitCode, 1);
+    EXPECT_NE(asked.errors.find("--yes"), std::string::npos);
+    std::vector<std::string> confirmed = ending;
+    confirmed.push_back("--yes");
+    EXPECT_EQ(RunCli(confirmed).exitCode, 0);
+
+    std::ofstream(folder.File("blocked")) << "a file where the output folder should be";
+    const ProcessResult blocked =
+        RunCli({"publish", project, "--format", "images", "-o", folder.File("blocked/frames")});
+    EXPECT_EQ(blocked.exitCode, 1);
+    EXPECT_NE(blocked.errors.find("blocked/frames"), std::string::npos) << blocked.errors;
+
+    const ProcessResult noFolder =
+        RunCli({"publish", project, "--format", "flv", "-o", folder.File("none/x/clip")});
+    EXPECT_EQ(noFolder.exitCode, 1);
+    EXPECT_NE(noFolder.errors.find("clip.flv"), std::string::npos) << noFolder.errors;
+}
+
+} // namespace
