@@ -4,9 +4,10 @@
 #include "engine/ParticleType.h"
 #include "engine/PresetFactory.h"
 #include "project/EffectProject.h"
+#include "publish/AviCodecs.h"
+#include "publish/HtmlPage.h"
 
 #include <charconv>
-#include <cstdio>
 #include <string>
 
 using Json = nlohmann::ordered_json;
@@ -18,19 +19,6 @@ double Number(float value) {
     char text[32];
     const auto result = std::to_chars(text, text + sizeof text, value);
     return std::stod(std::string(text, result.ptr));
-}
-
-std::string ColourText(ColorRef colour) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02x%02x%02x", RedOf(colour), GreenOf(colour), BlueOf(colour));
-    return text;
-}
-
-std::string FourccText(std::uint32_t code) {
-    std::string text;
-    for (int i = 0; i < 4; ++i)
-        text += static_cast<char>((code >> (8 * i)) & 0xFF);
-    return text;
 }
 
 // The size fields of one publish format under their field names (aviWidth, swfKeepAspect, ...).

@@ -9,22 +9,6 @@
 
 namespace {
 
-// The project's publish background, which decides whether the background frames are produced.
-PublishBackground FormatBackground(const CEffectProject& project) {
-    switch (project.GetPublishFormat()) {
-    case PublishFormat::Avi:
-        return project.AviBackground();
-    case PublishFormat::Swf:
-        return project.SwfBackground();
-    case PublishFormat::Flv:
-        return project.FlvBackground();
-    case PublishFormat::GifAnimation:
-        return project.GifBackground();
-    default:
-        return project.ImageBackground();
-    }
-}
-
 void PrintFrame(const CEffectProject& project, int pass, int frame) {
     std::printf("{\"pass\": %d, \"frame\": %d, \"objects\": %d, \"checksum\": \"%s\"}\n", pass, frame,
                 project.LiveObjectCount(), SimulationChecksum(project).c_str());
@@ -45,7 +29,7 @@ int RunSimulateCommand(const CommandArguments& arguments) {
     // animation draws.
     project.RegisterTextures();
     CMediaSources media(project);
-    media.SetPublishMode(true, FormatBackground(project));
+    media.SetPublishMode(true, project.PublishBackgroundSetting());
     media.LoadMedia();
     CTimeline timeline(project, &media);
     if (line.Has("--prebuild")) {

@@ -248,6 +248,9 @@ public:
     float PublishFrameRate() const { return frameRate_; }
     int PublishFrameCount() const { return durationFrames_; }
     bool PublishIsTransparent() const;
+    // The background setting of a publish format (flat colour for an unknown one).
+    PublishBackground FormatBackground(PublishFormat format) const;
+    PublishBackground PublishBackgroundSetting() const { return FormatBackground(publishFormat_); }
     // Quantiser and bit rate (kbit/s) of the quality levels 0 (best) to 5 (poor).
     static int QualityQuantizer(int level);
     static int QualityBitRate(int level);
@@ -295,7 +298,6 @@ private:
     // stageHeight x width / stageWidth in integer arithmetic.
     int AspectHeight(int width) const;
     const SPublishSize* FormatSize(PublishFormat format) const;
-    PublishBackground FormatBackground(PublishFormat format) const;
 
     std::vector<std::unique_ptr<CEffectNode>> effects_;
     // The live objects; emptied before any effect is deleted.

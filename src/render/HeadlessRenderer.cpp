@@ -3,27 +3,6 @@
 #include "image/RgbImage.h"
 #include "project/EffectProject.h"
 
-namespace {
-
-// The background setting of the format the project publishes to.
-PublishBackground FormatBackground(const CEffectProject& project) {
-    switch (project.GetPublishFormat()) {
-    case PublishFormat::Avi:
-        return project.AviBackground();
-    case PublishFormat::Swf:
-        return project.SwfBackground();
-    case PublishFormat::Flv:
-        return project.FlvBackground();
-    case PublishFormat::ImageFiles:
-        return project.ImageBackground();
-    case PublishFormat::GifAnimation:
-        return project.GifBackground();
-    }
-    return PublishBackground::FlatColor;
-}
-
-} // namespace
-
 CHeadlessRenderer::CHeadlessRenderer(CEffectProject& project)
     : project_(project), media_(project), renderer_(project, media_, true), timeline_(project, &media_) {
 }
@@ -51,7 +30,7 @@ int CHeadlessRenderer::OutputHeight() const {
 }
 
 PublishBackground CHeadlessRenderer::Background() const {
-    return background_.value_or(FormatBackground(project_));
+    return background_.value_or(project_.PublishBackgroundSetting());
 }
 
 bool CHeadlessRenderer::Fail(const std::string& text) {
