@@ -1,7 +1,8 @@
 // Publishes the default project (the Fire effect on the logo) at 640 x 480 for 120 frames and
-// reports frames per second for a PNG sequence, an uncompressed AVI and a compressed AVI: first a
-// one-thread pass timing each step (simulate, draw, read back, write), then the real publish run,
-// which writes on a second thread. Ends with the peak memory of a 1920 x 1080 PNG run.
+// reports frames per second for a PNG sequence, an uncompressed AVI and a compressed (FFV1) AVI:
+// first a one-thread pass timing each step (simulate, draw, read back, write), then the real
+// publish run, which writes on a second thread. Two stages: the default 300 x 300 one scaled to
+// the output, and the stage set to 640 x 480. Ends with the peak memory of a 1920 x 1080 PNG run.
 //
 //   build/bin/publish_bench [frames]
 
@@ -39,9 +40,16 @@ struct SCase {
     std::uint32_t codec;
 };
 
+// Whether the stage is set to the output size (otherwise it keeps the default 300 x 300).
+bool stageAtOutputSize = false;
+
 void Configure(CEffectProject& project, const SCase& c, int width, int height, int frames,
                const std::string& folder) {
     project.InitDefaults();
+    if (stageAtOutputSize) {
+        project.SetStageWidth(width);
+        project.SetStageHeight(height);
+    }
     project.SetDuration(frames);
     project.SetPublishFormat(c.format);
     project.SetOutputFolder(folder + "/frames");
@@ -124,15 +132,20 @@ int main(int argc, char** argv) {
     const SCase cases[] = {
         {"PNG sequence", PublishFormat::ImageFiles, 0},
         {"AVI uncompressed", PublishFormat::Avi, MakeFourCC('D', 'I', 'B', ' ')},
-        {"AVI MJPG", PublishFormat::Avi, MakeFourCC('M', 'J', 'P', 'G')},
+        {"AVI FFV1", PublishFormat::Avi, MakeFourCC('F', 'F', 'V', '1')},
     };
-    std::printf("Default project published at 640 x 480, %d frames (the loop pre-build counts in the runs)\n",
-                frames);
-    for (const SCase& c : cases)
-        TimeSteps(c, 640, 480, frames, folder);
-    for (const SCase& c : cases)
-        std::printf("%-16s publish run %6.1f frames/s\n", c.name, TimeRun(c, 640, 480, frames, folder));
+    for (const bool atOutputSize : {false, true}) {
+        stageAtOutputSize = atOutputSize;
+        std::printf("\nDefault project published at 640 x 480, %d frames, %s\n", frames,
+                    atOutputSize ? "stage set to 640 x 480" : "its 300 x 300 stage scaled to the output");
+        for (const SCase& c : cases)
+            TimeSteps(c, 640, 480, frames, folder);
+        for (const SCase& c : cases)
+            std::printf("%-16s publish run %6.1f frames/s (pre-build included)\n", c.name,
+                        TimeRun(c, 640, 480, frames, folder));
+    }
 
+    stageAtOutputSize = false;
     TimeRun(cases[0], 1920, 1080, frames, folder);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

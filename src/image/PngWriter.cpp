@@ -21,9 +21,15 @@ bool DiscardFile(std::FILE* file, const std::string& path) {
     return false;
 }
 
+// Fast zlib settings with the "up" filter: published frames are mostly flat or smoothly shaded,
+// and these write several times faster than the defaults for files about a fifth larger.
+constexpr int CompressionLevel = 2;
+
 void Encode(png_structp png, png_infop info, const PixelView& picture, bool keepAlpha,
             std::vector<png_byte>& row) {
     const int channels = keepAlpha ? 4 : 3;
+    png_set_compression_level(png, CompressionLevel);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height),
                  8,                                                         // bit depth
                  keepAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, // colour type
@@ -31,6 +37,10 @@ void Encode(png_structp png, png_infop info, const PixelView& picture, bool keep
     png_write_info(png, info);
     row.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(channels));
     for (int y = 0; y < picture.height; ++y) {
+        if (channels == picture.channels) { // rows go to the encoder as they are
+            png_write_row(png, picture.Pixel(0, y));
+            continue;
+        }
         for (int x = 0; x < picture.width; ++x) {
             const std::uint8_t* p = picture.Pixel(x, y);
             for (int c = 0; c < channels; ++c) {
