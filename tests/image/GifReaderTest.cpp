@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "image/ImageTestSupport.h"
+#include "support/ImageTestSupport.h"
 #include "image/RgbImage.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <zlib.h>
 
-#include "image/ImageTestSupport.h"
+#include "support/ImageTestSupport.h"
 #include "image/MovieHeader.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "image/ImageTestSupport.h"
+#include "support/ImageTestSupport.h"
 #include "image/RgbImage.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <regex>
 
-#include "image/ImageTestSupport.h"
+#include "support/ImageTestSupport.h"
 #include "image/ScratchFolder.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/ParticleEffect.h"
-#include "image/ImageTestSupport.h"
+#include "support/ImageTestSupport.h"
 #include "render/MediaSources.h"
 #include "render/RenderTestSupport.h"
 #include "support/TempFolder.h"

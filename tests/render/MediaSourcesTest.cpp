@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/ParticleEffect.h"
-#include "image/ImageTestSupport.h"
+#include "support/ImageTestSupport.h"
 #include "render/RenderTestSupport.h"
 #include "support/TempFolder.h"
 

@@ -6,7 +6,7 @@
 #include "engine/ParticleEffect.h"
 #include "engine/ParticleType.h"
 #include "engine/SpriteParticle.h"
-#include "image/ImageTestSupport.h"
+#include "support/ImageTestSupport.h"
 #include "render/GLRenderer.h"
 #include "render/MediaSources.h"
 #include "render/RenderTestSupport.h"

@@ -1,4 +1,4 @@
-#include "image/ImageTestSupport.h"
+#include "support/ImageTestSupport.h"
 
 #include <fstream>
 #include <random>
