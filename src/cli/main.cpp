@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -42,6 +43,9 @@ int UsageError(const std::string& message) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A write past a file-size limit then fails like a full disk, with a message, instead of
+    // killing the tool half-way through a file.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (argc < 2)
         return UsageError("no command given");
     const std::string name = argv[1];

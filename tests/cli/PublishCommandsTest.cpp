@@ -1,4 +1,5 @@
 #include "cli/CliTestSupport.h"
+#include "project/Paths.h"
 #include "support/TempFolder.h"
 
 #include <filesystem>
@@ -114,6 +115,15 @@ TEST_F(PublishCommandsTest, RefusalsAndFailuresExitWithOne) {
         RunCli({"publish", project, "--format", "images", "-o", folder.File("blocked/frames")});
     EXPECT_EQ(blocked.exitCode, 1);
     EXPECT_NE(blocked.errors.find("blocked/frames"), std::string::npos) << blocked.errors;
+
+    // A disk that fills up: the file-size limit makes writes fail the way a full disk does.
+    for (const std::string format : {"images", "avi", "swf"}) {
+        const ProcessResult full =
+            RunProcess({"prlimit", "--fsize=1500", JoinPath(AppFolder(), "vantorix-cli"), "publish", project,
+                        "--format", format, "-o", folder.File("full")});
+        EXPECT_EQ(full.exitCode, 1) << format << ": " << full.errors;
+        EXPECT_NE(full.errors.find(folder.File("full")), std::string::npos) << full.errors;
+    }
 
     const ProcessResult noFolder =
         RunCli({"publish", project, "--format", "flv", "-o", folder.File("none/x/clip")});
