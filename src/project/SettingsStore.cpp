@@ -77,9 +77,11 @@ bool WriteLinesAtomically(const std::string& path, const std::vector<std::string
 
 } // namespace
 
-CSettingsStore::CSettingsStore() : filePath_(JoinPath(ConfigFolder(), "vantorix.ini")) {}
+CSettingsStore::CSettingsStore() : filePath_(JoinPath(ConfigFolder(), "vantorix.ini")) {
+}
 
-CSettingsStore::CSettingsStore(std::string filePath) : filePath_(std::move(filePath)) {}
+CSettingsStore::CSettingsStore(std::string filePath) : filePath_(std::move(filePath)) {
+}
 
 bool CSettingsStore::Lookup(const std::string& section, const std::string& key, std::string& value) const {
     bool inSection = false;

@@ -27,8 +27,8 @@ std::string FormatText(const char* format, int value) {
 
 bool CAviFrameSink::Open() {
     const DibHeader header = MakeDibHeader(settings_.width, settings_.height, settings_.withAlpha ? 32 : 24);
-    if (publisher_.Open(settings_.path, header, settings_.frameCount, settings_.framesPerSecond, settings_.codec,
-                        settings_.quality, settings_.keyFrameRate, settings_.dataRate))
+    if (publisher_.Open(settings_.path, header, settings_.frameCount, settings_.framesPerSecond,
+                        settings_.codec, settings_.quality, settings_.keyFrameRate, settings_.dataRate))
         return true;
     std::string cause = FolderProblem(settings_.path);
     if (cause.empty() && !IsCodecCompatible(settings_.codec, header))
@@ -43,9 +43,11 @@ bool CAviFrameSink::Open() {
 
 bool CAviFrameSink::Write(int index, const CRgbImage& rgbaBottomUp) {
     const int bytesPerPixel = settings_.withAlpha ? 4 : 3;
-    const std::size_t pixels = static_cast<std::size_t>(settings_.width) * static_cast<std::size_t>(settings_.height);
+    const std::size_t pixels =
+        static_cast<std::size_t>(settings_.width) * static_cast<std::size_t>(settings_.height);
     if (rgbaBottomUp.Channels() != 4 || rgbaBottomUp.ByteSize() != pixels * 4) {
-        error_ = FormatText("Failed to encode AVI frame %d!", index) + "\nThe frame does not have the output size.";
+        error_ = FormatText("Failed to encode AVI frame %d!", index) +
+                 "\nThe frame does not have the output size.";
         return false;
     }
     streamFrame_.resize(pixels * static_cast<std::size_t>(bytesPerPixel));

@@ -9,7 +9,7 @@ class CEffectProject;
 struct SDurationCheck {
     enum EVerdict { Proceed, Refuse, Ask };
     EVerdict verdict = Proceed;
-    std::string message; // the text of the refusal or of the question
+    std::string message;  // the text of the refusal or of the question
     float seconds = 0.0f; // the duration the message recommends
     int frames = 0;
 };

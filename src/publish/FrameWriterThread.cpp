@@ -2,7 +2,8 @@
 
 #include "publish/FrameSink.h"
 
-CFrameWriterThread::CFrameWriterThread(CFrameSink& sink) : sink_(sink), thread_([this] { WriteLoop(); }) {}
+CFrameWriterThread::CFrameWriterThread(CFrameSink& sink) : sink_(sink), thread_([this] { WriteLoop(); }) {
+}
 
 CFrameWriterThread::~CFrameWriterThread() {
     {

@@ -69,6 +69,7 @@ bool CImageSequenceWriter::Write(int index, const CRgbImage& rgbaBottomUp) {
 
 bool CImageSequenceWriter::Fail(const std::string& path, int savedErrno) {
     error_ = "Cannot write the frame file " + path + ": " +
-             (savedErrno ? std::string(std::strerror(savedErrno)) : std::string("the picture could not be encoded"));
+             (savedErrno ? std::string(std::strerror(savedErrno))
+                         : std::string("the picture could not be encoded"));
     return false;
 }

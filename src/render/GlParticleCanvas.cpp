@@ -9,7 +9,9 @@ void CGlParticleCanvas::UploadTexture(unsigned name, int width, int height, cons
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
-void CGlParticleCanvas::BindTexture(unsigned name) { glBindTexture(GL_TEXTURE_2D, name); }
+void CGlParticleCanvas::BindTexture(unsigned name) {
+    glBindTexture(GL_TEXTURE_2D, name);
+}
 
 void CGlParticleCanvas::DrawSprite(const SSpriteQuad& quad) {
     glBlendFunc(GL_SRC_ALPHA, quad.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);

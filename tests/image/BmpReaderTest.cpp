@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "support/ImageTestSupport.h"
 #include "image/RgbImage.h"
+#include "support/ImageTestSupport.h"
 
 namespace {
 

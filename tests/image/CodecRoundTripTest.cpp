@@ -6,8 +6,8 @@
 
 #include <jpeglib.h>
 
-#include "support/ImageTestSupport.h"
 #include "image/RgbImage.h"
+#include "support/ImageTestSupport.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <zlib.h>
 
-#include "support/ImageTestSupport.h"
 #include "image/MovieHeader.h"
+#include "support/ImageTestSupport.h"
 
 namespace {
 

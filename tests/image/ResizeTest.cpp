@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "support/ImageTestSupport.h"
 #include "image/RgbImage.h"
+#include "support/ImageTestSupport.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <regex>
 
-#include "support/ImageTestSupport.h"
 #include "image/ScratchFolder.h"
+#include "support/ImageTestSupport.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "project/RecentProjects.h"
 #include "project/SettingsStore.h"
+#include "project/RecentProjects.h"
 #include "support/TempFolder.h"
 
 #include <fstream>
@@ -66,8 +66,8 @@ TEST_F(RecentProjectsTest, AddRecentMovesShiftsAndDrops) {
         const char* added;
         std::array<std::string, 5> expected;
     } cases[] = {
-        {"/p/c.pdm", {"/p/c.pdm", "/p/a.pdm", "/p/b.pdm", "/p/d.pdm", "/p/e.pdm"}}, // from slot 3
-        {"/P/E.PDM", {"/P/E.PDM", "/p/a.pdm", "/p/b.pdm", "/p/c.pdm", "/p/d.pdm"}}, // case ignored
+        {"/p/c.pdm", {"/p/c.pdm", "/p/a.pdm", "/p/b.pdm", "/p/d.pdm", "/p/e.pdm"}},     // from slot 3
+        {"/P/E.PDM", {"/P/E.PDM", "/p/a.pdm", "/p/b.pdm", "/p/c.pdm", "/p/d.pdm"}},     // case ignored
         {"/p/new.pdm", {"/p/new.pdm", "/p/a.pdm", "/p/b.pdm", "/p/c.pdm", "/p/d.pdm"}}, // oldest drops
     };
     for (const Case& c : cases) {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/ParticleEffect.h"
-#include "support/ImageTestSupport.h"
 #include "render/MediaSources.h"
 #include "render/RenderTestSupport.h"
+#include "support/ImageTestSupport.h"
 #include "support/TempFolder.h"
 
 namespace {

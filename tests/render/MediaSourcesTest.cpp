@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/ParticleEffect.h"
-#include "support/ImageTestSupport.h"
 #include "render/RenderTestSupport.h"
+#include "support/ImageTestSupport.h"
 #include "support/TempFolder.h"
 
 namespace {

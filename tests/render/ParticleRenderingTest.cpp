@@ -6,11 +6,11 @@
 #include "engine/ParticleEffect.h"
 #include "engine/ParticleType.h"
 #include "engine/SpriteParticle.h"
-#include "support/ImageTestSupport.h"
 #include "render/GLRenderer.h"
 #include "render/MediaSources.h"
 #include "render/RenderTestSupport.h"
 #include "render/Timeline.h"
+#include "support/ImageTestSupport.h"
 #include "support/TempFolder.h"
 
 namespace {
