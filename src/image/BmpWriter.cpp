@@ -20,24 +20,25 @@ bool WriteBmp24(const std::string& path, const PixelView& picture) {
     if (fileSize > 0xFFFFFFFFu) {
         return false;
     }
-    CByteWriter out;
-    out.Reserve(static_cast<std::size_t>(fileSize));
-    out.U8('B');                                         // signature
-    out.U8('M');                                         // signature
-    out.U32(static_cast<std::uint32_t>(fileSize));       // file size
-    out.U32(0);                                          // reserved
-    out.U32(kFileHeaderSize + kInfoHeaderSize);          // pixel data offset
-    out.U32(kInfoHeaderSize);                            // info header size
-    out.U32(static_cast<std::uint32_t>(picture.width));  // width
-    out.U32(static_cast<std::uint32_t>(picture.height)); // height (positive: bottom-up)
-    out.U16(1);                                          // planes
-    out.U16(24);                                         // bits per pixel
-    out.U32(0);                                          // compression: none
-    out.U32(static_cast<std::uint32_t>(imageSize));      // image size
-    out.U32(2835);                                       // horizontal resolution (72 dpi)
-    out.U32(2835);                                       // vertical resolution (72 dpi)
-    out.U32(0);                                          // colours used
-    out.U32(0);                                          // colours important
+    std::vector<std::uint8_t> bytes;
+    CByteWriter out(bytes);
+    bytes.reserve(static_cast<std::size_t>(fileSize));
+    out.U8('B');                                           // signature
+    out.U8('M');                                           // signature
+    out.U32Le(static_cast<std::uint32_t>(fileSize));       // file size
+    out.U32Le(0);                                          // reserved
+    out.U32Le(kFileHeaderSize + kInfoHeaderSize);          // pixel data offset
+    out.U32Le(kInfoHeaderSize);                            // info header size
+    out.U32Le(static_cast<std::uint32_t>(picture.width));  // width
+    out.U32Le(static_cast<std::uint32_t>(picture.height)); // height (positive: bottom-up)
+    out.U16Le(1);                                          // planes
+    out.U16Le(24);                                         // bits per pixel
+    out.U32Le(0);                                          // compression: none
+    out.U32Le(static_cast<std::uint32_t>(imageSize));      // image size
+    out.U32Le(2835);                                       // horizontal resolution (72 dpi)
+    out.U32Le(2835);                                       // vertical resolution (72 dpi)
+    out.U32Le(0);                                          // colours used
+    out.U32Le(0);                                          // colours important
     const std::uint64_t padding = stride - static_cast<std::uint64_t>(picture.width) * 3;
     for (int y = picture.height - 1; y >= 0; --y) {
         for (int x = 0; x < picture.width; ++x) {
@@ -50,5 +51,5 @@ bool WriteBmp24(const std::string& path, const PixelView& picture) {
             out.U8(0); // row padding
         }
     }
-    return WriteFileBytes(path, out.Bytes().data(), out.Bytes().size());
+    return WriteFileBytes(path, bytes.data(), bytes.size());
 }

@@ -1,5 +1,7 @@
 #include "publish/AviFileWriter.h"
 
+#include "image/ByteWriter.h"
+
 #include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,20 +53,11 @@ std::uint64_t PaddedChunkBytes(std::uint64_t dataSize) {
 // Little-endian bytes with RIFF chunks whose sizes are filled in when they end.
 class CAviFileWriter::Buffer {
 public:
-    void U8(std::uint8_t value) { bytes_.push_back(value); }
-    void U16(std::uint16_t value) {
-        U8(static_cast<std::uint8_t>(value & 0xFF));
-        U8(static_cast<std::uint8_t>(value >> 8));
-    }
-    void U32(std::uint32_t value) {
-        U16(static_cast<std::uint16_t>(value & 0xFFFF));
-        U16(static_cast<std::uint16_t>(value >> 16));
-    }
-    void U64(std::uint64_t value) {
-        U32(static_cast<std::uint32_t>(value & 0xFFFFFFFFu));
-        U32(static_cast<std::uint32_t>(value >> 32));
-    }
-    void Zeros(std::size_t count) { bytes_.insert(bytes_.end(), count, 0); }
+    void U8(std::uint8_t value) { CByteWriter(bytes_).U8(value); }
+    void U16(std::uint16_t value) { CByteWriter(bytes_).U16Le(value); }
+    void U32(std::uint32_t value) { CByteWriter(bytes_).U32Le(value); }
+    void U64(std::uint64_t value) { CByteWriter(bytes_).U64Le(value); }
+    void Zeros(std::size_t count) { CByteWriter(bytes_).Zeros(count); }
     void Append(const std::vector<std::uint8_t>& bytes) {
         bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
     }

@@ -1,9 +1,9 @@
 #include "publish/VideoStreamWriter.h"
 
+#include "image/ByteWriter.h"
 #include "image/RgbImage.h"
 #include "image/ScratchFolder.h"
 #include "publish/BitWriter.h"
-#include "publish/StreamBytes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -170,7 +170,7 @@ void CVideoStreamWriter::WriteHeader() {
 
 void CVideoStreamWriter::WriteFlvHeader() {
     const auto milliseconds = static_cast<std::int64_t>(frameCount_ * 1000.0 / framesPerSecond_ + 0.5);
-    CStreamBytes out(record_);
+    CByteWriter out(record_);
     out.Text("FLV");                                       // signature
     out.U8(1);                                             // version
     out.U8(1);                                             // flags: video only
@@ -200,7 +200,7 @@ void CVideoStreamWriter::WriteSwfHeader() {
     const int stageHeight = std::max(height_, swfSmallestStageSide);
     const int wholeFrames = static_cast<int>(framesPerSecond_);
     const int fraction = static_cast<int>((framesPerSecond_ - static_cast<float>(wholeFrames)) * 256.0f);
-    CStreamBytes out(record_);
+    CByteWriter out(record_);
     out.Text("FWS");                 // signature: uncompressed
     out.U8(8);                       // version
     out.U32Le(swfLengthPlaceholder); // file length, the real one written by Close
@@ -311,7 +311,7 @@ void CVideoStreamWriter::WriteFlvVideoTag(int index, const std::uint8_t* payload
         return;
     }
     const auto timestamp = static_cast<std::uint32_t>(milliseconds);
-    CStreamBytes out(record_);
+    CByteWriter out(record_);
     out.U32Be(previousTagSize_);                      // previous tag size
     out.U8(9);                                        // tag type: video
     out.U24Be(dataSize);                              // data size
@@ -332,7 +332,7 @@ void CVideoStreamWriter::WriteSwfFrame(int index, const std::uint8_t* payload, s
         Fail("Frame " + std::to_string(index) + " is too large for an SWF tag.");
         return;
     }
-    CStreamBytes out(record_);
+    CByteWriter out(record_);
     out.U16Le(0x0F7F);                                      // VideoFrame: tag 61, long length
     out.U32Le(static_cast<std::uint32_t>(payloadSize + 4)); // length
     out.U16Le(swfVideoCharacterId);                         // stream id
@@ -365,7 +365,7 @@ bool CVideoStreamWriter::Close() {
         return false;
     }
     record_.clear();
-    CStreamBytes out(record_);
+    CByteWriter out(record_);
     if (flv_) {
         out.U32Be(previousTagSize_); // size of the last tag
     } else {
@@ -400,7 +400,7 @@ void CVideoStreamWriter::FixSwfLength() {
         return;
     }
     record_.clear();
-    CStreamBytes(record_).U32Le(static_cast<std::uint32_t>(size)); // file length
+    CByteWriter(record_).U32Le(static_cast<std::uint32_t>(size)); // file length
     if (fseeko(file_, 4, SEEK_SET) != 0) {
         Fail("Cannot write " + path_ + ": " + SystemError());
         return;
