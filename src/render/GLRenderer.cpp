@@ -286,9 +286,10 @@ void CGLRenderer::DrawBackground(const CViewGeometry& geometry) const {
     }
     const float shownWidth = frameWidth / zoomX;
     const float shownHeight = frameHeight / zoomY;
+    // Not rounded: with an odd view the view's edge lies half a pixel from the centre, and a picture
+    // of the view's size must start exactly there to cover every pixel.
     DrawPixels(PixelsOf(media_.BackgroundDisplay()), 1.0f / zoomX, 1.0f / zoomY,
-               static_cast<float>(static_cast<int>(-shownWidth / 2.0f)) + geometry.PanX(),
-               static_cast<float>(static_cast<int>(-shownHeight / 2.0f)) + geometry.PanY());
+               -shownWidth / 2.0f + geometry.PanX(), -shownHeight / 2.0f + geometry.PanY());
 }
 
 void CGLRenderer::DrawSourceBitmap(const CViewGeometry& geometry) const {

@@ -58,7 +58,11 @@ void CTimeline::StartPublishing() {
     currentFrame_ = 0;
     Reset();
     Seek(0, true);
-    PlayStep();
+    // After the pre-build the simulation stands just before frame 0, and the first published
+    // frame's seek is frame 0's step: a playback seek here as well would simulate frame 0 twice, and
+    // frame 0 would no longer continue the last frame.
+    if (!loopPrebuild_)
+        PlayStep();
 }
 
 void CTimeline::PublishFrame(int frame) {

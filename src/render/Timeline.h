@@ -41,7 +41,7 @@ public:
     void Seek(int n, bool restart);
 
     // The seeks of a publish run: its start (pre-build set by the mode, reset, seek to frame 0 with
-    // restart, then the first seek of playback) ...
+    // restart, then, without the pre-build, the first seek of playback) ...
     void StartPublishing();
     // ... and the seek of each published frame, in order from 0.
     void PublishFrame(int frame);

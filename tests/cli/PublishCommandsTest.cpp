@@ -57,10 +57,14 @@ TEST_F(PublishCommandsTest, RenderGivesTheFrameThatPublishingWrites) {
     const ProcessResult published =
         RunCli({"publish", project, "--format", "images", "-o", folder.File("frames")});
     ASSERT_EQ(published.exitCode, 0) << published.errors;
-    const ProcessResult rendered =
-        RunCli({"render", project, "--frame", "12", "-o", folder.File("still.png")});
-    ASSERT_EQ(rendered.exitCode, 0) << rendered.errors;
-    EXPECT_EQ(ReadFile(folder.File("still.png")), ReadFile(folder.File("frames/loop-00012.png")));
+    for (const std::string frame : {"0", "12"}) {
+        const ProcessResult rendered =
+            RunCli({"render", project, "--frame", frame, "-o", folder.File("still.png")});
+        ASSERT_EQ(rendered.exitCode, 0) << rendered.errors;
+        EXPECT_EQ(ReadFile(folder.File("still.png")),
+                  ReadFile(folder.File("frames/loop-" + std::string(5 - frame.size(), '0') + frame + ".png")))
+            << "frame " << frame;
+    }
 }
 
 TEST_F(PublishCommandsTest, EveryFormatPublishesTheSameBytesTwice) {

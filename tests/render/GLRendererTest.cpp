@@ -127,6 +127,30 @@ TEST_F(GLRendererTest, PublishStretchesTheStageOntoTheOutputAndPreviewKeepsItsAs
     EXPECT_EQ(PixelBytes(preview, 85, 50), kBlue);
 }
 
+// A background of the output's size covers every output pixel, whether its sides are odd or even.
+TEST_F(GLRendererTest, BackgroundOfTheOutputSizeCoversItExactly) {
+    const struct {
+        int width;
+        int height;
+    } sizes[] = {{37, 23}, {37, 24}, {36, 23}, {36, 24}, {1, 1}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        project_ = MakeProject(size.width, size.height);
+        UseBackgroundPicture(
+            TwoBandPicture(size.width, size.height, MakeColorRef(255, 0, 0), MakeColorRef(0, 0, 255)));
+        Renderer(true).PreparePublishing(PublishBackground::Workspace);
+        const CRgbImage frame = Frame(size.width, size.height);
+        int uncovered = 0;
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+                uncovered += PixelBytes(frame, x, y) == kClear;
+        EXPECT_EQ(uncovered, 0);
+        // Rows are read back bottom-up: the first row is the picture's bottom row.
+        EXPECT_EQ(PixelBytes(frame, 0, 0), kBlue);
+        EXPECT_EQ(PixelBytes(frame, size.width - 1, size.height - 1), size.height > 1 ? kRed : kBlue);
+    }
+}
+
 TEST_F(GLRendererTest, KeyedBackgroundShowsTheCheckerboardInThePreview) {
     UseBackgroundPicture(TwoBandPicture(20, 20, MakeColorRef(0, 255, 0), MakeColorRef(0, 255, 0)));
     project_->SetTransparencyMode(TransparencyMode::Manual);

@@ -93,7 +93,8 @@ TEST_F(TimelineTest, PublishingStartsWithThePrebuildInTheModesThatStartFull) {
         project.SetEffectMode(c.mode);
         producer.produced.clear();
         timeline.StartPublishing();
-        c.steps.push_back(0); // playback starts with a seek to frame 0
+        if (!project.UsesPrebuild())
+            c.steps.push_back(0); // playback starts with a seek to frame 0
         EXPECT_EQ(producer.produced, c.steps) << "mode " << static_cast<int>(c.mode);
         EXPECT_EQ(timeline.LoopPrebuild(), project.UsesPrebuild());
     }
@@ -128,6 +129,39 @@ TEST_F(TimelineTest, APublishedLoopIsSeamlessAndRepeatable) {
     EXPECT_EQ(runs[0], runs[1]);
     EXPECT_EQ(producer.display.Width(), 64);
     EXPECT_EQ(producer.display.Height(), 30);
+}
+
+// Frame 0 is one step after the pre-build's last frame, in both modes that start full: the emitter
+// has lived exactly the pre-built frames and frame 0. A loop then repeats every frame, frame 0
+// included, whatever the preset. (An Ending emitter stops at the end, so its passes differ.)
+TEST(TimelineLoopTest, EveryPresetContinuesThePrebuildAtFrameZeroOnce) {
+    const int firstPreset = 1, lastPreset = 13;
+    for (const EffectMode mode : {EffectMode::Looping, EffectMode::Ending}) {
+        for (int preset = firstPreset; preset <= lastPreset; ++preset) {
+            SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode) << " preset " << preset);
+            CEffectProject project;
+            project.CreateEffect(preset);
+            project.SetEffectMode(mode);
+            CFakeProducer producer;
+            CTimeline timeline(project, &producer);
+            timeline.StartPublishing();
+            std::vector<std::string> passes[2];
+            for (std::vector<std::string>& pass : passes)
+                for (int frame = 0; frame < project.DurationFrames(); ++frame) {
+                    timeline.PublishFrame(frame);
+                    if (&pass == &passes[0] && frame == 0) {
+                        const int steps = project.DurationFrames() - project.IntroEndingEndFrame() + 1;
+                        EXPECT_NEAR(project.LiveObjects().front()->Age(),
+                                    static_cast<float>(steps) / project.FrameRate(), 1e-4f);
+                    }
+                    pass.push_back(std::to_string(project.LiveObjectCount()) + " " +
+                                   SimulationChecksum(project));
+                }
+            if (mode == EffectMode::Looping) {
+                EXPECT_EQ(passes[0], passes[1]);
+            }
+        }
+    }
 }
 
 TEST_F(TimelineTest, PlaybackWrapsToFrameZero) {
