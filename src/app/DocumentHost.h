@@ -1,0 +1,23 @@
+#pragma once
+
+class CEffectProject;
+class CSettingsStore;
+
+// Document-wide events the main window sends to every page.
+enum class PageNotice : int {
+    NewProject = 2,    // a new project was made: reload everything
+    ProjectOpened = 3, // a project was opened: reload everything
+    BeforeCommand = 4, // a file or exit command follows: stop any playing preview
+    FramePressed = 8,  // the user pressed on the window frame: pause a playing preview
+};
+
+// What a page may ask of the window that hosts it.
+class CDocumentHost {
+public:
+    virtual ~CDocumentHost() = default;
+    virtual CEffectProject& Project() = 0;
+    virtual const CSettingsStore& Settings() const = 0;
+    // Re-reads the document's name and modified mark into the title and the menu state.
+    virtual void Refresh() = 0;
+    virtual void NotifyAll(PageNotice notice) = 0;
+};

@@ -1,0 +1,371 @@
+#include "app/MainWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QScreen>
+#include <QUrl>
+
+#include "app/ErrorReportDialog.h"
+#include "app/ProjectLoader.h"
+#include "app/TitledPage.h"
+#include "app/UserPrompts.h"
+#include "app/WaitCursor.h"
+#include "app/WindowPlacement.h"
+#include "app/WorkflowTabs.h"
+#include "project/EffectProject.h"
+#include "project/Paths.h"
+#include "project/RecentProjects.h"
+#include "project/SettingsStore.h"
+
+namespace {
+
+const char* const kProductVersion = "1.0";
+const char* const kContactAddress = "https://www.example.com/vantorix/support";
+const char* const kWebSiteAddress = "https://www.example.com/vantorix/";
+
+QString FromPath(const std::string& path) {
+    return QString::fromStdString(path);
+}
+
+std::string ToPath(const QString& path) {
+    return path.toStdString();
+}
+
+QString EscapedMenuText(QString text) {
+    return text.replace('&', "&&");
+}
+
+} // namespace
+
+CMainWindow::CMainWindow(CEffectProject& project, const CSettingsStore& settings, CUserPrompts& prompts,
+                         QWidget* parent)
+    : QMainWindow(parent), project_(project), settings_(settings), prompts_(prompts) {
+    prompts_.SetParent(this);
+    setWindowIcon(QIcon(FromPath(JoinPath(AppFolder(), "Source/vantorix.png"))));
+    setMinimumSize(SWindowPlacement::kMinimumWidth, SWindowPlacement::kMinimumHeight);
+    setAcceptDrops(true);
+    tabs_ = new CWorkflowTabs(this);
+    setCentralWidget(tabs_);
+    CreatePages();
+    CreateMenus();
+    RebuildRecentMenu();
+    UpdateTitle();
+}
+
+CMainWindow::~CMainWindow() {
+    prompts_.SetParent(nullptr);
+}
+
+void CMainWindow::CreatePages() {
+    tabs_->AddPage(new CTitledPage(*this, "Select Effect", "The preset gallery and the effect mode.", tabs_));
+    tabs_->AddPage(new CTitledPage(
+        *this, "Effect Source",
+        "Where the particles are born: the effect's source picture and its colour key.", tabs_));
+    tabs_->AddPage(new CTitledPage(*this, "Workspace", "The stage and its background.", tabs_));
+    tabs_->AddPage(new CTitledPage(
+        *this, "Fine Tune", "Density, speed, size, life and the colours of each particle type.", tabs_));
+    tabs_->AddPage(new CTitledPage(*this, "Publish", "The output format and its settings.", tabs_));
+}
+
+void CMainWindow::CreateMenus() {
+    CreateFileMenu();
+    CreateHelpMenu();
+}
+
+QAction* CMainWindow::AddFileCommand(const QString& text, const QKeySequence& shortcut,
+                                     void (CMainWindow::*command)()) {
+    QAction* action = fileMenu_->addAction(text, this, command);
+    action->setShortcut(shortcut);
+    fileCommands_.push_back(action);
+    return action;
+}
+
+void CMainWindow::CreateFileMenu() {
+    fileMenu_ = menuBar()->addMenu("&File");
+    AddFileCommand("&New", QKeySequence::New, &CMainWindow::New);
+    AddFileCommand("&Open...", QKeySequence::Open, &CMainWindow::Open);
+    AddFileCommand("&Close", {}, &CMainWindow::CloseProject);
+    fileCommands_.push_back(fileMenu_->addAction("&Save", QKeySequence::Save, this, [this] { Save(); }));
+    fileCommands_.push_back(fileMenu_->addAction(
+        "S&ave as...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, [this] { SaveAs(); }));
+    recentSeparator_ = fileMenu_->addSeparator();
+    recentPlaceholder_ = fileMenu_->addAction("Recent Projects...");
+    fileMenu_->addSeparator();
+    AddFileCommand("E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q), &CMainWindow::Exit);
+    // The entries follow the store whenever the menu opens, even when another copy changed it.
+    connect(fileMenu_, &QMenu::aboutToShow, this, &CMainWindow::RebuildRecentMenu);
+}
+
+void CMainWindow::CreateHelpMenu() {
+    QMenu* help = menuBar()->addMenu("&Help");
+    help->addAction(QString("&Help on Vantorix %1").arg(kProductVersion), QKeySequence::HelpContents, this,
+                    &CMainWindow::ShowHelp);
+    help->addAction("&Contact customer support", this,
+                    [] { QDesktopServices::openUrl(QUrl(kContactAddress)); });
+    help->addAction("Vantorix on the &web", this, [] { QDesktopServices::openUrl(QUrl(kWebSiteAddress)); });
+    help->addSeparator();
+    help->addAction(QString("&About Vantorix %1").arg(kProductVersion), this, &CMainWindow::ShowAbout);
+}
+
+void CMainWindow::NotifyAll(PageNotice notice) {
+    tabs_->NotifyAll(notice);
+}
+
+void CMainWindow::ShowPlaced() {
+    QList<QRect> screens;
+    if (QScreen* primary = QGuiApplication::primaryScreen()) {
+        screens.push_back(primary->availableGeometry());
+    }
+    for (QScreen* screen : QGuiApplication::screens()) {
+        screens.push_back(screen->availableGeometry());
+    }
+    const SWindowPlacement placement = SWindowPlacement::Read(settings_, screens);
+    setGeometry(placement.restored);
+    if (placement.maximized) {
+        showMaximized();
+    } else {
+        show();
+    }
+    tabs_->ActivateCurrent();
+}
+
+QString CMainWindow::DocumentName() const {
+    return project_.HasPath() ? FromPath(FileNameOf(project_.GetPath())) : QString("Untitled");
+}
+
+void CMainWindow::UpdateTitle() {
+    const QString mark = project_.IsModified() ? "*" : "";
+    setWindowTitle(QString("Vantorix - [%1%2]").arg(DocumentName(), mark));
+    UpdateMenuState();
+}
+
+void CMainWindow::UpdateMenuState() {
+    const CWorkflowPage* page = tabs_->CurrentPage();
+    const bool busy = page != nullptr && page->IsBusy();
+    for (QAction* action : fileCommands_) {
+        action->setEnabled(!busy);
+    }
+    for (QAction* action : recentActions_) {
+        action->setEnabled(!busy);
+    }
+    recentPlaceholder_->setEnabled(false);
+}
+
+void CMainWindow::RebuildRecentMenu() {
+    for (QAction* action : recentActions_) {
+        fileMenu_->removeAction(action);
+        action->deleteLater();
+    }
+    recentActions_.clear();
+    const auto stored = CRecentProjects(settings_).Slots();
+    for (std::size_t i = 0; i < stored.size() && !stored[i].empty(); ++i) {
+        const QString path = FromPath(stored[i]);
+        const QString text = QString("&%1 %2").arg(i + 1).arg(
+            EscapedMenuText(FromPath(CRecentProjects::ShortenedPath(stored[i]))));
+        auto* action = new QAction(text, fileMenu_);
+        action->setToolTip(path);
+        connect(action, &QAction::triggered, this, [this, path] { OpenProject(path); });
+        fileMenu_->insertAction(recentPlaceholder_, action);
+        recentActions_.push_back(action);
+    }
+    recentPlaceholder_->setVisible(recentActions_.empty());
+    UpdateMenuState();
+}
+
+bool CMainWindow::AskSave() {
+    if (!project_.IsModified()) {
+        return true;
+    }
+    switch (prompts_.AskYesNoCancel(QString("Save changes to '%1'?").arg(DocumentName()))) {
+    case Answer::Yes:
+        // Going on after a failed or cancelled save would drop the changes the user meant to keep.
+        return Save();
+    case Answer::No:
+        return true;
+    case Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void CMainWindow::New() {
+    NotifyAll(PageNotice::BeforeCommand);
+    if (!AskSave()) {
+        return;
+    }
+    project_.InitDefaults();
+    NotifyAll(PageNotice::NewProject);
+    UpdateTitle();
+}
+
+void CMainWindow::CloseProject() {
+    New();
+}
+
+QString CMainWindow::ProjectStartPath() const {
+    if (project_.HasPath()) {
+        return FromPath(project_.GetPath());
+    }
+    return FromPath(settings_.GetString("InputProject", "Path", DocumentsFolder()));
+}
+
+void CMainWindow::Open() {
+    NotifyAll(PageNotice::BeforeCommand);
+    if (!AskSave()) {
+        return;
+    }
+    const QString path = prompts_.ChooseProjectToOpen(ProjectStartPath());
+    if (!path.isEmpty()) {
+        OpenFile(path);
+    }
+    UpdateTitle();
+}
+
+void CMainWindow::OpenProject(const QString& path) {
+    NotifyAll(PageNotice::BeforeCommand);
+    if (!AskSave()) {
+        return;
+    }
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        prompts_.ShowError(QString("Project file %1 does not exist!").arg(path));
+    } else {
+        OpenFile(path);
+    }
+    UpdateTitle();
+}
+
+void CMainWindow::OpenFile(const QString& path) {
+    SProjectLoadResult result;
+    {
+        const CWaitCursor wait;
+        result = LoadProjectKeepingOnFailure(project_, ToPath(path));
+    }
+    const int count = static_cast<int>(result.messages.size());
+    if (result.loaded) {
+        if (count > 0) {
+            CErrorReportDialog::Show(this, "Warning",
+                                     QString("The project file is opened with (%1) warnings").arg(count),
+                                     result.messages);
+        }
+        RememberProject(path);
+        NotifyAll(PageNotice::ProjectOpened);
+    } else if (count > 0) {
+        CErrorReportDialog::Show(this, "Error",
+                                 QString("Failed to open the project file due (%1) errors").arg(count),
+                                 result.messages);
+    } else {
+        prompts_.ShowError("Failed to open the project file!\n\n" + FromPath(result.error));
+    }
+}
+
+void CMainWindow::RememberProject(const QString& path) {
+    if (CRecentProjects(settings_).AddRecent(ToPath(path))) {
+        RebuildRecentMenu();
+    }
+    settings_.WriteString("InputProject", "Path", FolderOf(ToPath(path)));
+}
+
+bool CMainWindow::Save() {
+    NotifyAll(PageNotice::BeforeCommand);
+    if (!project_.HasPath()) {
+        return SaveAs();
+    }
+    bool saved;
+    {
+        const CWaitCursor wait;
+        saved = project_.Save();
+    }
+    if (!saved) {
+        prompts_.ShowError("Failed to save the project file!\n\n" + FromPath(project_.LastFileError()));
+    }
+    UpdateTitle();
+    return saved;
+}
+
+bool CMainWindow::SaveAs() {
+    NotifyAll(PageNotice::BeforeCommand);
+    QString start = ProjectStartPath();
+    if (!project_.HasPath()) {
+        start = FromPath(JoinPath(ToPath(start), "Untitled.pdm"));
+    }
+    const QString path = prompts_.ChooseProjectToSave(start);
+    bool saved = false;
+    if (!path.isEmpty()) {
+        {
+            const CWaitCursor wait;
+            saved = project_.SaveAs(ToPath(path));
+        }
+        if (saved) {
+            RememberProject(path);
+        } else {
+            prompts_.ShowError("Failed to save the project file!\n\n" + FromPath(project_.LastFileError()));
+        }
+    }
+    UpdateTitle();
+    return saved;
+}
+
+void CMainWindow::Exit() {
+    close();
+}
+
+void CMainWindow::closeEvent(QCloseEvent* event) {
+    NotifyAll(PageNotice::BeforeCommand);
+    if (!AskSave()) {
+        event->ignore();
+        return;
+    }
+    SavePlacement();
+    event->accept();
+}
+
+void CMainWindow::SavePlacement() {
+    SWindowPlacement::Write(settings_, frameGeometry(), isMaximized() ? normalGeometry() : geometry(),
+                            isMaximized());
+}
+
+namespace {
+
+// The one project file a drag carries, or an empty text.
+QString DraggedProject(const QMimeData* data) {
+    if (data == nullptr || data->urls().size() != 1) {
+        return {};
+    }
+    const QString path = data->urls().constFirst().toLocalFile();
+    return path.endsWith(".pdm", Qt::CaseInsensitive) ? path : QString();
+}
+
+} // namespace
+
+void CMainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DraggedProject(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void CMainWindow::dropEvent(QDropEvent* event) {
+    const QString path = DraggedProject(event->mimeData());
+    if (!path.isEmpty()) {
+        event->acceptProposedAction();
+        OpenProject(path);
+    }
+}
+
+void CMainWindow::ShowHelp() {
+    const QString index = FromPath(JoinPath(AppFolder(), "help/index.html"));
+    if (!QFileInfo::exists(index) || !QDesktopServices::openUrl(QUrl::fromLocalFile(index))) {
+        prompts_.ShowError("The help could not be opened: " + index);
+    }
+}
+
+void CMainWindow::ShowAbout() {
+    QMessageBox::about(this, QString("About Vantorix %1").arg(kProductVersion),
+                       QString("<h3>Vantorix %1</h3><p>Particle-effect animations for the desktop.</p>"
+                               "<p>Build %2, Qt %3.</p>")
+                           .arg(kProductVersion, VANTORIX_VERSION, qVersion()));
+}

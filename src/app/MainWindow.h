@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <vector>
+
+#include "app/DocumentHost.h"
+
+class CEffectProject;
+class CRecentProjects;
+class CSettingsStore;
+class CUserPrompts;
+class CWorkflowTabs;
+class QAction;
+class QMenu;
+
+// The program's one top window: the five workflow tabs, the menus with the document commands
+// (new, open, save, the recent projects, exit), the title with the document's name and modified
+// mark, and the window placement kept between runs.
+class CMainWindow : public QMainWindow, public CDocumentHost {
+    Q_OBJECT
+public:
+    CMainWindow(CEffectProject& project, const CSettingsStore& settings, CUserPrompts& prompts,
+                QWidget* parent = nullptr);
+    ~CMainWindow() override;
+
+    // CDocumentHost
+    CEffectProject& Project() override { return project_; }
+    const CSettingsStore& Settings() const override { return settings_; }
+    void Refresh() override { UpdateTitle(); }
+    void NotifyAll(PageNotice notice) override;
+
+    CWorkflowTabs& Tabs() const { return *tabs_; }
+    // Restores the stored placement, then shows the window.
+    void ShowPlaced();
+
+    // The document commands, as the menu runs them.
+    void New();
+    void Open();
+    void CloseProject();
+    bool Save();
+    bool SaveAs();
+    void Exit();
+    // Opens a project by its path (a recent entry, a dropped file, the command line).
+    void OpenProject(const QString& path);
+    // True when the command that asked may go on: nothing unsaved, the user saved, or chose
+    // not to.
+    bool AskSave();
+    void UpdateTitle();
+    void RebuildRecentMenu();
+
+    QMenu* FileMenu() const { return fileMenu_; }
+    const std::vector<QAction*>& RecentActions() const { return recentActions_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreatePages();
+    void CreateMenus();
+    void CreateFileMenu();
+    void CreateHelpMenu();
+    QAction* AddFileCommand(const QString& text, const QKeySequence& shortcut,
+                            void (CMainWindow::*command)());
+    void OpenFile(const QString& path);
+    // Remembers a project just opened or saved: the recent list and the folder of the next open.
+    void RememberProject(const QString& path);
+    QString DocumentName() const;
+    QString ProjectStartPath() const;
+    void UpdateMenuState();
+    void SavePlacement();
+    void ShowHelp();
+    void ShowAbout();
+
+    CEffectProject& project_;
+    const CSettingsStore& settings_;
+    CUserPrompts& prompts_;
+    CWorkflowTabs* tabs_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    QAction* recentSeparator_ = nullptr;
+    QAction* recentPlaceholder_ = nullptr;
+    std::vector<QAction*> fileCommands_;
+    std::vector<QAction*> recentActions_;
+    bool closing_ = false;
+};

@@ -1,0 +1,30 @@
+#include "app/WorkflowPage.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+CWorkflowPage::CWorkflowPage(CDocumentHost& host, const QString& title, QWidget* parent)
+    : QWidget(parent), host_(host), title_(title) {
+    setAccessibleName(title);
+}
+
+void CWorkflowPage::Commit() {
+    Apply();
+    UpdateControls();
+}
+
+void CWorkflowPage::CommitOnEditingFinished(QLineEdit* field) {
+    connect(field, &QLineEdit::editingFinished, this, &CWorkflowPage::Commit);
+}
+
+QLabel* CWorkflowPage::LabelFor(const QString& text, QWidget* control) {
+    auto* label = new QLabel(text, this);
+    label->setBuddy(control);
+    QString name = text;
+    name.remove('&');
+    if (name.endsWith(':')) {
+        name.chop(1);
+    }
+    control->setAccessibleName(name);
+    return label;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWidget>
+
+#include "app/DocumentHost.h"
+
+class QAbstractSpinBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+// One tab of the main window. Every edit is committed at once: a field on Enter or when it loses
+// the focus, a combo, check, radio or slider when it changes. A commit runs Apply, which moves the
+// controls' values into the project through its setters, then UpdateControls, which reads them
+// back, so the clamped values the project stored are what the user sees.
+class CWorkflowPage : public QWidget {
+    Q_OBJECT
+public:
+    CWorkflowPage(CDocumentHost& host, const QString& title, QWidget* parent = nullptr);
+
+    const QString& Title() const { return title_; }
+    virtual void Apply() {}
+    virtual void UpdateControls() {}
+    virtual void OnActivate() { active_ = true; }
+    virtual void OnDeactivate() { active_ = false; }
+    virtual void OnNotify(PageNotice) {}
+    // True while the page's preview plays; the File menu is disabled then.
+    virtual bool IsBusy() const { return false; }
+    bool IsActive() const { return active_; }
+
+    // Apply, then UpdateControls.
+    void Commit();
+
+protected:
+    CDocumentHost& Host() const { return host_; }
+    CEffectProject& Project() const { return host_.Project(); }
+    // A field that commits on Enter and when it loses the focus.
+    void CommitOnEditingFinished(QLineEdit* field);
+    // A label whose text names the control for the user and for assistive technology.
+    QLabel* LabelFor(const QString& text, QWidget* control);
+
+private:
+    CDocumentHost& host_;
+    QString title_;
+    bool active_ = false;
+};
