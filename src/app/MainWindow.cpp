@@ -17,6 +17,7 @@
 #include "app/WaitCursor.h"
 #include "app/WindowPlacement.h"
 #include "app/WorkflowTabs.h"
+#include "app/WorkspacePage.h"
 #include "project/EffectProject.h"
 #include "project/Paths.h"
 #include "project/RecentProjects.h"
@@ -66,7 +67,7 @@ void CMainWindow::CreatePages() {
     tabs_->AddPage(new CTitledPage(
         *this, "Effect Source",
         "Where the particles are born: the effect's source picture and its colour key.", tabs_));
-    tabs_->AddPage(new CTitledPage(*this, "Workspace", "The stage and its background.", tabs_));
+    tabs_->AddPage(new CWorkspacePage(*this, prompts_, tabs_));
     tabs_->AddPage(new CTitledPage(
         *this, "Fine Tune", "Density, speed, size, life and the colours of each particle type.", tabs_));
     tabs_->AddPage(new CTitledPage(*this, "Publish", "The output format and its settings.", tabs_));

@@ -1,0 +1,213 @@
+#include "app/PreviewView.h"
+
+#include <QMouseEvent>
+#include <algorithm>
+
+#include "app/PreviewFormat.h"
+#include "project/EffectProject.h"
+#include "render/GLRenderer.h"
+#include "render/ViewGeometry.h"
+
+CPreviewView::CPreviewView(CEffectProject& project, QWidget* parent)
+    : QOpenGLWidget(parent), project_(project), media_(project), timeline_(project, &media_),
+      renderer_(std::make_unique<CGLRenderer>(project, media_, false)) {
+    setFormat(PreviewSurfaceFormat());
+    setMinimumSize(120, 90);
+    setFocusPolicy(Qt::ClickFocus);
+    tickTimer_.setSingleShot(true);
+    tickTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&tickTimer_, &QTimer::timeout, this, &CPreviewView::Tick);
+    elapsed_.start();
+}
+
+CPreviewView::~CPreviewView() {
+    tickTimer_.stop();
+    // The textures belong to this widget's context.
+    if (contextReady_) {
+        makeCurrent();
+        renderer_.reset();
+        doneCurrent();
+    }
+}
+
+int CPreviewView::FrameCount() const {
+    return std::max(1, project_.DurationFrames());
+}
+
+void CPreviewView::initializeGL() {
+    renderer_->InitializeContext();
+    contextReady_ = true;
+    if (loadPending_) {
+        LoadMediaNow();
+    }
+}
+
+void CPreviewView::resizeGL(int, int) {
+}
+
+void CPreviewView::paintGL() {
+    renderer_->SetPlaying(playing_);
+    const qreal ratio = devicePixelRatioF();
+    renderer_->Draw(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
+    ++paintCount_;
+}
+
+void CPreviewView::LoadMedia(bool resetToStart) {
+    resetPending_ = resetPending_ || resetToStart;
+    loadPending_ = true;
+    if (contextReady_) {
+        makeCurrent();
+        LoadMediaNow();
+        doneCurrent();
+    }
+}
+
+void CPreviewView::LoadMediaNow() {
+    loadPending_ = false;
+    renderer_->LoadMedia();
+    int frame = resetPending_ ? 0 : timeline_.CurrentFrame();
+    resetPending_ = false;
+    if (frame >= FrameCount()) {
+        frame = 0;
+    }
+    timeline_.SetCurrentFrame(0);
+    timeline_.Reset();
+    timeline_.Seek(frame, true);
+    update();
+    emit StateChanged();
+}
+
+void CPreviewView::Seek(int frame) {
+    frame = std::clamp(frame, 0, FrameCount() - 1);
+    if (renderer_->IsReady()) {
+        timeline_.Seek(frame, frame < timeline_.CurrentFrame());
+    } else {
+        timeline_.SetCurrentFrame(frame);
+    }
+    update();
+    emit StateChanged();
+}
+
+void CPreviewView::Play() {
+    if (playing_) {
+        Pause();
+        return;
+    }
+    playing_ = true;
+    clock_.Start(project_.FrameRate(), elapsed_.elapsed());
+    ArmTimer();
+    emit StateChanged();
+}
+
+void CPreviewView::Pause() {
+    if (!playing_) {
+        return;
+    }
+    playing_ = false;
+    tickTimer_.stop();
+    update();
+    emit StateChanged();
+}
+
+void CPreviewView::Stop() {
+    tickTimer_.stop();
+    playing_ = false;
+    timeline_.SetCurrentFrame(0);
+    timeline_.Reset();
+    if (renderer_->IsReady()) {
+        timeline_.Seek(0, true);
+    }
+    update();
+    emit StateChanged();
+}
+
+void CPreviewView::ArmTimer() {
+    tickTimer_.start(CPlaybackClock::PollIntervalMs(project_.FrameRate()));
+}
+
+void CPreviewView::Tick() {
+    if (!playing_) {
+        return;
+    }
+    if (clock_.IsFrameDue(elapsed_.elapsed())) {
+        ProduceFrame();
+        clock_.FrameDrawn(elapsed_.elapsed());
+    }
+    if (playing_) {
+        ArmTimer();
+    }
+}
+
+void CPreviewView::ProduceFrame() {
+    if (!renderer_->IsReady()) {
+        return;
+    }
+    timeline_.PlayStep();
+    // Drawn now rather than at the next paint event, so the frame shown is the frame simulated.
+    repaint();
+    timeline_.AdvanceFrame();
+    emit StateChanged();
+}
+
+void CPreviewView::SetZoomLevel(int level) {
+    renderer_->SetZoomLevel(level);
+    update();
+    emit StateChanged();
+}
+
+int CPreviewView::ZoomLevel() const {
+    return renderer_->ZoomLevel();
+}
+
+void CPreviewView::ZoomIn() {
+    if (ZoomLevel() < CViewGeometry::kHighestZoom) {
+        SetZoomLevel(ZoomLevel() + 1);
+    }
+}
+
+void CPreviewView::ZoomOut() {
+    if (ZoomLevel() > 1) {
+        SetZoomLevel(ZoomLevel() - 1);
+    }
+}
+
+void CPreviewView::ShowOriginalSize() {
+    renderer_->SetPan(0.0f, 0.0f);
+    SetZoomLevel(1);
+}
+
+QString CPreviewView::ZoomLevelText(int level) {
+    if (level <= 0) {
+        return "AutoFit";
+    }
+    // Level 1 is 100 %; level z above it 100 / (100 - 10 z), as the renderer scales.
+    const int percent = level == 1 ? 100 : 10000 / (100 - 10 * level);
+    return QString("%1%").arg(percent);
+}
+
+// Dragging the view pans the stage (ignored while playing).
+void CPreviewView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || playing_) {
+        return;
+    }
+    panning_ = true;
+    panStartMouse_ = event->position().toPoint();
+    panStart_ = QPointF(renderer_->PanX(), renderer_->PanY());
+}
+
+void CPreviewView::mouseMoveEvent(QMouseEvent* event) {
+    if (!panning_) {
+        return;
+    }
+    const QPoint moved = event->position().toPoint() - panStartMouse_;
+    renderer_->SetPan(static_cast<float>(panStart_.x() + moved.x()),
+                      static_cast<float>(panStart_.y() - moved.y()));
+    update();
+}
+
+void CPreviewView::mouseReleaseEvent(QMouseEvent* event) {
+    if (panning_) {
+        mouseMoveEvent(event);
+        panning_ = false;
+    }
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QOpenGLWidget>
+#include <QTimer>
+#include <memory>
+
+#include "app/PlaybackClock.h"
+#include "render/MediaSources.h"
+#include "render/Timeline.h"
+
+class CEffectProject;
+class CGLRenderer;
+
+// A stage preview: the frame renderer drawing into this widget's OpenGL context, the media and the
+// timeline of a project, and real-time playback paced by a precise one-shot timer.
+class CPreviewView : public QOpenGLWidget {
+    Q_OBJECT
+public:
+    explicit CPreviewView(CEffectProject& project, QWidget* parent = nullptr);
+    ~CPreviewView() override;
+
+    CGLRenderer& Renderer() { return *renderer_; }
+    CEffectProject& Project() const { return project_; }
+
+    // Reads the background and the effect source anew and recreates the textures, then shows
+    // frame 0 (resetToStart) or replays up to the current frame. Waits for the context when the
+    // view has not been shown yet.
+    void LoadMedia(bool resetToStart);
+    // Shows frame n: forward from the current frame, or replayed from 0 when n lies before it.
+    void Seek(int frame);
+    int CurrentFrame() const { return timeline_.CurrentFrame(); }
+    int FrameCount() const;
+
+    // Playback.
+    void Play(); // toggles
+    void Pause();
+    // Stops, and shows frame 0 of a fresh run.
+    void Stop();
+    bool IsPlaying() const { return playing_; }
+    float MeasuredFrameRate() const { return clock_.MeasuredFrameRate(); }
+    // Frames drawn since the view was made (for measuring the preview's speed).
+    std::int64_t PaintCount() const { return paintCount_; }
+
+    // Zoom: 0 fits the stage, 1 is 100 %, up to 7.
+    void SetZoomLevel(int level);
+    int ZoomLevel() const;
+    void ZoomIn();
+    void ZoomOut();
+    void ShowOriginalSize();
+    // The text of a zoom level as the renderer applies it.
+    static QString ZoomLevelText(int level);
+
+signals:
+    // The current frame, playing state or zoom changed.
+    void StateChanged();
+
+protected:
+    void initializeGL() override;
+    void resizeGL(int width, int height) override;
+    void paintGL() override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void LoadMediaNow();
+    void Tick();
+    void ProduceFrame();
+    void ArmTimer();
+
+    CEffectProject& project_;
+    CMediaSources media_;
+    CTimeline timeline_;
+    std::unique_ptr<CGLRenderer> renderer_;
+    QTimer tickTimer_;
+    QElapsedTimer elapsed_;
+    CPlaybackClock clock_;
+    bool playing_ = false;
+    bool contextReady_ = false;
+    bool loadPending_ = false;
+    bool resetPending_ = false;
+    bool panning_ = false;
+    QPoint panStartMouse_;
+    QPointF panStart_;
+    std::int64_t paintCount_ = 0;
+};

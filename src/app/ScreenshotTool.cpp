@@ -1,0 +1,84 @@
+// vantorix-screenshots FOLDER: shows the program with its default project, steps through the
+// finished pages and writes a picture of each (and of the colour picker) into FOLDER. Run it under
+// a display with OpenGL, for example: xvfb-run -a -s "-screen 0 1280x1024x24" vantorix-screenshots docs
+// Settings go to a temporary folder, so the user's own are left alone.
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/ColorPickerPopup.h"
+#include "app/MainWindow.h"
+#include "app/PreviewFormat.h"
+#include "app/PreviewView.h"
+#include "app/UserPrompts.h"
+#include "app/WorkflowTabs.h"
+#include "app/WorkspacePage.h"
+#include "project/EffectProject.h"
+#include "project/SettingsStore.h"
+
+namespace {
+
+void Wait(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+bool Save(QWidget& widget, const QString& path) {
+    if (!widget.grab().save(path)) {
+        std::fprintf(stderr, "vantorix-screenshots: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+bool ShotOfPage(CMainWindow& window, int index, const QString& path) {
+    window.Tabs().Select(index);
+    Wait(2500);
+    return Save(window, path);
+}
+
+bool ShotOfPicker(CMainWindow& window, const QString& path) {
+    CColorPickerPopup popup(QRect(window.mapToGlobal(QPoint(40, 120)), QSize(48, 22)), 0x3080E0, &window);
+    popup.show();
+    Wait(300);
+    return Save(popup, path);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir settingsHome;
+    qputenv("XDG_CONFIG_HOME", settingsHome.path().toUtf8());
+    QSurfaceFormat::setDefaultFormat(PreviewSurfaceFormat());
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: vantorix-screenshots FOLDER\n");
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (!QDir().mkpath(folder.path())) {
+        std::fprintf(stderr, "vantorix-screenshots: cannot create %s\n", argv[1]);
+        return 1;
+    }
+    CEffectProject project;
+    project.InitDefaults();
+    CSettingsStore settings;
+    CUserPrompts prompts;
+    CMainWindow window(project, settings, prompts);
+    window.resize(980, 680);
+    window.show();
+    window.Tabs().ActivateCurrent();
+    bool ok = ShotOfPage(window, 0, folder.filePath("select-effect.png"));
+    ok = ShotOfPage(window, 2, folder.filePath("workspace.png")) && ok;
+    ok = ShotOfPicker(window, folder.filePath("color-picker.png")) && ok;
+    return ok ? 0 : 1;
+}

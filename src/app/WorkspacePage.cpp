@@ -1,0 +1,437 @@
+#include "app/WorkspacePage.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include "app/ColorSwatch.h"
+#include "app/PlaybackBar.h"
+#include "app/PreviewView.h"
+#include "app/UserPrompts.h"
+#include "app/WaitCursor.h"
+#include "project/EffectProject.h"
+#include "project/Paths.h"
+#include "project/SettingsStore.h"
+#include "render/GLRenderer.h"
+
+namespace {
+
+const char* const kTransparencyTexts[] = {"No transparency", "Read from background",
+                                          "Manually set transparency"};
+
+// A field's text as a number; nothing when the text is not one (the field then shows the stored
+// value again).
+std::optional<double> NumberIn(const QLineEdit* field) {
+    bool ok = false;
+    const double value = field->text().trimmed().replace(',', '.').toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+std::optional<int> IntegerIn(const QLineEdit* field) {
+    const auto value = NumberIn(field);
+    if (!value || *value < -1e9 || *value > 1e9) {
+        return std::nullopt;
+    }
+    return static_cast<int>(*value);
+}
+
+void SetText(QLineEdit* field, const QString& text) {
+    if (field->text() != text) {
+        field->setText(text);
+    }
+}
+
+QString Fixed2(double value) {
+    return QString::asprintf("%.2f", value);
+}
+
+} // namespace
+
+CWorkspacePage::CWorkspacePage(CDocumentHost& host, CUserPrompts& prompts, QWidget* parent)
+    : CWorkflowPage(host, "Workspace", parent), prompts_(prompts) {
+    preview_ = new CPreviewView(Project(), this);
+    preview_->setAccessibleName("Background preview");
+    CGLRenderer& renderer = preview_->Renderer();
+    renderer.SetBackgroundDisplay(BackgroundDisplay::Background);
+    renderer.SetShowParticles(false);
+    renderer.SetShowTransparency(true);
+    renderer.SetShowStageBorder(true);
+    playbackBar_ = new CPlaybackBar(*preview_, this);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(CreateBackgroundGroup());
+    left->addStretch(1);
+    left->addWidget(CreateStageGroup());
+    auto* right = new QVBoxLayout;
+    right->addWidget(preview_, 1);
+    right->addWidget(playbackBar_);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left);
+    layout->addLayout(right, 1);
+
+    ConnectControls();
+    UpdateControls();
+}
+
+QLineEdit* CWorkspacePage::ReadOnlyField() {
+    auto* field = new QLineEdit(this);
+    field->setReadOnly(true);
+    field->setMaximumWidth(70);
+    return field;
+}
+
+QLineEdit* CWorkspacePage::NumberField(bool fraction) {
+    auto* field = new QLineEdit(this);
+    const QString pattern = fraction ? "[0-9]{0,5}([.,][0-9]{0,4})?" : "-?[0-9]{0,6}";
+    field->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), field));
+    field->setMaximumWidth(70);
+    CommitOnEditingFinished(field);
+    return field;
+}
+
+QWidget* CWorkspacePage::CreateBackgroundGroup() {
+    auto* group = new QGroupBox("Background", this);
+    auto* grid = new QGridLayout(group);
+    flatRadio_ = new QRadioButton("Use a flat color background", group);
+    flatColour_ = new CColorSwatch(group);
+    flatColour_->setAccessibleName("Flat background color");
+    flatColour_->setToolTip("Flat background color");
+    imageRadio_ = new QRadioButton("Use a background image", group);
+    path_ = new QLineEdit(group);
+    path_->setReadOnly(true);
+    browse_ = new QPushButton("Browse...", group);
+    browse_->setAccessibleName("Browse");
+    browse_->setToolTip("Choose a picture, animated GIF or SWF movie");
+    grid->addWidget(flatRadio_, 0, 0, 1, 3);
+    grid->addWidget(flatColour_, 0, 3);
+    grid->addWidget(imageRadio_, 1, 0, 1, 4);
+    grid->addWidget(LabelFor("Path", path_), 2, 0);
+    grid->addWidget(path_, 2, 1, 1, 2);
+    grid->addWidget(browse_, 2, 3);
+    grid->addWidget(CreateDimensionGroup(), 3, 0, 1, 4);
+    grid->addWidget(CreateTransparencyControls(), 4, 0, 1, 4);
+    return group;
+}
+
+QWidget* CWorkspacePage::CreateDimensionGroup() {
+    dimensionGroup_ = new QGroupBox("Background image dimension", this);
+    auto* grid = new QGridLayout(dimensionGroup_);
+    backgroundWidth_ = ReadOnlyField();
+    backgroundHeight_ = ReadOnlyField();
+    backgroundFrameRate_ = ReadOnlyField();
+    backgroundLength_ = ReadOnlyField();
+    backgroundFrames_ = ReadOnlyField();
+    grid->addWidget(LabelFor("Width:", backgroundWidth_), 0, 0);
+    grid->addWidget(backgroundWidth_, 0, 1);
+    grid->addWidget(LabelFor("Height:", backgroundHeight_), 0, 2);
+    grid->addWidget(backgroundHeight_, 0, 3);
+    QLabel* rateLabel = LabelFor("Frame rate:", backgroundFrameRate_);
+    QLabel* lengthLabel = LabelFor("Length:", backgroundLength_);
+    auto* seconds = new QLabel("sec", this);
+    QLabel* framesLabel = LabelFor("frames", backgroundFrames_);
+    // Named apart from the stage's fields of the same labels.
+    backgroundWidth_->setAccessibleName("Background width");
+    backgroundHeight_->setAccessibleName("Background height");
+    backgroundFrameRate_->setAccessibleName("Background frame rate");
+    backgroundLength_->setAccessibleName("Length in seconds");
+    grid->addWidget(rateLabel, 1, 0);
+    grid->addWidget(backgroundFrameRate_, 1, 1);
+    grid->addWidget(lengthLabel, 2, 0);
+    grid->addWidget(backgroundLength_, 2, 1);
+    grid->addWidget(seconds, 2, 2);
+    grid->addWidget(backgroundFrames_, 3, 1);
+    grid->addWidget(framesLabel, 3, 2);
+    animationOnly_ = {rateLabel, backgroundFrameRate_, lengthLabel, backgroundLength_,
+                      seconds,   backgroundFrames_,    framesLabel};
+    return dimensionGroup_;
+}
+
+QWidget* CWorkspacePage::CreateTransparencyControls() {
+    auto* box = new QWidget(this);
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    transparency_ = new QComboBox(box);
+    for (const char* text : kTransparencyTexts) {
+        transparency_->addItem(text);
+    }
+    transparencyLabel_ = LabelFor("Transparency", transparency_);
+    transparentColour_ = new CColorSwatch(box);
+    QLabel* colourLabel = LabelFor("Transparenct Color", transparentColour_);
+    transparentColour_->setToolTip("The colour that becomes transparent");
+    tolerance_ = NumberField(true);
+    toleranceSlider_ = new QSlider(Qt::Horizontal, box);
+    toleranceSlider_->setRange(0, 100);
+    QLabel* toleranceLabel = LabelFor("Tolerance", tolerance_);
+    toleranceSlider_->setAccessibleName("Tolerance");
+    toleranceSlider_->setToolTip(
+        "How far a colour may lie from the transparent colour and still become transparent");
+    grid->addWidget(transparencyLabel_, 0, 0);
+    grid->addWidget(transparency_, 0, 1, 1, 2);
+    grid->addWidget(colourLabel, 1, 0);
+    grid->addWidget(transparentColour_, 1, 1);
+    grid->addWidget(toleranceLabel, 2, 0);
+    grid->addWidget(toleranceSlider_, 2, 1);
+    grid->addWidget(tolerance_, 2, 2);
+    manualTransparencyOnly_ = {colourLabel, transparentColour_, toleranceLabel, tolerance_, toleranceSlider_};
+    return box;
+}
+
+QWidget* CWorkspacePage::CreateStageGroup() {
+    auto* group = new QGroupBox("Workspace settings", this);
+    auto* grid = new QGridLayout(group);
+    stageWidth_ = NumberField(false);
+    stageHeight_ = NumberField(false);
+    frameRate_ = NumberField(true);
+    duration_ = NumberField(false);
+    durationSeconds_ = new QLabel(group);
+    stageWidth_->setToolTip("Stage width in pixels (10 to 4000)");
+    stageHeight_->setToolTip("Stage height in pixels");
+    grid->addWidget(LabelFor("Width", stageWidth_), 0, 0);
+    grid->addWidget(stageWidth_, 0, 1);
+    grid->addWidget(LabelFor("Height", stageHeight_), 0, 2);
+    grid->addWidget(stageHeight_, 0, 3);
+    grid->addWidget(LabelFor("Frame rate", frameRate_), 1, 0);
+    grid->addWidget(frameRate_, 1, 1);
+    grid->addWidget(LabelFor("Duration", duration_), 2, 0);
+    grid->addWidget(duration_, 2, 1);
+    grid->addWidget(durationSeconds_, 2, 2, 1, 2);
+    return group;
+}
+
+void CWorkspacePage::ConnectControls() {
+    connect(flatRadio_, &QRadioButton::clicked, this, [this] { OnBackgroundKindChosen(false); });
+    connect(imageRadio_, &QRadioButton::clicked, this, [this] { OnBackgroundKindChosen(true); });
+    connect(browse_, &QPushButton::clicked, this, &CWorkspacePage::OnBrowse);
+    connect(transparency_, &QComboBox::activated, this, &CWorkspacePage::OnTransparencyModeChosen);
+    connect(toleranceSlider_, &QSlider::valueChanged, this, &CWorkspacePage::OnToleranceMoved);
+    connect(flatColour_, &CColorSwatch::ColourChanged, this, &CWorkspacePage::Commit);
+    connect(transparentColour_, &CColorSwatch::ColourChanged, this, &CWorkspacePage::Commit);
+    connect(preview_, &CPreviewView::StateChanged, this, &CWorkspacePage::OnPreviewStateChanged);
+}
+
+bool CWorkspacePage::IsBusy() const {
+    return preview_->IsPlaying();
+}
+
+void CWorkspacePage::OnPreviewStateChanged() {
+    if (preview_->IsPlaying() != wasPlaying_) {
+        wasPlaying_ = preview_->IsPlaying();
+        UpdateControls();
+        Host().Refresh();
+    }
+}
+
+void CWorkspacePage::OnActivate() {
+    preview_->LoadMedia(true);
+    CWorkflowPage::OnActivate();
+    UpdateControls();
+}
+
+void CWorkspacePage::OnDeactivate() {
+    preview_->Stop();
+    CWorkflowPage::OnDeactivate();
+}
+
+void CWorkspacePage::OnNotify(PageNotice notice) {
+    switch (notice) {
+    case PageNotice::NewProject:
+    case PageNotice::ProjectOpened:
+        preview_->LoadMedia(true);
+        UpdateControls();
+        break;
+    case PageNotice::BeforeCommand:
+        preview_->Stop();
+        break;
+    case PageNotice::FramePressed:
+        preview_->Pause();
+        break;
+    }
+}
+
+void CWorkspacePage::Apply() {
+    if (IsActive()) {
+        ApplyStage();
+        if (ApplyBackgroundColours()) {
+            preview_->LoadMedia(false);
+        }
+        if (preview_->CurrentFrame() >= Project().DurationFrames()) {
+            preview_->Seek(0);
+        }
+    }
+    Host().Refresh();
+}
+
+void CWorkspacePage::ApplyStage() {
+    CEffectProject& project = Project();
+    const int oldWidth = project.StageWidth();
+    const int oldHeight = project.StageHeight();
+    if (const auto width = IntegerIn(stageWidth_)) {
+        project.SetStageWidth(*width);
+    }
+    if (const auto height = IntegerIn(stageHeight_)) {
+        project.SetStageHeight(*height);
+    }
+    if (const auto rate = NumberIn(frameRate_)) {
+        project.SetFrameRate(static_cast<float>(*rate));
+    }
+    if (const auto frames = IntegerIn(duration_)) {
+        project.SetDuration(*frames);
+    }
+    if (project.StageWidth() != oldWidth || project.StageHeight() != oldHeight) {
+        preview_->LoadMedia(false);
+    }
+}
+
+// True when a colour or the tolerance changed, which the keyed background must follow.
+bool CWorkspacePage::ApplyBackgroundColours() {
+    CEffectProject& project = Project();
+    bool changed = false;
+    if (flatColour_->Colour() != project.FlatBackgroundColor()) {
+        project.SetFlatBackgroundColor(flatColour_->Colour());
+        changed = true;
+    }
+    if (transparentColour_->Colour() != project.TransparentColor()) {
+        project.SetTransparentColor(transparentColour_->Colour());
+        changed = true;
+    }
+    const auto tolerance = NumberIn(tolerance_);
+    if (tolerance && static_cast<float>(*tolerance) != project.TransparencyTolerance()) {
+        project.SetTransparencyTolerance(static_cast<float>(*tolerance));
+        changed = true;
+    }
+    return changed;
+}
+
+void CWorkspacePage::UpdateControls() {
+    const CEffectProject& project = Project();
+    SetText(stageWidth_, QString::number(project.StageWidth()));
+    SetText(stageHeight_, QString::number(project.StageHeight()));
+    SetText(frameRate_, QString::number(static_cast<double>(project.FrameRate())));
+    SetText(duration_, QString::number(project.DurationFrames()));
+    durationSeconds_->setText(QString("frames = %1 seconds").arg(Fixed2(project.DurationSeconds())));
+    UpdateBackgroundFields();
+    UpdateVisibility();
+    playbackBar_->UpdateControls();
+}
+
+void CWorkspacePage::UpdateBackgroundFields() {
+    const CEffectProject& project = Project();
+    flatRadio_->setChecked(!project.UsesBackgroundImage());
+    imageRadio_->setChecked(project.UsesBackgroundImage());
+    SetText(path_, QString::fromStdString(project.BackgroundPath()));
+    flatColour_->SetColour(project.FlatBackgroundColor());
+    SetText(backgroundWidth_, QString::number(project.BackgroundWidth()));
+    SetText(backgroundHeight_, QString::number(project.BackgroundHeight()));
+    SetText(backgroundFrameRate_, Fixed2(project.BackgroundFrameRate()));
+    SetText(backgroundLength_,
+            project.BackgroundFrameRate() > 0.0f ? Fixed2(project.BackgroundDurationSeconds()) : Fixed2(0.0));
+    SetText(backgroundFrames_, QString::number(project.BackgroundFrameCount()));
+    const QSignalBlocker blockCombo(transparency_);
+    transparency_->setCurrentIndex(std::clamp(static_cast<int>(project.GetTransparencyMode()), 0, 2));
+    transparentColour_->SetColour(project.TransparentColor());
+    SetText(tolerance_, QString::number(static_cast<double>(project.TransparencyTolerance())));
+    const QSignalBlocker blockSlider(toleranceSlider_);
+    toleranceSlider_->setValue(static_cast<int>(project.TransparencyTolerance()));
+}
+
+void CWorkspacePage::UpdateVisibility() {
+    const CEffectProject& project = Project();
+    const bool useImage = project.UsesBackgroundImage();
+    const bool hasFile = project.GetBackgroundKind() != BackgroundKind::None;
+    const bool animated = project.IsAnimatedBackground();
+    path_->setEnabled(useImage);
+    browse_->setEnabled(useImage);
+    flatColour_->setVisible(!useImage);
+    for (QWidget* control : animationOnly_) {
+        control->setVisible(animated);
+    }
+    playbackBar_->SetFrameControlsVisible(animated);
+    dimensionGroup_->setVisible(hasFile);
+    transparencyLabel_->setVisible(hasFile);
+    transparency_->setVisible(hasFile);
+    const bool manual = hasFile && project.GetTransparencyMode() == TransparencyMode::Manual;
+    for (QWidget* control : manualTransparencyOnly_) {
+        control->setVisible(manual);
+    }
+}
+
+void CWorkspacePage::OnBackgroundKindChosen(bool useImage) {
+    Project().SetUseBackgroundImage(useImage);
+    preview_->LoadMedia(useImage);
+    Host().Refresh();
+    UpdateControls();
+}
+
+void CWorkspacePage::OnTransparencyModeChosen(int index) {
+    Project().SetTransparencyMode(static_cast<TransparencyMode>(index));
+    preview_->LoadMedia(false);
+    Host().Refresh();
+    UpdateControls();
+}
+
+void CWorkspacePage::OnToleranceMoved(int value) {
+    Project().SetTransparencyTolerance(static_cast<float>(value));
+    preview_->LoadMedia(false);
+    Host().Refresh();
+    SetText(tolerance_, QString::number(static_cast<double>(Project().TransparencyTolerance())));
+}
+
+void CWorkspacePage::OnBrowse() {
+    const std::string folder = Host().Settings().GetString("Background", "Path", DocumentsFolder());
+    const std::string current = Project().BackgroundPath();
+    const std::string start = current.empty() ? folder : JoinPath(folder, FileNameOf(current));
+    const QString path = prompts_.ChooseBackgroundFile(QString::fromStdString(start));
+    if (!path.isEmpty()) {
+        UseBackgroundFile(path);
+    }
+}
+
+void CWorkspacePage::UseBackgroundFile(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        return;
+    }
+    bool loaded;
+    {
+        const CWaitCursor wait;
+        loaded = Project().SetBackgroundPath(path.toStdString());
+    }
+    if (!loaded) {
+        prompts_.ShowError(QString("The background file %1 could not be read.").arg(path));
+        return;
+    }
+    AskToFollowBackground();
+    Project().SyncPublishSizes(true);
+    preview_->LoadMedia(true);
+    Host().Settings().WriteString("Background", "Path", FolderOf(path.toStdString()));
+    Host().Refresh();
+    UpdateControls();
+}
+
+void CWorkspacePage::AskToFollowBackground() {
+    CEffectProject& project = Project();
+    if (project.IsAnimatedBackground()) {
+        if (prompts_.AskYesNo(
+                "Do you want the current project to use the same duration, frame rate and dimension as "
+                "the background animation?")) {
+            project.SetDuration(project.BackgroundFrameCount());
+            project.SetFrameRate(project.BackgroundFrameRate());
+            project.SetStageWidth(project.BackgroundWidth());
+            project.SetStageHeight(project.BackgroundHeight());
+        }
+    } else if (prompts_.AskYesNo(
+                   "Do you want the current project to use the same dimension as the background "
+                   "image?")) {
+        project.SetStageWidth(project.BackgroundWidth());
+        project.SetStageHeight(project.BackgroundHeight());
+    }
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "app/WorkflowPage.h"
+
+class CColorSwatch;
+class CPlaybackBar;
+class CPreviewView;
+class CUserPrompts;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+
+// The stage (size, frame rate, duration), the background (a flat colour, or a picture, animated
+// GIF or SWF file) and how transparency is taken from the background, with a preview of the
+// background on the stage.
+class CWorkspacePage : public CWorkflowPage {
+    Q_OBJECT
+public:
+    CWorkspacePage(CDocumentHost& host, CUserPrompts& prompts, QWidget* parent = nullptr);
+
+    void Apply() override;
+    void UpdateControls() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnNotify(PageNotice notice) override;
+    bool IsBusy() const override;
+
+    // For the tests and the screenshots.
+    QLineEdit* StageWidthField() const { return stageWidth_; }
+    QLineEdit* StageHeightField() const { return stageHeight_; }
+    QLineEdit* FrameRateField() const { return frameRate_; }
+    QLineEdit* DurationField() const { return duration_; }
+    QRadioButton* ImageRadio() const { return imageRadio_; }
+    CPreviewView& Preview() const { return *preview_; }
+    CPlaybackBar& PlaybackBar() const { return *playbackBar_; }
+    // Runs the background choice with a path already chosen.
+    void UseBackgroundFile(const QString& path);
+
+private:
+    QWidget* CreateBackgroundGroup();
+    QWidget* CreateDimensionGroup();
+    QWidget* CreateTransparencyControls();
+    QWidget* CreateStageGroup();
+    QLineEdit* ReadOnlyField();
+    QLineEdit* NumberField(bool fraction);
+    void ConnectControls();
+    void OnBackgroundKindChosen(bool useImage);
+    void OnBrowse();
+    void AskToFollowBackground();
+    void OnTransparencyModeChosen(int index);
+    void OnToleranceMoved(int value);
+    void ApplyStage();
+    bool ApplyBackgroundColours();
+    void UpdateBackgroundFields();
+    void UpdateVisibility();
+    void OnPreviewStateChanged();
+
+    CUserPrompts& prompts_;
+    CPreviewView* preview_ = nullptr;
+    CPlaybackBar* playbackBar_ = nullptr;
+    QRadioButton* flatRadio_ = nullptr;
+    QRadioButton* imageRadio_ = nullptr;
+    CColorSwatch* flatColour_ = nullptr;
+    QLineEdit* path_ = nullptr;
+    QPushButton* browse_ = nullptr;
+    QGroupBox* dimensionGroup_ = nullptr;
+    QLineEdit* backgroundWidth_ = nullptr;
+    QLineEdit* backgroundHeight_ = nullptr;
+    QLineEdit* backgroundFrameRate_ = nullptr;
+    QLineEdit* backgroundLength_ = nullptr;
+    QLineEdit* backgroundFrames_ = nullptr;
+    QList<QWidget*> animationOnly_;
+    QLabel* transparencyLabel_ = nullptr;
+    QComboBox* transparency_ = nullptr;
+    QList<QWidget*> manualTransparencyOnly_;
+    CColorSwatch* transparentColour_ = nullptr;
+    QLineEdit* tolerance_ = nullptr;
+    QSlider* toleranceSlider_ = nullptr;
+    QLineEdit* stageWidth_ = nullptr;
+    QLineEdit* stageHeight_ = nullptr;
+    QLineEdit* frameRate_ = nullptr;
+    QLineEdit* duration_ = nullptr;
+    QLabel* durationSeconds_ = nullptr;
+    bool wasPlaying_ = false;
+};
