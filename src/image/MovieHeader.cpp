@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include <zlib.h>
@@ -89,12 +90,22 @@ bool IsCompressedMovie(const std::vector<std::uint8_t>& data) {
 
 } // namespace
 
-bool CopyMovieUncompressed(const std::string& sourcePath, const std::string& targetPath) {
+bool ReadUncompressedMovie(const std::string& path, std::vector<std::uint8_t>& movie) {
     std::vector<std::uint8_t> data;
+    if (!ReadFileBytes(path, data)) {
+        return false;
+    }
+    if (IsCompressedMovie(data)) {
+        return Inflate(data, movie);
+    }
+    movie = std::move(data);
+    return true;
+}
+
+bool CopyMovieUncompressed(const std::string& sourcePath, const std::string& targetPath) {
     std::vector<std::uint8_t> movie;
-    const bool ready = ReadFileBytes(sourcePath, data) && (!IsCompressedMovie(data) || Inflate(data, movie));
-    const std::vector<std::uint8_t>& content = IsCompressedMovie(data) ? movie : data;
-    if (!ready || !WriteFileBytes(targetPath, content.data(), content.size())) {
+    if (!ReadUncompressedMovie(sourcePath, movie) ||
+        !WriteFileBytes(targetPath, movie.data(), movie.size())) {
         std::remove(targetPath.c_str());
         return false;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // Reads the frame size, frame rate and frame count of a Flash movie. The movie is first copied
 // uncompressed to "temp.swf" in scratchFolder; the copy is deleted again in every case.
@@ -11,3 +13,7 @@ bool ReadMovieHeader(const std::string& moviePath, const std::string& scratchFol
 // Copies a movie to target, inflating a compressed ("CWS") movie into an uncompressed ("FWS") one.
 // Returns whether the target was written; a target that could not be written completely is removed.
 bool CopyMovieUncompressed(const std::string& sourcePath, const std::string& targetPath);
+
+// Reads a movie into memory, inflating a compressed ("CWS") one into its uncompressed ("FWS")
+// form; any other file is returned as it is. False when it cannot be read or does not inflate.
+bool ReadUncompressedMovie(const std::string& path, std::vector<std::uint8_t>& movie);

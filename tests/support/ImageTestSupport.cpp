@@ -1,5 +1,6 @@
 #include "support/ImageTestSupport.h"
 
+#include <cmath>
 #include <fstream>
 #include <random>
 
@@ -156,4 +157,22 @@ ByteBuilder TgaHeader(int type, int bits, int width, int height, int descriptor,
     tga.U16(0).U16(mapLength).U8(mapBits);        // colour map first entry, length, entry size
     tga.U16(0).U16(0).U16(width).U16(height);     // origin, size
     return tga.U8(bits).U8(descriptor);           // depth, descriptor
+}
+
+double PicturePsnr(const CRgbImage& expected, const CRgbImage& actual) {
+    if (expected.Width() != actual.Width() || expected.Height() != actual.Height() || expected.IsEmpty()) {
+        return 0;
+    }
+    double squares = 0;
+    for (int y = 0; y < expected.Height(); ++y) {
+        for (int x = 0; x < expected.Width(); ++x) {
+            const auto a = PixelBytes(expected, x, y);
+            const auto b = PixelBytes(actual, x, y);
+            for (int c = 0; c < 3; ++c) {
+                squares += (a[c] - b[c]) * (a[c] - b[c]);
+            }
+        }
+    }
+    const double mean = squares / (3.0 * expected.Width() * expected.Height());
+    return mean == 0 ? 1000 : 10 * std::log10(255.0 * 255.0 / mean);
 }

@@ -73,3 +73,7 @@ ByteBuilder PcxHeader(int bitsPerPixel, int planes, int width, int height, int b
 // The 18-byte header of a TGA without image id.
 ByteBuilder TgaHeader(int type, int bits, int width, int height, int descriptor, int mapLength = 0,
                       int mapBits = 0);
+
+// Peak signal-to-noise ratio in dB over the first three channels of two pictures of the same size
+// (1000 when they are equal, 0 when the sizes differ).
+double PicturePsnr(const CRgbImage& expected, const CRgbImage& actual);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+class CSwfBitReader;
+
+// The movie's basic records. Coordinates are twips (20 to a pixel).
+
+struct SSwfRect {
+    std::int32_t xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+};
+
+// Maps (x, y) to (a x + c y + tx, b x + d y + ty).
+struct SSwfMatrix {
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+    // This transform applied after inner.
+    SSwfMatrix Times(const SSwfMatrix& inner) const;
+};
+
+struct SSwfColour {
+    std::uint8_t r = 0, g = 0, b = 0, a = 255;
+};
+
+// Each channel becomes channel x multiply + add, clamped to 0..255 (red, green, blue, alpha).
+struct SSwfColourTransform {
+    std::array<float, 4> multiply{1, 1, 1, 1};
+    std::array<float, 4> add{0, 0, 0, 0};
+
+    bool IsIdentity() const;
+    SSwfColour Apply(const SSwfColour& colour) const;
+    // This transform applied after inner.
+    SSwfColourTransform Times(const SSwfColourTransform& inner) const;
+};
+
+SSwfRect ReadSwfRect(CSwfBitReader& reader);
+SSwfMatrix ReadSwfMatrix(CSwfBitReader& reader);
+// CXFORM, or CXFORMWITHALPHA when withAlpha.
+SSwfColourTransform ReadSwfColourTransform(CSwfBitReader& reader, bool withAlpha);
+SSwfColour ReadSwfRgb(CSwfBitReader& reader);
+SSwfColour ReadSwfRgba(CSwfBitReader& reader);
