@@ -66,7 +66,7 @@ int RunNewCommand(const CommandArguments& arguments) {
     const CCommandLine line(arguments,
                             {"--preset", "--stage", "--fps", "--frames", "--mode", "--mask", "--background",
                              "--background-color", "--seed"},
-                            {});
+                            {"--fit"});
     const std::string path = line.RequiredPath("output project path");
     CEffectProject project;
     project.InitDefaults();
@@ -74,6 +74,8 @@ int RunNewCommand(const CommandArguments& arguments) {
     ApplyStage(project, line);
     ApplyPreset(project, line);
     ApplyPictures(project, line);
+    if (line.Has("--fit"))
+        FitOrFail(project);
     SaveProjectOrFail(project, path);
     return 0;
 }

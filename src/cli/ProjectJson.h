@@ -1,9 +1,15 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "cli/FieldValue.h"
 
+class CColorGradient;
 class CEffectProject;
+class CLifeCurve;
 
 // The project as the `info` command prints it: one object whose keys are the project's field
-// names, with the effects and their particle types as lists of objects.
-nlohmann::ordered_json ProjectToJson(const CEffectProject& project);
+// names (ProjectFields.h), with the effects, their particle types and the types' colour and
+// opacity keys as lists of objects.
+Json ProjectToJson(const CEffectProject& project);
+// The keys of a colour gradient or an opacity curve, as in the particle types' lists.
+Json KeysToJson(const CColorGradient& gradient);
+Json KeysToJson(const CLifeCurve& curve);

@@ -14,8 +14,10 @@ const char* const Usage =
     "  vantorix-cli codecs\n"
     "  vantorix-cli new OUT.pdm [--preset NAME] [--stage WxH] [--fps F] [--frames N]\n"
     "          [--mode intro|ending|intro-ending|looping] [--mask IMAGE] [--background FILE]\n"
-    "          [--background-color RRGGBB] [--seed N]\n"
+    "          [--background-color RRGGBB] [--seed N] [--fit]\n"
     "  vantorix-cli info PROJECT.pdm\n"
+    "  vantorix-cli set PROJECT.pdm KEY=VALUE... [--fit]\n"
+    "  vantorix-cli import OUT.pdm PROJECT.json\n"
     "  vantorix-cli simulate PROJECT.pdm [--from A] [--to B] [--prebuild] [--passes K]\n"
     "  vantorix-cli render PROJECT.pdm --frame N -o FRAME.png [--size WxH]\n"
     "          [--background flat|workspace|transparent]\n"
@@ -32,7 +34,7 @@ struct SCommand {
 const SCommand Commands[] = {
     {"presets", RunPresetsCommand}, {"codecs", RunCodecsCommand},     {"new", RunNewCommand},
     {"info", RunInfoCommand},       {"simulate", RunSimulateCommand}, {"render", RunRenderCommand},
-    {"publish", RunPublishCommand},
+    {"publish", RunPublishCommand}, {"set", RunSetCommand},           {"import", RunImportCommand},
 };
 
 int UsageError(const std::string& message) {

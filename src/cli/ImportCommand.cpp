@@ -1,0 +1,32 @@
+#include "cli/CliProject.h"
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/JsonText.h"
+#include "cli/ProjectEditor.h"
+
+int RunImportCommand(const CommandArguments& arguments) {
+    const CCommandLine line(arguments, {}, {});
+    if (line.Positional().size() != 2)
+        throw CUsageError("expected an output project path and a JSON file");
+    const std::string& outPath = line.Positional()[0];
+    const std::string& jsonPath = line.Positional()[1];
+    Json document;
+    std::string error;
+    if (!CJsonText::ParseFile(jsonPath, document, error))
+        throw CCommandFailure(error);
+    if (!document.is_object())
+        throw CCommandFailure("the JSON file " + jsonPath + " does not hold an object, as info prints one");
+    CEffectProject project;
+    project.InitDefaults();
+    CProjectEditor editor(project);
+    try {
+        editor.Import(document);
+    } catch (const CUsageError& usage) {
+        throw CUsageError(jsonPath + ": " + usage.what());
+    } catch (const CCommandFailure& failure) {
+        throw CCommandFailure(jsonPath + ": " + failure.what());
+    }
+    PrintDifferences(editor);
+    SaveProjectOrFail(project, outPath);
+    return 0;
+}

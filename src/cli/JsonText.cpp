@@ -1,0 +1,73 @@
+#include "cli/JsonText.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// The deepest nesting of brackets and braces outside strings.
+int NestingDepth(const std::string& text) {
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+} // namespace
+
+bool CJsonText::Parse(const std::string& text, Json& value, std::string& error) {
+    if (text.size() > MostBytes) {
+        error = "larger than " + std::to_string(MostBytes / (1024 * 1024)) + " MiB";
+        return false;
+    }
+    if (NestingDepth(text) > MostDepth) {
+        error = "nested more than " + std::to_string(MostDepth) + " levels deep";
+        return false;
+    }
+    try {
+        value = Json::parse(text);
+    } catch (const Json::parse_error& parseError) {
+        error = std::string("not valid JSON (") + parseError.what() + ")";
+        return false;
+    }
+    return true;
+}
+
+bool CJsonText::ParseFile(const std::string& path, Json& value, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot open the JSON file " + path;
+        return false;
+    }
+    std::string text;
+    char buffer[65536];
+    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(file.gcount()));
+        if (text.size() > MostBytes)
+            break;
+    }
+    if (file.bad()) {
+        error = "cannot read the JSON file " + path;
+        return false;
+    }
+    if (!Parse(text, value, error)) {
+        error = "the JSON file " + path + " is " + error;
+        return false;
+    }
+    return true;
+}
