@@ -12,6 +12,7 @@
 
 #include "app/ErrorReportDialog.h"
 #include "app/ProjectLoader.h"
+#include "app/SelectEffectPage.h"
 #include "app/TitledPage.h"
 #include "app/UserPrompts.h"
 #include "app/WaitCursor.h"
@@ -63,7 +64,7 @@ CMainWindow::~CMainWindow() {
 }
 
 void CMainWindow::CreatePages() {
-    tabs_->AddPage(new CTitledPage(*this, "Select Effect", "The preset gallery and the effect mode.", tabs_));
+    tabs_->AddPage(new CSelectEffectPage(*this, tabs_));
     tabs_->AddPage(new CTitledPage(
         *this, "Effect Source",
         "Where the particles are born: the effect's source picture and its colour key.", tabs_));

@@ -1,0 +1,102 @@
+// The preview hosted in a window with OpenGL: it draws the stage, plays at the project's rate,
+// and the frame controls around it; and the eyedropper reading the screen.
+
+#include <QLabel>
+#include <QSlider>
+#include <QtTest>
+
+#include "app/ColorConversion.h"
+#include "app/ColorGrid.h"
+#include "app/ColorPickerPopup.h"
+#include "app/PlaybackBar.h"
+#include "app/PreviewFormat.h"
+#include "app/PreviewView.h"
+#include "project/EffectProject.h"
+
+class CPreviewGlTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<CEffectProject> project_;
+    std::unique_ptr<CPreviewView> preview_;
+
+    CPreviewView& Preview() { return *preview_; }
+
+private slots:
+    void init() {
+        project_ = std::make_unique<CEffectProject>();
+        project_->InitDefaults();
+        project_->SetFlatBackgroundColor(MakeColorRef(200, 30, 40));
+        preview_ = std::make_unique<CPreviewView>(*project_);
+        preview_->resize(320, 320);
+        preview_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(preview_.get()));
+        preview_->LoadMedia(true);
+    }
+    void cleanup() {
+        preview_.reset();
+        project_.reset();
+    }
+
+    void theStageIsDrawnInTheWidget() {
+        const QImage frame = Preview().grabFramebuffer();
+        QCOMPARE(frame.pixelColor(frame.width() / 2, 30), QColor(200, 30, 40));
+    }
+
+    void playingAdvancesAtTheFrameRateAndStopReturnsToTheStart() {
+        Preview().Play();
+        QVERIFY(Preview().IsPlaying());
+        QTest::qWait(1500);
+        Preview().Pause();
+        // 30 frames are due after 1.5 s at 20 fps; the preview never runs ahead of them.
+        QVERIFY2(Preview().CurrentFrame() >= 10 && Preview().CurrentFrame() <= 31,
+                 qPrintable(QString::number(Preview().CurrentFrame())));
+        QVERIFY(project_->LiveObjectCount() > 0);
+        Preview().Stop();
+        QCOMPARE(Preview().CurrentFrame(), 0);
+        QVERIFY(!Preview().IsPlaying());
+    }
+
+    void movingTheSliderWhilePlayingStopsAndShowsTheFrame() {
+        CPlaybackBar bar(Preview());
+        Preview().Play();
+        QTest::qWait(200);
+        bar.FrameSlider()->setSliderPosition(40);
+        emit bar.FrameSlider()->sliderMoved(40);
+        QVERIFY(!Preview().IsPlaying());
+        QCOMPARE(Preview().CurrentFrame(), 40);
+        QCOMPARE(bar.FrameSlider()->value(), 40);
+        QCOMPARE(bar.FrameCountLabel()->text(), QString("of 120 frames"));
+    }
+
+    void theEyedropperPicksAPixelOfTheScreen() {
+        QWidget patch;
+        patch.setAutoFillBackground(true);
+        QPalette palette = patch.palette();
+        palette.setColor(QPalette::Window, QColor(20, 180, 60));
+        patch.setPalette(palette);
+        patch.setGeometry(700, 100, 120, 120);
+        patch.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&patch));
+        QTest::qWait(200);
+        CColorPickerPopup popup(QRect(100, 100, 40, 20), 0xFFFFFF);
+        popup.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&popup));
+        CColorGrid& grid = popup.Grid();
+        QTest::mousePress(&grid, Qt::LeftButton, {}, CColorGrid::kEyedropper.center());
+        QVERIFY(grid.IsEyedropperActive());
+        const QPoint overPatch = grid.mapFromGlobal(patch.mapToGlobal(QPoint(60, 60)));
+        QTest::mouseMove(&grid, overPatch);
+        QTest::mouseRelease(&grid, Qt::LeftButton, {}, overPatch);
+        QCOMPARE(popup.result(), int(QDialog::Accepted));
+        QCOMPARE(ToQColor(popup.PickedColour()), QColor(20, 180, 60));
+    }
+};
+
+int main(int argc, char** argv) {
+    QSurfaceFormat::setDefaultFormat(PreviewSurfaceFormat());
+    QApplication application(argc, argv);
+    CPreviewGlTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "PreviewGlTest.moc"
