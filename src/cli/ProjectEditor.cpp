@@ -4,6 +4,7 @@
 #include "cli/JsonText.h"
 #include "cli/KeyPath.h"
 #include "cli/NearMiss.h"
+#include "cli/NodeCurves.h"
 #include "cli/ProjectJson.h"
 #include "engine/ColorGradient.h"
 #include "engine/LifeCurve.h"
@@ -22,6 +23,7 @@ const char* const kEffects = "effects";
 const char* const kParticleTypes = "particleTypes";
 const char* const kColorGradient = "colorGradient";
 const char* const kOpacityCurve = "opacityCurve";
+const char* const kCurves = "curves";
 const char* const kPresetName = "presetName";
 const char* const kPresetId = "presetId";
 // The set command also takes "preset" for an effect's presetName.
@@ -232,6 +234,8 @@ void CProjectEditor::AssignInEffect(const CKeyPath& key, const std::string& valu
     const std::string& name = key.Segments()[1].name;
     if (name == kPresetName || name == kPresetAlias)
         AssignEffectPreset(key, valueText);
+    else if (name == kCurves)
+        AssignCurve(*effect, key, 1, valueText);
     else if (name == kParticleTypes)
         AssignInParticleType(ParticleTypeOf(*effect, key), key, valueText);
     else
@@ -259,7 +263,9 @@ void CProjectEditor::AssignInParticleType(CParticleType& type, const CKeyPath& k
                           ".repeat");
     const std::string& name = key.Segments()[2].name;
     const bool wholeList = key.Segments().size() == 3 && !key.Segments()[2].HasIndex();
-    if (name == kColorGradient && wholeList) {
+    if (name == kCurves) {
+        AssignCurve(type, key, 2, valueText);
+    } else if (name == kColorGradient && wholeList) {
         ImportKeys(type.ColorGradient(), ParseListText(key.Text(), valueText), key.Text(), ColorKeyFields(),
                    FillColorKey);
     } else if (name == kOpacityCurve && wholeList) {
@@ -274,6 +280,19 @@ void CProjectEditor::AssignInParticleType(CParticleType& type, const CKeyPath& k
     } else {
         AssignField(type, ParticleTypeFields(), key, 2, valueText);
     }
+}
+
+// KEY is curves.NAME and VALUE the curve in JSON, as info prints it.
+void CProjectEditor::AssignCurve(CEffectNode& node, const CKeyPath& key, std::size_t at,
+                                 const std::string& valueText) {
+    const auto& segments = key.Segments();
+    if (segments.size() != at + 2 || segments[at].HasIndex() || segments[at + 1].HasIndex())
+        throw CUsageError(key.Text() + ": name one curve, such as " + key.Prefix(at + 1) + ".lifeCurve");
+    Json curve;
+    std::string error;
+    if (!CJsonText::Parse(valueText, curve, error))
+        throw CUsageError(key.Text() + ": the curve is " + error);
+    ImportCurves(node, Json{{segments[at + 1].name, curve}}, key.Prefix(at + 1));
 }
 
 template <typename Record>
@@ -336,21 +355,30 @@ void CProjectEditor::ImportEffects(const Json& list) {
         CParticleEffect* effect = EffectNodeAt(project_, index);
         const int presetId = PresetIdOf(object, prefix, effect ? effect->PresetId() : PresetIdOfName("Fire"));
         if (!effect || effect->PresetId() != presetId) {
-            if (index == 0 && presetId > 0)
+            // The first effect changes as a click in the gallery does; an import starts from a new
+            // project, so any other entry is a new effect at the end.
+            if (index == 0 && presetId > 0) {
                 ChangePreset(project_, PresetNameOf(presetId));
-            else
+            } else {
+                project_.RemoveEffect(project_.EffectAt(index));
                 project_.CreateEffect(presetId);
+            }
             effect = EffectNodeAt(project_, index);
         }
+        if (!effect)
+            throw CUsageError(prefix + ": no effect can be made for preset id " + std::to_string(presetId));
         ImportEffect(*effect, object, prefix);
     }
 }
 
 void CProjectEditor::ImportEffect(CParticleEffect& effect, const Json& object, const std::string& prefix) {
-    CheckKeys(object, prefix, NamesOf(EffectFields(), {kParticleTypes}), "effect");
+    CheckKeys(object, prefix, NamesOf(EffectFields(), {kParticleTypes, kCurves}), "effect");
     ImportFields(effect, EffectFields(), object, prefix, false);
     if (object.contains(kParticleTypes))
         ImportParticleTypes(effect, object[kParticleTypes], prefix + "." + kParticleTypes);
+    // Last: the values above rebuild the curves they drive.
+    if (object.contains(kCurves))
+        ImportCurves(effect, object[kCurves], prefix + "." + kCurves);
 }
 
 void CProjectEditor::ImportParticleTypes(CParticleEffect& effect, const Json& list,
@@ -359,7 +387,8 @@ void CProjectEditor::ImportParticleTypes(CParticleEffect& effect, const Json& li
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string entry = Entry(prefix, i);
         const Json& object = RequireObject(list[i], entry);
-        CheckKeys(object, entry, NamesOf(ParticleTypeFields(), {kColorGradient, kOpacityCurve}), "type");
+        CheckKeys(object, entry, NamesOf(ParticleTypeFields(), {kColorGradient, kOpacityCurve, kCurves}),
+                  "type");
         const int index = static_cast<int>(i);
         CParticleType* type =
             index < effect.ChildCount() ? effect.ParticleTypeAt(index) : effect.AddParticleType();
@@ -372,6 +401,8 @@ void CProjectEditor::ImportParticleTypes(CParticleEffect& effect, const Json& li
         if (object.contains(kOpacityCurve))
             ImportKeys(type->OpacityCurve(), object[kOpacityCurve], entry + "." + kOpacityCurve,
                        OpacityKeyFields(), FillOpacityKey);
+        if (object.contains(kCurves))
+            ImportCurves(*type, object[kCurves], entry + "." + kCurves);
     }
 }
 
@@ -391,6 +422,11 @@ void CProjectEditor::ImportKeys(List& list, const Json& json, const std::string&
         list.AddKey(std::move(added));
     }
     NoteDifference(key, asked.dump(), asked, KeysToJson(list));
+}
+
+void CProjectEditor::ImportCurves(CEffectNode& node, const Json& curves, const std::string& key) {
+    for (const std::string& name : CNodeCurves::Apply(node, curves, key))
+        differences_.push_back(key + "." + name + ": keys closer than the curve allows were merged");
 }
 
 // ---- both ----

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class CEffectNode;
 class CEffectProject;
 class CKeyPath;
 
@@ -33,6 +34,7 @@ private:
     void AssignInEffect(const CKeyPath& key, const std::string& valueText);
     void AssignInParticleType(CParticleType& type, const CKeyPath& key, const std::string& valueText);
     void AssignEffectPreset(const CKeyPath& key, const std::string& valueText);
+    void AssignCurve(CEffectNode& node, const CKeyPath& key, std::size_t at, const std::string& valueText);
     template <typename Record>
     void AssignField(Record& record, const std::vector<TField<Record>>& fields, const CKeyPath& key,
                      std::size_t at, const std::string& valueText);
@@ -43,6 +45,7 @@ private:
     void ImportEffects(const Json& list);
     void ImportEffect(CParticleEffect& effect, const Json& object, const std::string& prefix);
     void ImportParticleTypes(CParticleEffect& effect, const Json& list, const std::string& prefix);
+    void ImportCurves(CEffectNode& node, const Json& curves, const std::string& key);
     template <typename Key, typename List, typename Ref>
     void ImportKeys(List& list, const Json& json, const std::string& key,
                     const std::vector<TField<Ref>>& fields, void (*fill)(Key&, const Json&));

@@ -1,9 +1,13 @@
 #include "cli/ProjectJson.h"
 
+#include "cli/NodeCurves.h"
 #include "cli/ProjectFields.h"
 #include "engine/ParticleEffect.h"
 #include "engine/ParticleType.h"
 #include "project/EffectProject.h"
+
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -23,20 +27,31 @@ Json KeysJson(const List& list, const std::vector<TField<Ref>>& fields) {
     return keys;
 }
 
-Json ParticleTypeJson(const CParticleType& type) {
+// The curves key only when some curve is not the preset's.
+void AddCurves(Json& json, const CEffectNode& node, const CEffectNode* reference) {
+    Json curves = CNodeCurves::DifferingJson(node, reference);
+    if (!curves.empty())
+        json["curves"] = std::move(curves);
+}
+
+Json ParticleTypeJson(const CParticleType& type, const CEffectNode* reference) {
     Json json = FieldsJson(type, ParticleTypeFields());
     json["colorGradient"] = KeysToJson(type.ColorGradient());
     json["opacityCurve"] = KeysToJson(type.OpacityCurve());
+    AddCurves(json, type, reference);
     return json;
 }
 
 Json EffectJson(const CParticleEffect& effect) {
+    CEffectProject scratch;
+    const std::unique_ptr<CParticleEffect> reference = CNodeCurves::PresetReference(effect, scratch);
     Json json = FieldsJson(effect, EffectFields());
     Json types = Json::array();
     for (int i = 0; i < effect.ChildCount(); ++i)
         if (const CParticleType* type = effect.ParticleTypeAt(i))
-            types.push_back(ParticleTypeJson(*type));
+            types.push_back(ParticleTypeJson(*type, reference ? reference->ParticleTypeAt(i) : nullptr));
     json["particleTypes"] = types;
+    AddCurves(json, effect, reference.get());
     return json;
 }
 
@@ -46,7 +61,7 @@ Json EffectsJson(const CEffectProject& project) {
         if (const auto* effect = dynamic_cast<const CParticleEffect*>(project.EffectAt(i)))
             effects.push_back(EffectJson(*effect));
         else if (const auto* type = dynamic_cast<const CParticleType*>(project.EffectAt(i)))
-            effects.push_back({{"particleType", ParticleTypeJson(*type)}});
+            effects.push_back({{"particleType", ParticleTypeJson(*type, nullptr)}});
     }
     return effects;
 }

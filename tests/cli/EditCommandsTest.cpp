@@ -199,6 +199,55 @@ TEST(ImportTest, KeysLeftOutKeepTheirDefaultsAndListsTravel) {
     EXPECT_EQ(type["opacityCurve"], document["effects"][0]["particleTypes"][0]["opacityCurve"]);
 }
 
+// The parameter curves travel only where they are not what the preset builds from the effect's
+// values: a project made by the program prints none, a changed curve is printed and imported back.
+TEST(ImportTest, ParameterCurvesTravelWhereTheyAreNotThePresets) {
+    CTempFolder folder;
+    const std::string original = folder.File("original.pdm");
+    ASSERT_EQ(RunCli({"new", original, "--preset", "Smoke"}).exitCode, 0);
+    ASSERT_EQ(RunCli({"set", original, "effects[0].density=77"}).exitCode, 0);
+    EXPECT_FALSE(Info(original)["effects"][0]["particleTypes"][0].contains("curves"));
+
+    const Json lifeCurve = {
+        {"randomMode", 0},
+        {"randomEnabled", true},
+        {"keys", {{{"time", 0.0}, {"value", 2.0}, {"randomMin", 1.0}, {"randomMax", 3.0}}}}};
+    const ProcessResult set =
+        RunCli({"set", original, "effects[0].particleTypes[0].curves.lifeCurve=" + lifeCurve.dump()});
+    ASSERT_EQ(set.exitCode, 0) << set.errors;
+    const ProcessResult info = RunCli({"info", original});
+    const Json json = Json::parse(info.output);
+    EXPECT_EQ(json["effects"][0]["particleTypes"][0]["curves"], Json({{"lifeCurve", lifeCurve}}));
+    EXPECT_FALSE(json["effects"][0].contains("curves"));
+
+    std::ofstream(folder.File("project.json")) << info.output;
+    const std::string imported = folder.File("imported.pdm");
+    ASSERT_EQ(RunCli({"import", imported, folder.File("project.json")}).exitCode, 0);
+    EXPECT_EQ(ReadFile(imported), ReadFile(original));
+}
+
+// An effect without preset has nothing to build its curves from: all of them travel.
+TEST(ImportTest, AnEffectWithoutPresetIsMadeFromItsCurves) {
+    CTempFolder folder;
+    const Json document = {
+        {"effects",
+         {{{"presetId", 0},
+           {"curves", {{"maxSkipCurve", {{"keys", {{{"time", 0}, {"value", 4}}}}}}}},
+           {"particleTypes",
+            {{{"curves",
+               {{"birthRateCurve", {{"keys", {{{"time", 0}, {"value", 20}}}}}},
+                {"lifeCurve", {{"keys", {{{"time", 0}, {"value", 1.5}}}}}}}}}}}}}},
+    };
+    std::ofstream(folder.File("blank.json")) << document.dump();
+    ASSERT_EQ(RunCli({"import", folder.File("blank.pdm"), folder.File("blank.json")}).exitCode, 0);
+    const Json effect = Info(folder.File("blank.pdm"))["effects"][0];
+    EXPECT_EQ(effect["presetId"], 0);
+    EXPECT_EQ(effect["curves"]["maxSkipCurve"]["keys"][0]["value"], 4.0);
+    ASSERT_EQ(effect["particleTypes"].size(), 1u);
+    EXPECT_EQ(effect["particleTypes"][0]["curves"]["lifeCurve"]["keys"][0]["value"], 1.5);
+    EXPECT_EQ(effect["maxLife"], 0.0); // the largest random range of the life curve, 0 here
+}
+
 // The picture's frame fills the stage but for 5 % on each side, centred, whatever its size.
 TEST(FitTest, FitScalesTheSourceFrameOntoTheStage) {
     CTempFolder folder;
@@ -284,6 +333,12 @@ TEST_F(EditCommandsTest, BadInputIsRefusedAndLeavesTheProjectAlone) {
         {{"effects[x].density=3"}, 2, "effects[x]", "list position"},
         {{"effects.density=3"}, 2, "effects", "is a list"},
         {{"density"}, 2, "density", "KEY=VALUE"},
+        {{"effects[0].curves.lifeCurv={}"}, 2, "effects[0].curves.lifeCurv", "did you mean lifeCurve?"},
+        {{"effects[0].curves.lifeCurve={\"keys\":3}"}, 2, "effects[0].curves.lifeCurve.keys", "list"},
+        {{"effects[0].curves.lifeCurve=" + std::string(100, '[')},
+         2,
+         "effects[0].curves.lifeCurve",
+         "nested"},
         {{"effects[0].maskImagePath=" + folder.File("broken.png")}, 1, "broken.png", "Failed to open"},
         {{"effects[0].particleTypes[0].texturePath=" + folder.File("broken.png")},
          1,
