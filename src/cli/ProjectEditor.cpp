@@ -14,7 +14,9 @@
 #include "project/EffectProject.h"
 #include "project/Paths.h"
 
+#include <algorithm>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -64,21 +66,38 @@ std::string Replacement(const std::string& name, const Names& names,
     return NearestName(name, names);
 }
 
-std::vector<SDeeperLevel> DeeperLevels(const std::string& level) {
-    const Names typeNames = NamesOf(ParticleTypeFields(), {kColorGradient, kOpacityCurve});
-    const Names keyNames = {"time", "color", "value"};
-    if (level == "project")
-        return {{"effects[0]", NamesOf(EffectFields(), {kParticleTypes})},
+// Which record of the project a key was looked for in.
+enum class Level { Project, Effect, ParticleType, Key };
+
+template <typename Record> constexpr Level LevelOf() {
+    if constexpr (std::is_same_v<Record, CEffectProject>)
+        return Level::Project;
+    else if constexpr (std::is_same_v<Record, CParticleEffect>)
+        return Level::Effect;
+    else if constexpr (std::is_same_v<Record, CParticleType>)
+        return Level::ParticleType;
+    else
+        return Level::Key;
+}
+
+std::vector<SDeeperLevel> DeeperLevels(Level level) {
+    const Names typeNames = NamesOf(ParticleTypeFields(), {kColorGradient, kOpacityCurve, kCurves});
+    switch (level) {
+    case Level::Project:
+        return {{"effects[0]", NamesOf(EffectFields(), {kParticleTypes, kCurves})},
                 {"effects[0].particleTypes[0]", typeNames}};
-    if (level == "effect")
+    case Level::Effect:
         return {{"particleTypes[0]", typeNames}};
-    if (level == "type")
-        return {{"colorGradient[0]", {"time", "color"}}, {"opacityCurve[0]", {"time", "value"}}};
-    return {};
+    case Level::ParticleType:
+        return {{"colorGradient[0]", NamesOf(ColorKeyFields())},
+                {"opacityCurve[0]", NamesOf(OpacityKeyFields())}};
+    default:
+        return {};
+    }
 }
 
 [[noreturn]] void UnknownKey(const std::string& prefix, const std::string& name, const std::string& rest,
-                             const Names& names, const std::string& level) {
+                             const Names& names, Level level) {
     const std::string dot = prefix.empty() ? "" : ".";
     std::string message = "unknown key " + prefix + dot + name + rest;
     const std::string replacement = Replacement(name, names, DeeperLevels(level));
@@ -98,8 +117,7 @@ std::string RestOf(const CKeyPath& key, std::size_t at) {
     return rest;
 }
 
-[[noreturn]] void UnknownKeyAt(const CKeyPath& key, std::size_t at, const Names& names,
-                               const std::string& level) {
+[[noreturn]] void UnknownKeyAt(const CKeyPath& key, std::size_t at, const Names& names, Level level) {
     UnknownKey(key.Prefix(at), key.Segments()[at].name, RestOf(key, at), names, level);
 }
 
@@ -143,7 +161,7 @@ const Json& RequireObject(const Json& value, const std::string& key) {
     return value;
 }
 
-void CheckKeys(const Json& object, const std::string& prefix, const Names& names, const std::string& level) {
+void CheckKeys(const Json& object, const std::string& prefix, const Names& names, Level level) {
     for (const auto& item : object.items())
         if (!Contains(names, item.key()))
             UnknownKey(prefix, item.key(), "", names, level);
@@ -158,7 +176,7 @@ Json CanonicalKeys(const Json& list, const std::vector<TField<Ref>>& fields, con
     Json keys = Json::array();
     for (std::size_t i = 0; i < RequireList(list, key, kMostKeys).size(); ++i) {
         const std::string entry = Entry(key, i);
-        CheckKeys(RequireObject(list[i], entry), entry, NamesOf(fields), "key");
+        CheckKeys(RequireObject(list[i], entry), entry, NamesOf(fields), Level::Key);
         Json canonical = Json::object();
         for (const TField<Ref>& field : fields)
             if (list[i].contains(field.name))
@@ -304,11 +322,7 @@ void CProjectEditor::AssignField(Record& record, const std::vector<TField<Record
                           fields.front().name);
     const TField<Record>* field = FindField(fields, segments[at].name);
     if (!field) {
-        const std::string level = std::is_same_v<Record, CEffectProject>    ? "project"
-                                  : std::is_same_v<Record, CParticleEffect> ? "effect"
-                                  : std::is_same_v<Record, CParticleType>   ? "type"
-                                                                            : "key";
-        UnknownKeyAt(key, at, NamesOf(fields), level);
+        UnknownKeyAt(key, at, NamesOf(fields), LevelOf<Record>());
     }
     if (segments[at].HasIndex() || at + 1 < segments.size())
         throw CUsageError(key.Text() + ": " + key.Prefix(at + 1) +
@@ -323,7 +337,7 @@ void CProjectEditor::AssignField(Record& record, const std::vector<TField<Record
 
 void CProjectEditor::Import(const Json& document) {
     RequireObject(document, "the document");
-    CheckKeys(document, "", NamesOf(ProjectFields(), {kEffects}), "project");
+    CheckKeys(document, "", NamesOf(ProjectFields(), {kEffects}), Level::Project);
     ImportFields(project_, ProjectFields(), document, "", false);
     if (document.contains(kEffects))
         ImportEffects(document[kEffects]);
@@ -372,7 +386,7 @@ void CProjectEditor::ImportEffects(const Json& list) {
 }
 
 void CProjectEditor::ImportEffect(CParticleEffect& effect, const Json& object, const std::string& prefix) {
-    CheckKeys(object, prefix, NamesOf(EffectFields(), {kParticleTypes, kCurves}), "effect");
+    CheckKeys(object, prefix, NamesOf(EffectFields(), {kParticleTypes, kCurves}), Level::Effect);
     ImportFields(effect, EffectFields(), object, prefix, false);
     if (object.contains(kParticleTypes))
         ImportParticleTypes(effect, object[kParticleTypes], prefix + "." + kParticleTypes);
@@ -388,7 +402,7 @@ void CProjectEditor::ImportParticleTypes(CParticleEffect& effect, const Json& li
         const std::string entry = Entry(prefix, i);
         const Json& object = RequireObject(list[i], entry);
         CheckKeys(object, entry, NamesOf(ParticleTypeFields(), {kColorGradient, kOpacityCurve, kCurves}),
-                  "type");
+                  Level::ParticleType);
         const int index = static_cast<int>(i);
         CParticleType* type =
             index < effect.ChildCount() ? effect.ParticleTypeAt(index) : effect.AddParticleType();

@@ -133,6 +133,19 @@ TEST_F(EditCommandsTest, SetFollowsThePagesForScaleAndPreset) {
     EXPECT_EQ(json["effects"][0]["scaleX"], 100.0);
 }
 
+TEST_F(EditCommandsTest, SetReplacesAWholeOpacityList) {
+    // Keys closer than 0.03 merge as the editors merge them: the later one stays.
+    const ProcessResult result =
+        RunCli({"set", project,
+                R"(effects[0].particleTypes[1].opacityCurve=[{"time":0,"value":0},)"
+                R"({"time":0.5,"value":1},{"time":0.51,"value":0.8},{"time":1,"value":0}])"});
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_NE(result.output.find("effects[0].particleTypes[1].opacityCurve: asked"), std::string::npos);
+    const Json expected = {
+        {{"time", 0.0}, {"value", 0.0}}, {{"time", 0.51}, {"value", 0.8}}, {{"time", 1.0}, {"value", 0.0}}};
+    EXPECT_EQ(Info(project)["effects"][0]["particleTypes"][1]["opacityCurve"], expected);
+}
+
 TEST_F(EditCommandsTest, SetChangesTheMaskPicture) {
     const std::string logo = WriteLogo(folder, "logo.png", 40, 20);
     ASSERT_EQ(RunCli({"set", project, "effects[0].maskImagePath=" + logo}).exitCode, 0);
