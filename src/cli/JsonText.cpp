@@ -41,7 +41,8 @@ bool CJsonText::Parse(const std::string& text, Json& value, std::string& error) 
     }
     try {
         value = Json::parse(text);
-    } catch (const Json::parse_error& parseError) {
+    } catch (const Json::exception& parseError) {
+        // A syntax error, or a number too large for a double (1e999).
         error = std::string("not valid JSON (") + parseError.what() + ")";
         return false;
     }

@@ -315,6 +315,8 @@ TEST_F(EditCommandsTest, BadInputIsRefusedAndLeavesTheProjectAlone) {
     std::ofstream(folder.File("typo.json")) << R"({"stageWidht": 640})";
     std::ofstream(folder.File("type.json")) << R"({"stageWidth": "wide"})";
     std::ofstream(folder.File("overflow.json")) << R"({"frameRate": 1e39})";
+    std::ofstream(folder.File("infinite.json")) << R"({"frameRate": 1e999})";
+    std::ofstream(folder.File("nan.json")) << R"({"frameRate": NaN})";
     const std::string out = folder.File("out.pdm");
     const struct {
         std::vector<std::string> arguments;
@@ -385,6 +387,8 @@ TEST_F(EditCommandsTest, BadInputIsRefusedAndLeavesTheProjectAlone) {
         {"typo.json", 2, "stageWidht", "did you mean stageWidth?"},
         {"type.json", 2, "stageWidth", "whole number"},
         {"overflow.json", 2, "frameRate", "finite number"},
+        {"infinite.json", 1, "infinite.json", "number overflow"},
+        {"nan.json", 1, "nan.json", "not valid JSON"},
     };
     for (const auto& c : imports) {
         const ProcessResult result = RunCli({"import", out, folder.File(c.json)});
