@@ -11,6 +11,7 @@
 #include "publish/PublishObserver.h"
 #include "publish/RenderedFrameSource.h"
 #include "render/HeadlessRenderer.h"
+#include "render/SwfPlayer.h"
 
 #include <GL/gl.h>
 #include <chrono>
@@ -122,6 +123,25 @@ double TimeRun(const SCase& c, int width, int height, int frames, const std::str
     return frames / seconds;
 }
 
+// The 640 x 480 vector movie (about 900 edges, gradients and translucent fills) that serves as
+// the movie background below.
+const std::string movieBackground = VANTORIX_SOURCE_DIR "/tests/render/fixtures/freehep-stage-640x480.swf";
+
+// Drawing one frame of the movie background on its own.
+void TimeMovieFrame(int frames) {
+    CSwfPlayer player;
+    CRgbImage picture;
+    if (!player.Open(movieBackground) || !picture.Create(640, 480, false)) {
+        std::printf("cannot open %s\n", movieBackground.c_str());
+        return;
+    }
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < frames; ++i)
+        player.DrawFrame(i, picture);
+    std::printf("SWF vector movie: one 640 x 480 frame drawn in %.2f ms\n",
+                1000 * Seconds(start, Clock::now()) / frames);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -144,6 +164,9 @@ int main(int argc, char** argv) {
             std::printf("%-16s publish run %6.1f frames/s (pre-build included)\n", c.name,
                         TimeRun(c, 640, 480, frames, folder));
     }
+
+    std::printf("\n");
+    TimeMovieFrame(frames);
 
     stageAtOutputSize = false;
     TimeRun(cases[0], 1920, 1080, frames, folder);

@@ -3,6 +3,11 @@
 #include <algorithm>
 
 void CSwfDisplayList::GotoFrame(int frame) {
+    if (timeline_->FrameCount() == 0) {
+        objects_.clear();
+        current_ = -1;
+        return;
+    }
     const int target = std::clamp(frame, 0, timeline_->FrameCount() - 1);
     if (target < current_) {
         objects_.clear();

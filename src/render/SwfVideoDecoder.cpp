@@ -157,6 +157,10 @@ void CSwfVideoDecoder::KeepPicture() {
     if (!scaler_) {
         return;
     }
+    // Full-range YUV, as the program's own encoder writes it: a published movie plays back with
+    // the colours that went in.
+    const int* coefficients = sws_getCoefficients(SWS_CS_ITU601);
+    sws_setColorspaceDetails(scaler_, coefficients, 1, coefficients, 1, 0, 1 << 16, 1 << 16);
     picture_.width = width;
     picture_.height = height;
     picture_.pixels.assign(static_cast<std::size_t>(width) * height, 0);

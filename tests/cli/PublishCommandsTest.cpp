@@ -1,7 +1,10 @@
 #include "cli/CliTestSupport.h"
 #include "project/Paths.h"
+#include "render/SwfPlayer.h"
+#include "support/ImageTestSupport.h"
 #include "support/TempFolder.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -64,6 +67,45 @@ TEST_F(PublishCommandsTest, RenderGivesTheFrameThatPublishingWrites) {
         EXPECT_EQ(ReadFile(folder.File("still.png")),
                   ReadFile(folder.File("frames/loop-" + std::string(5 - frame.size(), '0') + frame + ".png")))
             << "frame " << frame;
+    }
+}
+
+CRgbImage LoadFrame(const std::string& pattern, int frame) {
+    char name[64];
+    std::snprintf(name, sizeof name, pattern.c_str(), frame);
+    CRgbImage picture;
+    EXPECT_TRUE(picture.Load(name)) << name;
+    return picture;
+}
+
+// A published movie played as a background gives back every frame in its place: each frame, asked
+// for backwards, is what libavcodec itself decodes from the movie (full-range colours, as the
+// encoder writes them), and it is closer to the same frame published as a picture than to its
+// neighbours. How close is the video's own loss at quality Best: at 64 x 48 the halved colour
+// resolution alone costs about 31 dB on this effect.
+TEST_F(PublishCommandsTest, PublishedSwfPlaysBackEveryFrameInPlace) {
+    ASSERT_EQ(RunCli({"publish", project, "--format", "images", "-o", folder.File("frames")}).exitCode, 0);
+    const ProcessResult published =
+        RunCli({"publish", project, "--format", "swf", "--quality", "best", "-o", folder.File("clip")});
+    ASSERT_EQ(published.exitCode, 0) << published.errors;
+    const ProcessResult decoded = RunProcess({"ffmpeg", "-v", "error", "-i", folder.File("clip.swf"), "-vf",
+                                              "scale=in_range=full,format=rgb24", "-start_number", "0",
+                                              folder.File("decoded-%05d.png")});
+    ASSERT_EQ(decoded.exitCode, 0) << decoded.errors;
+    CSwfPlayer player;
+    ASSERT_TRUE(player.Open(folder.File("clip.swf")));
+    ASSERT_EQ(player.FrameCount(), 45);
+    CRgbImage played;
+    played.Create(64, 48, false);
+    for (int frame = 43; frame >= 1; frame -= 6) {
+        ASSERT_TRUE(player.DrawFrame(frame, played));
+        EXPECT_GT(PicturePsnr(LoadFrame(folder.File("decoded-%05d.png"), frame), played), 50.0)
+            << "frame " << frame;
+        const std::string pictures = folder.File("frames/loop-%05d.png");
+        const double here = PicturePsnr(LoadFrame(pictures, frame), played);
+        EXPECT_GT(here, 27.0) << "frame " << frame;
+        EXPECT_GT(here, PicturePsnr(LoadFrame(pictures, frame - 1), played)) << "frame " << frame;
+        EXPECT_GT(here, PicturePsnr(LoadFrame(pictures, frame + 1), played)) << "frame " << frame;
     }
 }
 

@@ -191,7 +191,8 @@ TEST(SwfPlayerTest, TellsOnceWhatItLeavesOut) {
 // Movies written by FreeHEP's Java2D-to-SWF writer against the same drawing rendered by Java2D
 // with antialiasing: edges may differ by a pixel's antialiasing and strokes by half a pixel.
 TEST(SwfPlayerTest, FreehepMoviesLookLikeTheirJava2dDrawing) {
-    for (const char* scene : {"freehep-shapes", "freehep-gradient", "freehep-image", "freehep-transformed"}) {
+    for (const char* scene : {"freehep-shapes", "freehep-gradient", "freehep-image", "freehep-transformed",
+                              "freehep-stage-640x480"}) {
         CSwfPlayer player;
         ASSERT_TRUE(player.Open(Fixture(std::string(scene) + ".swf"))) << scene;
         CRgbImage reference;
