@@ -39,6 +39,15 @@ void CopyOut(cairo_surface_t* surface, CRgbImage& picture) {
         for (int x = 0; x < picture.Width(); ++x, out += channels) {
             const std::uint32_t p = row[x];
             const std::uint32_t a = p >> 24;
+            if (a == 255) { // the usual case: no division
+                out[0] = static_cast<std::uint8_t>(p >> 16);
+                out[1] = static_cast<std::uint8_t>(p >> 8);
+                out[2] = static_cast<std::uint8_t>(p);
+                if (channels == 4) {
+                    out[3] = 255;
+                }
+                continue;
+            }
             const auto straight = [a](std::uint32_t c) {
                 return static_cast<std::uint8_t>(
                     a == 0 ? 0 : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
