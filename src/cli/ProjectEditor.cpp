@@ -381,6 +381,7 @@ void CProjectEditor::ImportEffects(const Json& list) {
         }
         if (!effect)
             throw CUsageError(prefix + ": no effect can be made for preset id " + std::to_string(presetId));
+        NoteContradictingPresetName(object, prefix, presetId);
         ImportEffect(*effect, object, prefix);
     }
 }
@@ -441,6 +442,18 @@ void CProjectEditor::ImportKeys(List& list, const Json& json, const std::string&
 void CProjectEditor::ImportCurves(CEffectNode& node, const Json& curves, const std::string& key) {
     for (const std::string& name : CNodeCurves::Apply(node, curves, key))
         differences_.push_back(key + "." + name + ": keys closer than the curve allows were merged");
+}
+
+// An entry may give both presetId and presetName (info prints both); the id decides.
+void CProjectEditor::NoteContradictingPresetName(const Json& object, const std::string& prefix,
+                                                 int presetId) {
+    if (!object.contains(kPresetName))
+        return;
+    const std::string key = prefix + "." + kPresetName;
+    const std::string name = CanonicalValue({FieldKind::Text}, object[kPresetName], key).get<std::string>();
+    if (PresetIdOfName(name) != presetId)
+        differences_.push_back(key + ": asked " + name + ", stored " + PresetNameOf(presetId) + " (by " +
+                               kPresetId + " " + std::to_string(presetId) + ")");
 }
 
 // ---- both ----

@@ -44,6 +44,7 @@ private:
                       const std::string& prefix, bool afterLists);
     void ImportEffects(const Json& list);
     void ImportEffect(CParticleEffect& effect, const Json& object, const std::string& prefix);
+    void NoteContradictingPresetName(const Json& object, const std::string& prefix, int presetId);
     void ImportParticleTypes(CParticleEffect& effect, const Json& list, const std::string& prefix);
     void ImportCurves(CEffectNode& node, const Json& curves, const std::string& key);
     template <typename Key, typename List, typename Ref>

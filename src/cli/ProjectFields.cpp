@@ -197,13 +197,6 @@ std::vector<TField<P>> MakeProjectFields() {
     return fields;
 }
 
-void SetEffectPreset(E& effect, const Json& value) {
-    CEffectProject* project = effect.Project();
-    if (!project || project->IndexOf(&effect) != 0)
-        throw CUsageError("presetName: only the first effect's preset can be changed");
-    ChangePreset(*project, value.get<std::string>());
-}
-
 void SetMaskImage(E& effect, const Json& value) {
     const std::string path = value.get<std::string>();
     if (!effect.SetMaskImage(path))
@@ -224,7 +217,8 @@ void SetScaleY(E& effect, const Json& value) {
 std::vector<TField<E>> MakeEffectFields() {
     return {
         ReadOnly<E>("presetId", Integer, &E::PresetId),
-        {"presetName", Text, [](const E& e) { return Json(PresetNameOf(e.PresetId())); }, SetEffectPreset},
+        // Changing it replaces the effect itself: the set and import commands see to that.
+        {"presetName", Text, [](const E& e) { return Json(PresetNameOf(e.PresetId())); }, {}},
         Member<E>("enabled", Flag, &E::Enabled, &E::SetEnabled),
         Member<E>("density", Number, &E::Density, &E::SetDensity),
         Member<E>("speed", Number, &E::Speed, &E::SetSpeed),

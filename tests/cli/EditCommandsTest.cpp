@@ -212,6 +212,15 @@ TEST(ImportTest, KeysLeftOutKeepTheirDefaultsAndListsTravel) {
     EXPECT_EQ(type["opacityCurve"], document["effects"][0]["particleTypes"][0]["opacityCurve"]);
 }
 
+TEST(ImportTest, PresetIdDecidesOverAContradictingName) {
+    CTempFolder folder;
+    std::ofstream(folder.File("both.json")) << R"({"effects": [{"presetId": 7, "presetName": "Smoke"}]})";
+    const ProcessResult import = RunCli({"import", folder.File("both.pdm"), folder.File("both.json")});
+    ASSERT_EQ(import.exitCode, 0) << import.errors;
+    EXPECT_EQ(import.output, "effects[0].presetName: asked Smoke, stored Drip (by presetId 7)\n");
+    EXPECT_EQ(Info(folder.File("both.pdm"))["effects"][0]["presetId"], 7);
+}
+
 // The parameter curves travel only where they are not what the preset builds from the effect's
 // values: a project made by the program prints none, a changed curve is printed and imported back.
 TEST(ImportTest, ParameterCurvesTravelWhereTheyAreNotThePresets) {
