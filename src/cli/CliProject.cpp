@@ -19,3 +19,11 @@ void SaveProjectOrFail(CEffectProject& project, const std::string& path) {
         throw CCommandFailure(project.LastFileError().empty() ? "Failed to save the project file " + path
                                                               : project.LastFileError());
 }
+
+FrameRenderer ChosenRenderer(const CCommandLine& line) {
+    static const std::vector<std::string> words = {"cpu", "gl"};
+    const int choice = line.Choice("--renderer", words, -1);
+    if (choice < 0)
+        return FrameRenderer::Gl;
+    return choice == 0 ? FrameRenderer::Cpu : FrameRenderer::Gl;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "project/EffectProject.h"
+#include "render/HeadlessRenderer.h"
 
 #include <string>
 
@@ -8,3 +9,7 @@
 void LoadProjectOrFail(CEffectProject& project, const std::string& path);
 // Writes a project through its temporary-file save, or throws CCommandFailure.
 void SaveProjectOrFail(CEffectProject& project, const std::string& path);
+
+class CCommandLine;
+// The frame renderer chosen with --renderer cpu|gl, or the default.
+FrameRenderer ChosenRenderer(const CCommandLine& line);

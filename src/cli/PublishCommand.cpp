@@ -128,7 +128,8 @@ std::string OutputDescription(const CEffectProject& project) {
 
 int RunPublishCommand(const CommandArguments& arguments) {
     const CCommandLine line(
-        arguments, {"--format", "--image-format", "-o", "--quality", "--size", "--background", "--codec"},
+        arguments,
+        {"--format", "--image-format", "-o", "--quality", "--size", "--background", "--codec", "--renderer"},
         {"--alpha-separate", "--html", "--no-html", "--yes"});
     CEffectProject project;
     LoadProjectOrFail(project, line.RequiredPath("project path"));
@@ -138,7 +139,7 @@ int RunPublishCommand(const CommandArguments& arguments) {
     ApplyOutput(project, line);
     CheckDuration(project, line.Has("--yes"));
 
-    CHeadlessRenderer renderer(project);
+    CHeadlessRenderer renderer(project, ChosenRenderer(line));
     CRenderedFrameSource source(renderer);
     CConsoleProgress progress;
     CPublishJob job(project, source);

@@ -25,7 +25,7 @@ bool SavePicture(const CRgbImage& topDown, const std::string& path) {
 } // namespace
 
 int RunRenderCommand(const CommandArguments& arguments) {
-    const CCommandLine line(arguments, {"--frame", "-o", "--size", "--background"}, {});
+    const CCommandLine line(arguments, {"--frame", "-o", "--size", "--background", "--renderer"}, {});
     CEffectProject project;
     LoadProjectOrFail(project, line.RequiredPath("project path"));
     if (!line.Has("--frame") || !line.Has("-o"))
@@ -36,7 +36,7 @@ int RunRenderCommand(const CommandArguments& arguments) {
     if (extension != "png" && extension != "bmp" && extension != "jpg" && extension != "jpeg")
         throw CUsageError("-o takes a .png, .bmp or .jpg file");
 
-    CHeadlessRenderer renderer(project);
+    CHeadlessRenderer renderer(project, ChosenRenderer(line));
     int width = 0, height = 0;
     if (line.Size("--size", width, height))
         renderer.SetOutputSize(width, height);

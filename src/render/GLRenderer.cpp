@@ -11,58 +11,28 @@
 
 namespace {
 
-// Every picture, line and particle lies at this eye depth, inside the near and far planes.
+// Every line and square of the preview lies at this eye depth, as the pictures and particles do.
 constexpr float kEyeDepth = -10.0f;
-constexpr double kNearPlane = 0.2;
-constexpr double kFarPlane = 2000.0;
 constexpr int kCheckerSquares = 10;
-
-// Pixel rows to draw: width x height pixels of a picture whose rows hold rowLength pixels.
-struct SPixelRect {
-    const std::uint8_t* bits = nullptr;
-    int width = 0;
-    int height = 0;
-    int rowLength = 0;
-    int channels = 4;
-};
 
 SPixelRect PixelsOf(const CRgbImage& picture) {
     return {picture.Bits(), picture.Width(), picture.Height(), picture.Width(), picture.Channels()};
 }
 
-// Draws pixels with their lower-left corner at (moveX, moveY) from the view centre, each pixel
-// zoomX x zoomY view pixels. The raster position is set at the centre, where it is always valid,
-// and then moved with an empty bitmap, so pictures may start outside the view.
-void DrawPixels(const SPixelRect& pixels, float zoomX, float zoomY, float moveX, float moveY) {
-    if (!pixels.bits || pixels.width < 1 || pixels.height < 1) {
-        return;
-    }
-    glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, kEyeDepth);
-    glRasterPos2i(0, 0);
-    glPixelZoom(zoomX, zoomY);
-    glBitmap(0, 0, 0.0f, 0.0f, moveX, moveY, nullptr);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, pixels.rowLength);
-    glDrawPixels(pixels.width, pixels.height, pixels.channels == 4 ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE,
-                 pixels.bits);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelZoom(1.0f, 1.0f);
-}
-
 // Draws pixels centred on the effect at its scale, a frame of frameWidth x frameHeight pixels
 // giving the centre.
-void DrawAtEffect(const CViewGeometry& geometry, const CParticleEffect& effect, const SPixelRect& pixels,
-                  int frameWidth, int frameHeight) {
+void DrawAtEffect(CFrameCanvas& canvas, const CViewGeometry& geometry, const CParticleEffect& effect,
+                  const SPixelRect& pixels, int frameWidth, int frameHeight) {
     const float zoomX = geometry.SourceZoomX(effect.ScaleX());
     const float zoomY = geometry.SourceZoomY(effect.ScaleY());
     const float left = geometry.PanX() + geometry.EffectX(effect.OffsetX()) - frameWidth * zoomX / 2.0f;
     const float bottom = geometry.PanY() + geometry.EffectY(effect.OffsetY()) - frameHeight * zoomY / 2.0f;
-    DrawPixels(pixels, zoomX, zoomY, left, bottom);
+    canvas.DrawPixels(pixels, zoomX, zoomY, left, bottom);
 }
 
-void SetClearColour(ColorRef colour) {
-    glClearColor(static_cast<float>(RedOf(colour)) / 255.0f, static_cast<float>(GreenOf(colour)) / 255.0f,
-                 static_cast<float>(BlueOf(colour)) / 255.0f, 1.0f);
+SClearColour OpaqueColour(ColorRef colour) {
+    return {static_cast<float>(RedOf(colour)) / 255.0f, static_cast<float>(GreenOf(colour)) / 255.0f,
+            static_cast<float>(BlueOf(colour)) / 255.0f, 1.0f};
 }
 
 enum class Corner { TopLeft, TopRight, BottomRight, BottomLeft };
@@ -95,7 +65,7 @@ void FilledRect(float left, float bottom, float right, float top) {
 } // namespace
 
 CGLRenderer::CGLRenderer(CEffectProject& project, CMediaSources& media, bool publishMode,
-                         CGlParticleCanvas* canvas)
+                         CFrameCanvas* canvas)
     : project_(project), media_(media), canvas_(canvas ? *canvas : ownCanvas_), publishMode_(publishMode) {
     media_.SetPublishMode(publishMode, media_.PublishBackgroundMode());
 }
@@ -120,20 +90,13 @@ void CGLRenderer::LoadMedia() {
     ready_ = false;
     media_.LoadMedia();
     ReleaseTextures();
-    const int count = project_.RegisterTextures();
-    if (count > 0) {
-        textureNames_.resize(static_cast<std::size_t>(count));
-        glGenTextures(count, textureNames_.data());
-    }
+    canvas_.CreateTextures(project_.RegisterTextures(), textureNames_);
     project_.UploadTextures(textureNames_, canvas_);
     ready_ = true;
 }
 
 void CGLRenderer::ReleaseTextures() {
-    if (!textureNames_.empty()) {
-        glDeleteTextures(static_cast<GLsizei>(textureNames_.size()), textureNames_.data());
-    }
-    textureNames_.clear();
+    canvas_.DeleteTextures(textureNames_);
 }
 
 void CGLRenderer::PreparePublishing(PublishBackground background) {
@@ -186,22 +149,20 @@ void CGLRenderer::Draw(int viewWidth, int viewHeight) {
     if (viewWidth < 1 || viewHeight < 1) {
         return;
     }
-    SetProjection(viewWidth, viewHeight);
-    glDisable(GL_TEXTURE_2D);
-    Clear();
+    canvas_.BeginFrame(viewWidth, viewHeight);
+    canvas_.Clear(ClearColour());
     const CViewGeometry geometry = Geometry(viewWidth, viewHeight);
     if (!ready_ || !geometry.HasRoom()) {
         return;
     }
     DrawCheckerboard(geometry);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    canvas_.BeginPictures();
     DrawBackground(geometry);
     DrawSourceBitmap(geometry);
     // Drawn before texturing is on, so the yellow area is not tinted by a bound particle texture.
     DrawSourceArea(geometry);
-    glEnable(GL_TEXTURE_2D);
     DrawGuides(geometry);
+    canvas_.BeginParticles();
     DrawParticles(geometry);
 }
 
@@ -210,20 +171,7 @@ bool CGLRenderer::ReadBack(int viewWidth, int viewHeight, CRgbImage& picture) {
         return false;
     }
     Draw(viewWidth, viewHeight);
-    // Only an error of the read itself fails the read-back; earlier ones are dropped.
-    for (int pending = 0; pending < 16 && glGetError() != GL_NO_ERROR; ++pending) {
-    }
-    glReadPixels(0, 0, viewWidth, viewHeight, GL_RGBA, GL_UNSIGNED_BYTE, picture.Bits());
-    return glGetError() == GL_NO_ERROR;
-}
-
-void CGLRenderer::SetProjection(int viewWidth, int viewHeight) const {
-    glViewport(0, 0, viewWidth, viewHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-viewWidth / 2.0, viewWidth / 2.0, -viewHeight / 2.0, viewHeight / 2.0, kNearPlane, kFarPlane);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    return canvas_.ReadPixels(picture);
 }
 
 bool CGLRenderer::BackgroundWanted() const {
@@ -235,16 +183,14 @@ bool CGLRenderer::BackgroundWanted() const {
            (backgroundDisplay_ == BackgroundDisplay::SourceBitmap && effect && effect->UseBackground());
 }
 
-void CGLRenderer::Clear() const {
+SClearColour CGLRenderer::ClearColour() const {
     if (publishMode_ && PublishBackgroundMode() == PublishBackground::FlatColor) {
-        SetClearColour(project_.PublishFlatColor());
-    } else if (BackgroundWanted() && !project_.UsesBackgroundImage()) {
-        SetClearColour(project_.FlatBackgroundColor());
-    } else {
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        return OpaqueColour(project_.PublishFlatColor());
     }
-    glDisable(GL_DEPTH_TEST);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (BackgroundWanted() && !project_.UsesBackgroundImage()) {
+        return OpaqueColour(project_.FlatBackgroundColor());
+    }
+    return {0.0f, 0.0f, 0.0f, 0.0f};
 }
 
 void CGLRenderer::DrawCheckerboard(const CViewGeometry& geometry) const {
@@ -288,8 +234,8 @@ void CGLRenderer::DrawBackground(const CViewGeometry& geometry) const {
     const float shownHeight = frameHeight / zoomY;
     // Not rounded: with an odd view the view's edge lies half a pixel from the centre, and a picture
     // of the view's size must start exactly there to cover every pixel.
-    DrawPixels(PixelsOf(media_.BackgroundDisplay()), 1.0f / zoomX, 1.0f / zoomY,
-               -shownWidth / 2.0f + geometry.PanX(), -shownHeight / 2.0f + geometry.PanY());
+    canvas_.DrawPixels(PixelsOf(media_.BackgroundDisplay()), 1.0f / zoomX, 1.0f / zoomY,
+                       -shownWidth / 2.0f + geometry.PanX(), -shownHeight / 2.0f + geometry.PanY());
 }
 
 void CGLRenderer::DrawSourceBitmap(const CViewGeometry& geometry) const {
@@ -304,7 +250,7 @@ void CGLRenderer::DrawSourceBitmap(const CViewGeometry& geometry) const {
     SPixelRect pixels = PixelsOf(display);
     pixels.width = std::min(pixels.width, frame.Width());
     pixels.height = std::min(pixels.height, frame.Height());
-    DrawAtEffect(geometry, *effect, pixels, frame.Width(), frame.Height());
+    DrawAtEffect(canvas_, geometry, *effect, pixels, frame.Width(), frame.Height());
 }
 
 void CGLRenderer::DrawSourceArea(const CViewGeometry& geometry) const {
@@ -319,17 +265,17 @@ void CGLRenderer::DrawSourceArea(const CViewGeometry& geometry) const {
         return;
     }
     // Centred by its own size: the mask is centred on the effect whatever picture it came from.
-    DrawAtEffect(geometry, *effect, {mask.pixels.data(), mask.width, mask.height, mask.width, 4}, mask.width,
-                 mask.height);
+    DrawAtEffect(canvas_, geometry, *effect, {mask.pixels.data(), mask.width, mask.height, mask.width, 4},
+                 mask.width, mask.height);
 }
 
+// Lines and squares of the preview only, drawn with GL directly: publishing draws none of them.
 void CGLRenderer::DrawGuides(const CViewGeometry& geometry) const {
-    glLoadIdentity();
-    glTranslatef(geometry.PanX(), geometry.PanY(), kEyeDepth);
     if (publishMode_ || !showStageBorder_) {
         return;
     }
-    glDisable(GL_TEXTURE_2D);
+    glLoadIdentity();
+    glTranslatef(geometry.PanX(), geometry.PanY(), kEyeDepth);
     const float halfWidth = geometry.StageWidth() / 2.0f;
     const float halfHeight = geometry.StageHeight() / 2.0f;
     DoubleOutline(
@@ -338,7 +284,6 @@ void CGLRenderer::DrawGuides(const CViewGeometry& geometry) const {
     if (showHandles_ && !playing_ && project_.CurrentEditableEffect()) {
         DrawEffectFrame(geometry);
     }
-    glEnable(GL_TEXTURE_2D);
 }
 
 void CGLRenderer::DrawEffectFrame(const CViewGeometry& geometry) const {
@@ -355,7 +300,6 @@ void CGLRenderer::DrawEffectFrame(const CViewGeometry& geometry) const {
 }
 
 void CGLRenderer::DrawParticles(const CViewGeometry& geometry) {
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     if (!showParticles_) {
         return;
     }

@@ -25,10 +25,11 @@ enum class BackgroundDisplay : int {
 // The host owns the context and makes it current before every call; the renderer keeps no window.
 class CGLRenderer {
 public:
-    // canvas is the particle drawing back end (a GL canvas that, say, also counts what it draws);
-    // the renderer's own when null.
+    // canvas is the drawing back end (a GL canvas that, say, also counts what it draws, or the CPU
+    // canvas of a publish run); the renderer's own GL canvas when null. Only a GL canvas draws the
+    // preview's guides and checkerboard, so a preview needs one.
     CGLRenderer(CEffectProject& project, CMediaSources& media, bool publishMode,
-                CGlParticleCanvas* canvas = nullptr);
+                CFrameCanvas* canvas = nullptr);
     // Deletes the particle textures: the context must still be current.
     ~CGLRenderer();
     CGLRenderer(const CGLRenderer&) = delete;
@@ -83,8 +84,7 @@ public:
     const std::vector<unsigned int>& TextureNames() const { return textureNames_; }
 
 private:
-    void SetProjection(int viewWidth, int viewHeight) const;
-    void Clear() const;
+    SClearColour ClearColour() const;
     // The background (flat colour or picture) belongs in the frame under the display settings.
     bool BackgroundWanted() const;
     void DrawCheckerboard(const CViewGeometry& geometry) const;
@@ -98,7 +98,7 @@ private:
     CEffectProject& project_;
     CMediaSources& media_;
     CGlParticleCanvas ownCanvas_;
-    CGlParticleCanvas& canvas_;
+    CFrameCanvas& canvas_;
     std::vector<unsigned int> textureNames_;
     bool publishMode_;
     bool ready_ = false;

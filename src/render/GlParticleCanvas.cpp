@@ -2,11 +2,32 @@
 
 #include <GL/gl.h>
 
+#include "image/RgbImage.h"
+
+namespace {
+
+// Every picture and particle lies at this eye depth, inside the near and far planes.
+constexpr float kEyeDepth = -10.0f;
+constexpr double kNearPlane = 0.2;
+constexpr double kFarPlane = 2000.0;
+
+enum class Blending { Additive, Normal };
+
+// The one place the blend functions are chosen: the colour is weighted by the source alpha and
+// either added (additive) or laid over what is there (normal); alpha is blended the same way.
+void SetBlending(Blending blending) {
+    glBlendFunc(GL_SRC_ALPHA, blending == Blending::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+}
+
+} // namespace
+
 void CGlParticleCanvas::UploadTexture(unsigned name, int width, int height, const std::uint8_t* rgba) {
     glBindTexture(GL_TEXTURE_2D, name);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 }
 
 void CGlParticleCanvas::BindTexture(unsigned name) {
@@ -14,7 +35,7 @@ void CGlParticleCanvas::BindTexture(unsigned name) {
 }
 
 void CGlParticleCanvas::DrawSprite(const SSpriteQuad& quad) {
-    glBlendFunc(GL_SRC_ALPHA, quad.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    SetBlending(quad.additive ? Blending::Additive : Blending::Normal);
     glEnable(GL_COLOR_MATERIAL);
     glPushMatrix();
     glLoadIdentity();
@@ -37,4 +58,72 @@ void CGlParticleCanvas::DrawSprite(const SSpriteQuad& quad) {
     glEnd();
     glPopMatrix();
     glDisable(GL_COLOR_MATERIAL);
+}
+
+void CGlParticleCanvas::CreateTextures(int count, std::vector<unsigned>& names) {
+    names.assign(static_cast<std::size_t>(count > 0 ? count : 0), 0u);
+    if (count > 0) {
+        glGenTextures(count, names.data());
+    }
+}
+
+void CGlParticleCanvas::DeleteTextures(std::vector<unsigned>& names) {
+    if (!names.empty()) {
+        glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
+    }
+    names.clear();
+}
+
+void CGlParticleCanvas::BeginFrame(int width, int height) {
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-width / 2.0, width / 2.0, -height / 2.0, height / 2.0, kNearPlane, kFarPlane);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_TEXTURE_2D);
+}
+
+void CGlParticleCanvas::Clear(const SClearColour& colour) {
+    glClearColor(colour.red, colour.green, colour.blue, colour.alpha);
+    glDisable(GL_DEPTH_TEST);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void CGlParticleCanvas::BeginPictures() {
+    glEnable(GL_BLEND);
+    SetBlending(Blending::Normal);
+}
+
+// The raster position is set at the centre, where it is always valid, and then moved with an
+// empty bitmap, so pictures may start outside the view.
+void CGlParticleCanvas::DrawPixels(const SPixelRect& pixels, float zoomX, float zoomY, float moveX,
+                                   float moveY) {
+    if (!pixels.bits || pixels.width < 1 || pixels.height < 1) {
+        return;
+    }
+    glLoadIdentity();
+    glTranslatef(0.0f, 0.0f, kEyeDepth);
+    glRasterPos2i(0, 0);
+    glPixelZoom(zoomX, zoomY);
+    glBitmap(0, 0, 0.0f, 0.0f, moveX, moveY, nullptr);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, pixels.rowLength);
+    glDrawPixels(pixels.width, pixels.height, pixels.channels == 4 ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE,
+                 pixels.bits);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelZoom(1.0f, 1.0f);
+}
+
+void CGlParticleCanvas::BeginParticles() {
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    SetBlending(Blending::Additive);
+}
+
+bool CGlParticleCanvas::ReadPixels(CRgbImage& picture) {
+    // Only an error of the read itself fails the read-back; earlier ones are dropped.
+    for (int pending = 0; pending < 16 && glGetError() != GL_NO_ERROR; ++pending) {
+    }
+    glReadPixels(0, 0, picture.Width(), picture.Height(), GL_RGBA, GL_UNSIGNED_BYTE, picture.Bits());
+    return glGetError() == GL_NO_ERROR;
 }

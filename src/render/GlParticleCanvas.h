@@ -1,12 +1,23 @@
 #pragma once
 
-#include "engine/ParticleCanvas.h"
+#include "render/FrameCanvas.h"
 
-// Particle drawing with fixed-function OpenGL on the current context: each sprite sets its blend
-// function, loads its own model-view matrix and emits one GL_QUADS primitive.
-class CGlParticleCanvas : public CParticleCanvas {
+// Frame drawing with fixed-function OpenGL on the current context. Every piece of state the
+// drawing depends on is set here, not left to the driver's defaults, so the CPU canvas can follow
+// the same written rule: textures filter linearly without mipmaps and repeat at their edges, the
+// texture modulates the sprite colour, and the blend functions apply to alpha as well.
+class CGlParticleCanvas : public CFrameCanvas {
 public:
     void UploadTexture(unsigned name, int width, int height, const std::uint8_t* rgba) override;
     void BindTexture(unsigned name) override;
     void DrawSprite(const SSpriteQuad& quad) override;
+
+    void CreateTextures(int count, std::vector<unsigned>& names) override;
+    void DeleteTextures(std::vector<unsigned>& names) override;
+    void BeginFrame(int width, int height) override;
+    void Clear(const SClearColour& colour) override;
+    void BeginPictures() override;
+    void DrawPixels(const SPixelRect& pixels, float zoomX, float zoomY, float moveX, float moveY) override;
+    void BeginParticles() override;
+    bool ReadPixels(CRgbImage& picture) override;
 };

@@ -2,14 +2,19 @@
 
 #include "image/RgbImage.h"
 #include "project/EffectProject.h"
+#include "render/CpuParticleCanvas.h"
 
-CHeadlessRenderer::CHeadlessRenderer(CEffectProject& project)
-    : project_(project), media_(project), renderer_(project, media_, true), timeline_(project, &media_) {
+CHeadlessRenderer::CHeadlessRenderer(CEffectProject& project, FrameRenderer drawing)
+    : project_(project), drawing_(drawing),
+      cpuCanvas_(drawing == FrameRenderer::Cpu ? std::make_unique<CCpuParticleCanvas>() : nullptr),
+      media_(project), renderer_(project, media_, true, cpuCanvas_.get()), timeline_(project, &media_) {
 }
 
 CHeadlessRenderer::~CHeadlessRenderer() {
     // The renderer's textures belong to this context.
-    context_.MakeCurrent();
+    if (drawing_ == FrameRenderer::Gl) {
+        context_.MakeCurrent();
+    }
 }
 
 void CHeadlessRenderer::SetOutputSize(int width, int height) {
@@ -39,6 +44,9 @@ bool CHeadlessRenderer::Fail(const std::string& text) {
 }
 
 bool CHeadlessRenderer::MakeContext() {
+    if (drawing_ == FrameRenderer::Cpu) {
+        return true;
+    }
     if (!context_.IsValid()) {
         if (!context_.Create(OutputWidth(), OutputHeight())) {
             return Fail(context_.ErrorText());
@@ -61,6 +69,8 @@ bool CHeadlessRenderer::StartPublishing(const ProgressHook& progress) {
     if (!MakeContext()) {
         return false;
     }
+    frameWidth_ = OutputWidth();
+    frameHeight_ = OutputHeight();
     renderer_.PreparePublishing(Background());
     renderer_.LoadMedia();
     timeline_.SetPrebuildProgress(progress);
@@ -80,14 +90,25 @@ bool CHeadlessRenderer::RenderFrame(int index, CRgbImage& rgbaBottomUp) {
     if (!IsFrameInRange(index)) {
         return false;
     }
-    if (!context_.MakeCurrent() || !renderer_.IsReady()) {
+    if (!MakeCurrent() || !renderer_.IsReady()) {
         return Fail("Publishing has not been started");
     }
     timeline_.PublishFrame(index);
-    if (!renderer_.ReadBack(context_.Width(), context_.Height(), rgbaBottomUp)) {
-        return Fail("The frame could not be read back from OpenGL");
+    if (!renderer_.ReadBack(frameWidth_, frameHeight_, rgbaBottomUp)) {
+        return Fail(drawing_ == FrameRenderer::Gl ? "The frame could not be read back from OpenGL"
+                                                  : "The frame could not be drawn");
     }
     return true;
+}
+
+void CHeadlessRenderer::DrawOnly() {
+    if (MakeCurrent()) {
+        renderer_.Draw(frameWidth_, frameHeight_);
+    }
+}
+
+bool CHeadlessRenderer::MakeCurrent() {
+    return drawing_ == FrameRenderer::Cpu || context_.MakeCurrent();
 }
 
 bool CHeadlessRenderer::RenderStill(int frame, CRgbImage& rgbaBottomUp, const ProgressHook& progress) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,9 +13,15 @@
 
 class CEffectProject;
 class CRgbImage;
+class CCpuParticleCanvas;
 
-// Renders a project's frames as a publish run does, without a window: a headless OpenGL context
-// of the output size (made once per run), a publish-mode renderer, the media and the timeline.
+// What draws the frames: the CPU canvas, the same bytes on any machine, or OpenGL, whose bytes
+// follow the installed driver.
+enum class FrameRenderer { Cpu, Gl };
+
+// Renders a project's frames as a publish run does, without a window: a publish-mode renderer
+// drawing on the CPU or into a headless OpenGL context of the output size (made once per run), the
+// media and the timeline.
 // The output size is the project's publish size for its chosen format unless overridden, and the
 // background that of the format's setting unless overridden.
 class CHeadlessRenderer {
@@ -22,7 +29,7 @@ public:
     // Receives the fraction done of the loop pre-build.
     using ProgressHook = std::function<void(float)>;
 
-    explicit CHeadlessRenderer(CEffectProject& project);
+    explicit CHeadlessRenderer(CEffectProject& project, FrameRenderer drawing = FrameRenderer::Gl);
     ~CHeadlessRenderer();
     CHeadlessRenderer(const CHeadlessRenderer&) = delete;
     CHeadlessRenderer& operator=(const CHeadlessRenderer&) = delete;
@@ -33,8 +40,8 @@ public:
     int OutputHeight() const;
     PublishBackground Background() const;
 
-    // Makes the context, loads the media and textures, and pre-builds the loop in the modes that
-    // start full. False with ErrorText() when no context of the output size can be made.
+    // Makes the context (OpenGL only), loads the media and textures, and pre-builds the loop in the
+    // modes that start full. False with ErrorText() when no context of the output size can be made.
     bool StartPublishing(const ProgressHook& progress = {});
     // Simulates up to frame index, draws it and reads it back (RGBA, bottom row first). Frames are
     // asked for in order from 0 after StartPublishing, as a publish run takes them.
@@ -46,19 +53,28 @@ public:
     CGLRenderer& Renderer() { return renderer_; }
     CMediaSources& Media() { return media_; }
     CTimeline& Timeline() { return timeline_; }
+    FrameRenderer Drawing() const { return drawing_; }
+    // Draws the current frame of the timeline without reading it back (for timing the draw).
+    void DrawOnly();
 
 private:
     bool Fail(const std::string& text);
     bool MakeContext();
+    bool MakeCurrent();
     bool IsFrameInRange(int frame);
 
     CEffectProject& project_;
+    FrameRenderer drawing_;
     std::optional<int> outputWidth_;
     std::optional<int> outputHeight_;
     std::optional<PublishBackground> background_;
     std::string error_;
+    // The size of the run's frames, fixed when publishing starts.
+    int frameWidth_ = 0;
+    int frameHeight_ = 0;
     // Declared before the renderer: the renderer deletes its textures while the context lives.
     CEglContext context_;
+    std::unique_ptr<CCpuParticleCanvas> cpuCanvas_;
     CMediaSources media_;
     CGLRenderer renderer_;
     CTimeline timeline_;

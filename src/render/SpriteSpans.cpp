@@ -1,0 +1,70 @@
+#include "render/SpriteSpans.h"
+
+#include <cmath>
+
+#include "render/PixelArithmetic.h"
+#include "render/SpriteSetup.h"
+
+namespace {
+
+int Channel(std::uint32_t texel, int channel) {
+    return static_cast<int>((texel >> (8 * channel)) & 0xFF);
+}
+
+} // namespace
+
+void DrawSpritePixel(std::uint8_t* pixel, int x, float rowU, float rowV, const SSpriteSetup& sprite) {
+    const float column = static_cast<float>(x - sprite.left);
+    const int u = RoundToInt(rowU + sprite.dudx * column);
+    const int v = RoundToInt(rowV + sprite.dvdx * column);
+    const int weightU = u & 255;
+    const int weightV = v & 255;
+    const int texelX = u >> 8;
+    const int texelY = v >> 8;
+    const SCanvasTexture& texture = *sprite.texture;
+    const std::uint32_t upperLeft = texture.Repeated(texelX, texelY);
+    const std::uint32_t upperRight = texture.Repeated(texelX + 1, texelY);
+    const std::uint32_t lowerLeft = texture.Repeated(texelX, texelY + 1);
+    const std::uint32_t lowerRight = texture.Repeated(texelX + 1, texelY + 1);
+    int source[4];
+    for (int channel = 0; channel < 4; ++channel) {
+        const int upper = Lerp8(Channel(upperLeft, channel), Channel(upperRight, channel), weightU);
+        const int lower = Lerp8(Channel(lowerLeft, channel), Channel(lowerRight, channel), weightU);
+        source[channel] = Modulate(Lerp8(upper, lower, weightV), sprite.colour[channel]);
+    }
+    if (sprite.additive) {
+        BlendAdditive(pixel, source);
+    } else {
+        BlendNormal(pixel, source);
+    }
+}
+
+void DrawSpriteSpanScalar(std::uint8_t* row, int first, int last, int y, const SSpriteSetup& sprite) {
+    const float line = static_cast<float>(y - sprite.bottom);
+    const float rowU = sprite.u0 + sprite.dudy * line;
+    const float rowV = sprite.v0 + sprite.dvdy * line;
+    for (int x = first; x <= last; ++x) {
+        DrawSpritePixel(row + static_cast<std::size_t>(x) * 4, x, rowU, rowV, sprite);
+    }
+}
+
+bool SpanInstructionsAvailable(SpanInstructions instructions) {
+    if (instructions == SpanInstructions::Scalar) {
+        return true;
+    }
+#if defined(__x86_64__) || defined(__i386__)
+    return __builtin_cpu_supports("sse4.1");
+#else
+    return false;
+#endif
+}
+
+SpanInstructions FastestSpanInstructions() {
+    return SpanInstructionsAvailable(SpanInstructions::Sse41) ? SpanInstructions::Sse41
+                                                              : SpanInstructions::Scalar;
+}
+
+SpriteSpanFunction SpriteSpanFor(SpanInstructions instructions) {
+    (void)instructions;
+    return DrawSpriteSpanScalar;
+}

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "engine/PresetFactory.h"
+#include "render/CanvasComparison.h"
+#include "render/HeadlessRenderer.h"
+#include "render/RenderTestSupport.h"
+#include "support/ImageTestSupport.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+constexpr int kTolerance = 2;
+constexpr int kFrame = 24;
+
+struct SOutput {
+    const char* name;
+    int width, height; // 0: the stage's own size
+};
+const SOutput kOutputs[] = {{"AtStage", 0, 0}, {"Scaled", 320, 200}, {"ScaledOdd", 301, 171}};
+
+struct SBackground {
+    const char* name;
+    PublishBackground mode;
+    bool picture;
+};
+const SBackground kBackgrounds[] = {{"Transparent", PublishBackground::Transparent, false},
+                                    {"FlatColour", PublishBackground::FlatColor, false},
+                                    {"WorkspacePicture", PublishBackground::Workspace, true}};
+
+struct SFrameCase {
+    int preset;
+    SOutput output;
+    SBackground background;
+};
+
+std::vector<SFrameCase> FrameCases() {
+    std::vector<SFrameCase> cases;
+    for (int preset = 1; preset < PresetIdCount; ++preset) {
+        for (const SOutput& output : kOutputs) {
+            for (const SBackground& background : kBackgrounds) {
+                cases.push_back({preset, output, background});
+            }
+        }
+    }
+    return cases;
+}
+
+std::string CaseName(const testing::TestParamInfo<SFrameCase>& frameCase) {
+    std::string name = PresetNameOf(frameCase.param.preset);
+    std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+    return name + "_" + frameCase.param.output.name + "_" + frameCase.param.background.name;
+}
+
+// Whole published frames of every preset drawn by both renderers, at the stage's size and scaled
+// unevenly, over each kind of publish background.
+class PublishedFrameAgreementTest : public testing::TestWithParam<SFrameCase> {
+protected:
+    CRgbImage Publish(FrameRenderer drawing) {
+        const SFrameCase& c = GetParam();
+        CEffectProject project;
+        project.InitDefaults();
+        project.SetStageWidth(200);
+        project.SetStageHeight(150);
+        project.SetPreset(PresetNameOf(c.preset), true);
+        project.SetRandomSeed(11);
+        project.SetFlatBackgroundColor(MakeColorRef(30, 60, 90));
+        if (c.background.picture) {
+            EXPECT_TRUE(MakeGradient(200, 150).SaveBmp(folder_.File("background.bmp")));
+            project.SetUseBackgroundImage(true);
+            EXPECT_TRUE(project.SetBackgroundPath(folder_.File("background.bmp")));
+        }
+        CHeadlessRenderer renderer(project, drawing);
+        if (c.output.width > 0) {
+            renderer.SetOutputSize(c.output.width, c.output.height);
+        }
+        renderer.SetPublishBackground(c.background.mode);
+        CRgbImage frame;
+        EXPECT_TRUE(renderer.RenderStill(kFrame, frame)) << renderer.ErrorText();
+        return frame;
+    }
+
+    CTempFolder folder_;
+};
+
+TEST_P(PublishedFrameAgreementTest, CpuFrameMatchesTheGlFrameWithinTwoLevels) {
+    const CRgbImage gl = Publish(FrameRenderer::Gl);
+    const CRgbImage cpu = Publish(FrameRenderer::Cpu);
+    const SFrameDifference difference = CompareFrames(cpu, gl);
+    EXPECT_LE(difference.largest, kTolerance) << difference.Describe(cpu, gl);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presets, PublishedFrameAgreementTest, testing::ValuesIn(FrameCases()), CaseName);
+
+} // namespace
