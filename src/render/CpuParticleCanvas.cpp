@@ -29,9 +29,13 @@ std::vector<int> SourceIndices(float start, float zoom, int count, int frameSize
     const double high = std::lrint((end - 0.5f) * 256.0f) / 256.0;
     first = static_cast<int>(std::max(std::ceil(low), 0.0));
     const int last = static_cast<int>(std::min(std::ceil(high) - 1.0, static_cast<double>(frameSize - 1)));
+    // The driver draws the picture as a texture over the span: the texture coordinate is
+    // interpolated across it, then scaled to the picture's pixels.
+    const float step = 1.0f / (end - start);
     for (int i = first; i <= last; ++i) {
-        const float position = (static_cast<float>(i) + 0.5f - start) / zoom;
-        indices.push_back(std::clamp(static_cast<int>(std::floor(position)), 0, count - 1));
+        const float coordinate = (static_cast<float>(i) + 0.5f - start) * step;
+        indices.push_back(
+            std::clamp(static_cast<int>(std::floor(coordinate * static_cast<float>(count))), 0, count - 1));
     }
     return indices;
 }
