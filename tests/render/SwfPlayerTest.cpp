@@ -171,6 +171,29 @@ TEST(SwfPlayerTest, RgbaPicturesLeaveTheBackgroundTransparentAndTheBackgroundCol
     EXPECT_EQ(PixelAt(Draw(player, 0, 40, 20), 30, 15), kBlueRef);
 }
 
+// "Read from background" measures a movie's transparency by drawing it on white and on black.
+TEST(SwfPlayerTest, AlphaMeasuredFromWhiteAndBlackRenders) {
+    TempFolder folder;
+    CSwfTestMovie movie(40, 20);
+    movie.Background(0, 0, 255).RectShape(1, 0, 0, 200, 200, kRed).RectShape(2, 400, 0, 600, 200, kGreen);
+    movie.Place({.depth = 1, .characterId = 1}).Place({.depth = 2, .characterId = 2, .alphaMultiply = 128});
+    movie.ShowFrame();
+    CSwfPlayer player;
+    Open(player, folder, movie);
+    player.SetBackgroundColour(MakeColorRef(255, 255, 255));
+    const CRgbImage onWhite = Draw(player, 0, 40, 20);
+    player.SetBackgroundColour(MakeColorRef(0, 0, 0));
+    const CRgbImage onBlack = Draw(player, 0, 40, 20);
+    CRgbImage colour;
+    CRgbImage alpha;
+    onWhite.AlphaFromWhiteBlack(onBlack, colour, alpha);
+    EXPECT_EQ(PixelBytes(alpha, 5, 5)[0], 255); // opaque red
+    EXPECT_EQ(PixelAt(colour, 5, 5), kRedRef);
+    EXPECT_NEAR(PixelBytes(alpha, 25, 5)[0], 128, 2); // half green
+    EXPECT_NEAR(PixelBytes(colour, 25, 5)[1], 255, 3);
+    EXPECT_EQ(PixelBytes(alpha, 15, 15)[0], 0); // the stage's background
+}
+
 TEST(SwfPlayerTest, TellsOnceWhatItLeavesOut) {
     TempFolder folder;
     CSwfPlayer plain;
