@@ -1,5 +1,6 @@
 #include "image/BmpReader.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -110,7 +111,7 @@ bool ReadPalette(CByteReader& in, std::uint32_t headerSize, BmpHeader& header) {
     return !in.Failed();
 }
 
-bool ReadHeaders(const std::vector<std::uint8_t>& data, BmpHeader& header) {
+bool ReadHeaders(const std::vector<std::uint8_t>& data, BmpHeader& header, DecodedPicture& out) {
     CByteReader in(data);
     if (in.U8() != 'B' || in.U8() != 'M') {
         return false;
@@ -128,7 +129,7 @@ bool ReadHeaders(const std::vector<std::uint8_t>& data, BmpHeader& header) {
     }
     in.Seek(14 + headerSize); // the palette; only pictures without bit fields have one
     SetDefaultMasks(header);
-    return IsSupportedEncoding(header) && IsAcceptedPictureSize(header.width, header.height, 1) &&
+    return IsSupportedEncoding(header) && AcceptDeclaredSize(header.width, header.height, out) &&
            ReadPalette(in, headerSize, header) && header.pixelOffset < data.size();
 }
 
@@ -193,7 +194,8 @@ bool DecodeUncompressed(const std::vector<std::uint8_t>& data, const BmpHeader& 
     return true;
 }
 
-// Run-length decoding into palette indices, rows in stored order. Runs that leave the picture and
+// Run-length decoding into palette indices, rows in stored order. A run that goes past the end of
+// its row is cut there (some writers let runs cover the row's padding); runs below the last row and
 // data that end before the picture is complete make the file invalid.
 class CRleDecoder {
 public:
@@ -235,7 +237,7 @@ private:
             finished_ = true;
             return true;
         case 2: { // delta
-            x_ += in_.U8();
+            x_ = std::min(x_, header_.width) + in_.U8();
             y_ += in_.U8();
             return !in_.Failed() && x_ <= header_.width && y_ <= header_.height;
         }
@@ -244,14 +246,17 @@ private:
         }
     }
 
-    bool Fits(int count) const { return y_ < header_.height && x_ + count <= header_.width; }
+    bool InPicture() const { return y_ < header_.height; }
 
     void Put(int index) {
-        indices_[static_cast<std::size_t>(y_ * header_.width + x_++)] = static_cast<std::uint8_t>(index);
+        if (x_ < header_.width) {
+            indices_[static_cast<std::size_t>(y_ * header_.width + x_)] = static_cast<std::uint8_t>(index);
+        }
+        ++x_;
     }
 
     bool Run(int count, std::uint8_t value) {
-        if (!Fits(count)) {
+        if (!InPicture()) {
             return false;
         }
         for (int i = 0; i < count; ++i) {
@@ -262,7 +267,7 @@ private:
 
     bool Absolute(int count) {
         const int bytes = fourBit_ ? (count + 1) / 2 : count;
-        if (!Fits(count) || in_.Remaining() < static_cast<std::size_t>(bytes + bytes % 2)) {
+        if (!InPicture() || in_.Remaining() < static_cast<std::size_t>(bytes + bytes % 2)) {
             return false;
         }
         const std::uint8_t* source = in_.Here();
@@ -299,15 +304,25 @@ bool DecodeRle(const std::vector<std::uint8_t>& data, const BmpHeader& header,
     return true;
 }
 
+// Whether the run-length data can reach the last row: no code moves down further than a delta,
+// 255 rows for 4 bytes.
+bool RleCanReachLastRow(const std::vector<std::uint8_t>& data, const BmpHeader& header) {
+    const std::uint64_t codedBytes = data.size() - header.pixelOffset;
+    return static_cast<std::uint64_t>(header.height) <= codedBytes / 4 * 255 + codedBytes % 4 / 2 + 1;
+}
+
 } // namespace
 
 bool ReadBmp(const std::vector<std::uint8_t>& data, DecodedPicture& out) {
     BmpHeader header;
-    if (!ReadHeaders(data, header)) {
+    if (!ReadHeaders(data, header, out)) {
+        return false;
+    }
+    const bool rle = header.compression == kRle8 || header.compression == kRle4;
+    if (rle && !RleCanReachLastRow(data, header)) {
         return false;
     }
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(header.width * header.height * 3));
-    const bool rle = header.compression == kRle8 || header.compression == kRle4;
     if (!(rle ? DecodeRle(data, header, rgb) : DecodeUncompressed(data, header, rgb))) {
         return false;
     }

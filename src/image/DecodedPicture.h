@@ -10,4 +10,7 @@ struct DecodedPicture {
     int height = 0;
     std::vector<std::vector<std::uint8_t>> frames;
     std::vector<int> delays;
+    // Set by a reader that refused the file for the size it declares (PictureLimits.h); 0 otherwise.
+    std::int64_t refusedWidth = 0;
+    std::int64_t refusedHeight = 0;
 };

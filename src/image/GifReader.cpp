@@ -11,15 +11,23 @@
 
 namespace {
 
+// LZW codes are at least 3 bits (a 2-colour table) and one code stands for at most 4096 pixels.
+constexpr std::uint64_t kMostPixelsPerByte = 4096 * 8 / 3 + 1;
+
 struct MemoryInput {
     const std::vector<std::uint8_t>* data;
     std::size_t position;
+
+    std::size_t Remaining() const { return data->size() - position; }
 };
 
 int ReadFromMemory(GifFileType* gif, GifByteType* target, int length) {
     auto* input = static_cast<MemoryInput*>(gif->UserData);
     const std::size_t count =
         std::min(static_cast<std::size_t>(std::max(length, 0)), input->data->size() - input->position);
+    if (count == 0) {
+        return 0; // an empty vector has no data pointer to copy from
+    }
     std::memcpy(target, input->data->data() + input->position, count);
     input->position += count;
     return static_cast<int>(count);
@@ -48,11 +56,12 @@ std::vector<int> RowOrder(int height, bool interlaced) {
 
 class CGifDecoder {
 public:
-    CGifDecoder(GifFileType* gif, const LoadRequest& request, DecodedPicture& out)
-        : gif_(gif), request_(request), out_(out), width_(gif->SWidth), height_(gif->SHeight) {}
+    CGifDecoder(GifFileType* gif, const MemoryInput& input, const LoadRequest& request, DecodedPicture& out)
+        : gif_(gif), input_(input), request_(request), out_(out), width_(gif->SWidth), height_(gif->SHeight) {
+    }
 
     bool Decode() {
-        if (!IsAcceptedPictureSize(width_, height_, 1)) {
+        if (!AcceptDeclaredSize(width_, height_, out_)) {
             return false;
         }
         target_ =
@@ -115,7 +124,7 @@ private:
         }
         const GifImageDesc& frame = gif_->Image;
         const ColorMapObject* colours = frame.ColorMap != nullptr ? frame.ColorMap : gif_->SColorMap;
-        if (colours == nullptr || !IsAcceptedPictureSize(frame.Width, frame.Height, 1) ||
+        if (colours == nullptr || !IsAcceptedPictureSize(frame.Width, frame.Height, 1) || !CanFill(frame) ||
             out_.frames.size() >= kMaxPictureFrames ||
             !IsAcceptedPictureSize(target_.width, target_.height, out_.frames.size() + 1)) {
             return false;
@@ -134,6 +143,13 @@ private:
         hasControl_ = false;
         Dispose(frame, disposal, saved);
         return true;
+    }
+
+    // Whether the data left can code the frame's pixels at all.
+    bool CanFill(const GifImageDesc& frame) const {
+        const auto pixels =
+            static_cast<std::uint64_t>(frame.Width) * static_cast<std::uint64_t>(frame.Height);
+        return pixels <= kMostPixelsPerByte * input_.Remaining();
     }
 
     bool DrawFrame(const GifImageDesc& frame, const ColorMapObject& colours, int transparent) {
@@ -199,6 +215,7 @@ private:
     }
 
     GifFileType* gif_;
+    const MemoryInput& input_;
     const LoadRequest& request_;
     DecodedPicture& out_;
     int width_;
@@ -220,10 +237,13 @@ bool ReadGif(const std::vector<std::uint8_t>& data, const LoadRequest& request, 
         return false;
     }
     out = DecodedPicture{};
-    const bool decoded = CGifDecoder(gif, request, out).Decode();
+    const bool decoded = CGifDecoder(gif, input, request, out).Decode();
     DGifCloseFile(gif, &error);
     if (!decoded) {
-        out = DecodedPicture{};
+        DecodedPicture refused;
+        refused.refusedWidth = out.refusedWidth;
+        refused.refusedHeight = out.refusedHeight;
+        out = std::move(refused);
     }
     return decoded;
 }

@@ -12,6 +12,7 @@
 #include "image/ImageFit.h"
 #include "image/JpegReader.h"
 #include "image/PcxReader.h"
+#include "image/PictureLimits.h"
 #include "image/PngReader.h"
 #include "image/TgaReader.h"
 #include "image/TiffReader.h"
@@ -111,6 +112,8 @@ bool LoadJpeg(const std::vector<std::uint8_t>& data, const LoadRequest& request,
 bool LoadTiff(const std::vector<std::uint8_t>& data, const LoadRequest& request, DecodedPicture& out,
               std::string& error) {
     CTiffReader reader(data);
+    out.refusedWidth = reader.RefusedWidth();
+    out.refusedHeight = reader.RefusedHeight();
     if (!reader.IsOpen()) {
         return false;
     }
@@ -134,6 +137,8 @@ bool LoadTiff(const std::vector<std::uint8_t>& data, const LoadRequest& request,
         int width = 0;
         int height = 0;
         if (!reader.ReadPage(static_cast<int>(page), rgb, width, height)) {
+            out.refusedWidth = reader.RefusedWidth();
+            out.refusedHeight = reader.RefusedHeight();
             return false;
         }
         if (width != size.width || height != size.height) {
@@ -192,6 +197,9 @@ bool LoadPicture(const std::string& path, const LoadRequest& request, DecodedPic
     const PictureFormat* format = FormatOf(path);
     std::vector<std::uint8_t> data;
     if (format == nullptr || !ReadFileBytes(path, data) || !LoadFormat(*format, data, request, out, error)) {
+        if (out.refusedWidth > 0 && error.empty()) {
+            error = PictureSizeRefusal(path, out.refusedWidth, out.refusedHeight);
+        }
         out = DecodedPicture{};
         return false;
     }

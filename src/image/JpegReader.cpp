@@ -9,7 +9,7 @@ namespace {
 constexpr int kMaxScans = 1000;
 // libjpeg's own working memory (whole-picture coefficient arrays of progressive files); beyond it
 // the decoder stops with an error instead of allocating.
-constexpr long kMaxDecoderMemory = 512L << 20;
+constexpr long kMaxDecoderMemory = static_cast<long>(kMaxPictureBytes);
 
 struct ScanLimit {
     jpeg_progress_mgr progress;
@@ -36,9 +36,10 @@ void CmykToRgb(const JSAMPLE* cmyk, bool inverted, std::uint8_t* rgb, JDIMENSION
 
 // Runs with the error trap armed; only trivially destructible locals live between setjmp and the
 // libjpeg calls.
-bool Decompress(jpeg_decompress_struct& info, std::vector<std::uint8_t>& rgb, std::vector<JSAMPLE>& row) {
+bool Decompress(jpeg_decompress_struct& info, std::vector<std::uint8_t>& rgb, std::vector<JSAMPLE>& row,
+                DecodedPicture& out) {
     jpeg_read_header(&info, TRUE);
-    if (!IsAcceptedPictureSize(info.image_width, info.image_height, 1)) {
+    if (!AcceptDeclaredSize(info.image_width, info.image_height, out)) {
         return false;
     }
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
@@ -80,7 +81,7 @@ bool ReadJpeg(const std::vector<std::uint8_t>& data, DecodedPicture& out) {
     limit.progress.progress_monitor = CheckScanCount;
     info.progress = &limit.progress;
     jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
-    const bool decoded = Decompress(info, rgb, row);
+    const bool decoded = Decompress(info, rgb, row, out);
     jpeg_destroy_decompress(&info);
     if (!decoded) {
         return false;

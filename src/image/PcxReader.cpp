@@ -20,7 +20,7 @@ struct PcxHeader {
     bool compressed = true;
 };
 
-bool ReadHeader(const std::vector<std::uint8_t>& data, PcxHeader& header) {
+bool ReadHeader(const std::vector<std::uint8_t>& data, PcxHeader& header, DecodedPicture& out) {
     CByteReader in(data);
     if (in.U8() != 0x0A) { // manufacturer
         return false;
@@ -43,10 +43,10 @@ bool ReadHeader(const std::vector<std::uint8_t>& data, PcxHeader& header) {
     header.height = yMax - yMin + 1;
     const bool known =
         (header.bitsPerPixel == 8 && (header.planes == 1 || header.planes == 3 || header.planes == 4)) ||
-        (header.bitsPerPixel == 1 && (header.planes == 1 || header.planes == 4)) ||
-        (header.bitsPerPixel == 4 && header.planes == 1);
+        (header.bitsPerPixel == 1 && header.planes >= 1 && header.planes <= 4) ||
+        ((header.bitsPerPixel == 2 || header.bitsPerPixel == 4) && header.planes == 1);
     return known && header.bytesPerLine * 8 >= header.width * header.bitsPerPixel &&
-           IsAcceptedPictureSize(header.width, header.height, 1) &&
+           AcceptDeclaredSize(header.width, header.height, out) &&
            IsAcceptedPictureSize(static_cast<std::int64_t>(header.bytesPerLine) * header.planes,
                                  header.height, 1);
 }
@@ -114,13 +114,14 @@ Palette ReadPalette(const std::vector<std::uint8_t>& data, const PcxHeader& head
     return palette;
 }
 
-// Palette index of pixel x: bits of one plane, or one bit from each of several planes.
+// Palette index of pixel x: bits of one plane (packed from the most significant bit), or one bit
+// from each of several planes.
 unsigned PixelIndex(const PcxHeader& header, const std::uint8_t* line, std::int64_t x) {
-    if (header.bitsPerPixel == 8) {
-        return line[x];
-    }
-    if (header.bitsPerPixel == 4) {
-        return (line[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xF;
+    if (header.planes == 1) {
+        const int bits = header.bitsPerPixel;
+        const std::int64_t firstBit = x * bits;
+        const unsigned mask = (1u << bits) - 1;
+        return (line[firstBit / 8] >> (8 - bits - firstBit % 8)) & mask;
     }
     unsigned index = 0;
     for (int plane = 0; plane < header.planes; ++plane) {
@@ -149,7 +150,7 @@ void ConvertLine(const PcxHeader& header, const Palette& palette, const std::uin
 bool ReadPcx(const std::vector<std::uint8_t>& data, DecodedPicture& out) {
     PcxHeader header;
     std::vector<std::uint8_t> lines;
-    if (!ReadHeader(data, header) || !Unpack(data, header, lines)) {
+    if (!ReadHeader(data, header, out) || !Unpack(data, header, lines)) {
         return false;
     }
     const Palette palette = ReadPalette(data, header);

@@ -11,6 +11,12 @@ namespace {
 
 // Deflate cannot expand data by more than about 1032 times.
 constexpr std::uint64_t kMaxInflateRatio = 1032;
+// The largest chunk that is held in memory (a palette, a transparency table, an ICC profile).
+constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
+// Ancillary chunks that are kept at most (sPLT and unknown ones).
+constexpr png_uint_32 kMaxAncillaryChunks = 64;
+// Neither side can be longer than the pixel limit allows.
+constexpr png_uint_32 kMaxSide = static_cast<png_uint_32>(kMaxPicturePixels);
 
 struct MemorySource {
     const std::vector<std::uint8_t>* data;
@@ -33,6 +39,18 @@ void WarnQuietly(png_structp, png_const_charp) {
     png_longjmp(png, 1);
 }
 
+// Text and other chunks the program never uses are skipped unread, so a chunk that claims gigabytes
+// is not allocated; the chunks that are read may not claim more than a picture could need.
+void LimitChunks(png_structp png) {
+    static const png_byte kTextChunks[] = {'t', 'E',  'X', 't', '\0', 'z', 'T', 'X',
+                                           't', '\0', 'i', 'T', 'X',  't', '\0'};
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kTextChunks, 3);
+    png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    png_set_chunk_cache_max(png, kMaxAncillaryChunks);
+    png_set_user_limits(png, kMaxSide, kMaxSide);
+}
+
 void RequestRgb8(png_structp png, png_infop info) {
     png_set_expand(png); // palette and low-depth grey to 8 bits, transparency chunk to alpha
     png_set_strip_16(png);
@@ -47,12 +65,12 @@ void RequestRgb8(png_structp png, png_infop info) {
 
 // Runs with the error trap armed; no locals with destructors between setjmp and libpng calls.
 bool Decode(png_structp png, png_infop info, std::size_t fileSize, std::vector<std::uint8_t>& rgb,
-            std::vector<png_bytep>& rows) {
+            std::vector<png_bytep>& rows, DecodedPicture& out) {
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
     const std::uint64_t storedBytes = static_cast<std::uint64_t>(height) * (1 + png_get_rowbytes(png, info));
-    if (!IsAcceptedPictureSize(width, height, 1) || storedBytes > kMaxInflateRatio * fileSize) {
+    if (!AcceptDeclaredSize(width, height, out) || storedBytes > kMaxInflateRatio * fileSize) {
         return false; // a size the compressed data could not fill
     }
     RequestRgb8(png, info);
@@ -89,8 +107,8 @@ bool ReadPng(const std::vector<std::uint8_t>& data, DecodedPicture& out) {
         return false;
     }
     png_set_read_fn(png, &source, ReadFromMemory);
-    png_set_chunk_malloc_max(png, 64u << 20);
-    const bool decoded = Decode(png, info, data.size(), rgb, rows);
+    LimitChunks(png);
+    const bool decoded = Decode(png, info, data.size(), rgb, rows, out);
     const int width = static_cast<int>(png_get_image_width(png, info));
     const int height = static_cast<int>(png_get_image_height(png, info));
     png_destroy_read_struct(&png, &info, nullptr);

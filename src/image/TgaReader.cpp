@@ -59,7 +59,7 @@ bool IsKnownLayout(const TgaHeader& header, int mapType, int mapBits) {
     }
 }
 
-bool ReadHeader(CByteReader& in, TgaHeader& header) {
+bool ReadHeader(CByteReader& in, TgaHeader& header, DecodedPicture& out) {
     const int idLength = in.U8();
     const int mapType = in.U8();
     header.imageType = in.U8();
@@ -74,7 +74,7 @@ bool ReadHeader(CByteReader& in, TgaHeader& header) {
     header.rightOrigin = (descriptor & 0x10) != 0;
     header.topOrigin = (descriptor & 0x20) != 0;
     if (in.Failed() || !IsKnownLayout(header, mapType, mapBits) ||
-        !IsAcceptedPictureSize(header.width, header.height, 1)) {
+        !AcceptDeclaredSize(header.width, header.height, out)) {
         return false;
     }
     in.Skip(static_cast<std::size_t>(idLength));
@@ -148,7 +148,7 @@ bool ReadTga(const std::vector<std::uint8_t>& data, DecodedPicture& out) {
     CByteReader in(data);
     TgaHeader header;
     std::vector<Rgb> pixels;
-    if (!ReadHeader(in, header) || !ReadPixels(in, header, pixels)) {
+    if (!ReadHeader(in, header, out) || !ReadPixels(in, header, pixels)) {
         return false;
     }
     std::vector<std::uint8_t> rgb(pixels.size() * 3);

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr int kMaxPages = 65535;
-constexpr tmsize_t kMaxSingleAllocation = tmsize_t{1} << 30;
+constexpr tmsize_t kMaxSingleAllocation = static_cast<tmsize_t>(kMaxPictureBytes);
 
 int IgnoreMessage(TIFF*, void*, const char*, const char*, va_list) {
     return 1;
@@ -45,7 +45,14 @@ struct TiffMemoryFile {
     }
     static int Close(thandle_t) { return 0; }
     static toff_t Size(thandle_t handle) { return Of(handle).data_.size(); }
-    static int Map(thandle_t, tdata_t*, toff_t*) { return 0; }
+    // Mapped, libtiff reads every valid file: unmapped it refuses some uncompressed tiled ones.
+    static int Map(thandle_t handle, tdata_t* base, toff_t* size) {
+        CTiffReader& reader = Of(handle);
+        // Opened for reading only, so libtiff never writes through the pointer.
+        *base = const_cast<std::uint8_t*>(reader.data_.data());
+        *size = reader.data_.size();
+        return 1;
+    }
     static void Unmap(thandle_t, tdata_t, toff_t) {}
 };
 
@@ -54,7 +61,7 @@ CTiffReader::CTiffReader(const std::vector<std::uint8_t>& data) : data_(data) {
     TIFFOpenOptionsSetErrorHandlerExtR(options, IgnoreMessage, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options, IgnoreMessage, nullptr);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxSingleAllocation);
-    tiff_ = TIFFClientOpenExt("memory", "rm", this, TiffMemoryFile::Read, TiffMemoryFile::Write,
+    tiff_ = TIFFClientOpenExt("memory", "r", this, TiffMemoryFile::Read, TiffMemoryFile::Write,
                               TiffMemoryFile::Seek, TiffMemoryFile::Close, TiffMemoryFile::Size,
                               TiffMemoryFile::Map, TiffMemoryFile::Unmap, options);
     TIFFOpenOptionsFree(options);
@@ -81,6 +88,10 @@ bool CTiffReader::PageSize(int& width, int& height) {
     std::uint32_t h = 0;
     if (!TIFFGetField(tiff_, TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(tiff_, TIFFTAG_IMAGELENGTH, &h) ||
         !IsAcceptedPictureSize(w, h, 1)) {
+        if (w > 0 && h > 0) {
+            refusedWidth_ = w;
+            refusedHeight_ = h;
+        }
         return false;
     }
     width = static_cast<int>(w);

@@ -20,6 +20,9 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
 
+    // The size of a page refused because it is larger than a picture may be; 0 when none was.
+    std::int64_t RefusedWidth() const { return refusedWidth_; }
+    std::int64_t RefusedHeight() const { return refusedHeight_; }
     // Decodes one page into R, G, B bytes, top row first.
     bool ReadPage(int page, std::vector<std::uint8_t>& rgb, int& width, int& height);
 
@@ -32,6 +35,8 @@ private:
     int pageCount_ = 0;
     int width_ = 0;
     int height_ = 0;
+    std::int64_t refusedWidth_ = 0;
+    std::int64_t refusedHeight_ = 0;
 
     friend struct TiffMemoryFile;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "image/BmpReader.h"
 #include "image/RgbImage.h"
 #include "support/ImageTestSupport.h"
 
@@ -163,6 +164,20 @@ TEST(BmpReader, RunLengthCodedPictures) {
     const std::vector<std::uint8_t> rle4 = {5, 0x12, 0, 0, 0, 3, 0x34, 0x50, 2, 0x66, 0, 1};
     ExpectIndexedPicture(LoadBmp(BuildBmp({5, 2, 4, 2, palette, rle4})), {{3, 4, 5, 6, 6}, {1, 2, 1, 2, 1}},
                          palette);
+}
+
+// Some writers let a run cover the row's padding: the run is cut at the row's end. A run below the
+// last row is still an error.
+TEST(BmpReader, RunsPastTheRowEndAreCutThere) {
+    const auto palette = MakePalette(16);
+    const std::vector<std::uint8_t> rle8 = {3, 1, 2, 2, 0, 0, 0, 4, 3, 3, 4, 4, 0, 1};
+    ExpectIndexedPicture(LoadBmp(BuildBmp({3, 2, 8, 1, palette, rle8})), {{3, 3, 4}, {1, 1, 1}}, palette);
+    const std::vector<std::uint8_t> rle4 = {4, 0x12, 0, 0, 0, 5, 0x34, 0x56, 0x70, 0, 0, 1};
+    ExpectIndexedPicture(LoadBmp(BuildBmp({3, 2, 4, 2, palette, rle4})), {{3, 4, 5}, {1, 2, 1}}, palette);
+
+    const std::vector<std::uint8_t> belowTheLastRow = {3, 1, 0, 0, 3, 1, 0, 0, 3, 1, 0, 1};
+    DecodedPicture refused;
+    EXPECT_FALSE(ReadBmp(BuildBmp({3, 2, 8, 1, palette, belowTheLastRow}), refused));
 }
 
 } // namespace
