@@ -27,6 +27,10 @@ private:
 };
 
 constexpr int kFramesSimulated = 8;
+// Long and large projects are legal but slow; the fuzzer looks for faults, not for the cost of
+// legal work, so they are cut down to this (through the setters, as a user could).
+constexpr int kMostFrames = 40;
+constexpr int kMostStageSide = 320;
 
 } // namespace
 
@@ -38,6 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> messages;
     if (!project.Load(path, messages))
         return 0;
+    project.SetDuration(std::min(project.DurationFrames(), kMostFrames));
+    project.SetStageWidth(std::min(project.StageWidth(), kMostStageSide));
+    project.SetStageHeight(std::min(project.StageHeight(), kMostStageSide));
     CSquareProducer producer;
     CTimeline timeline(project, &producer);
     timeline.StartPublishing();

@@ -3,6 +3,7 @@
 #include "cli/CommandLine.h"
 #include "project/Paths.h"
 
+#include <cstdio>
 #include <vector>
 
 void LoadProjectOrFail(CEffectProject& project, const std::string& path) {
@@ -12,6 +13,11 @@ void LoadProjectOrFail(CEffectProject& project, const std::string& path) {
     if (!project.Load(path, messages))
         throw CCommandFailure(project.LastFileError().empty() ? "Failed to open the project file " + path
                                                               : project.LastFileError());
+}
+
+void WarnAboutMedia(const CMediaSources& media) {
+    for (const std::string& problem : media.Problems())
+        std::fprintf(stderr, "vantorix-cli: warning: %s\n", problem.c_str());
 }
 
 void SaveProjectOrFail(CEffectProject& project, const std::string& path) {

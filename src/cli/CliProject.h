@@ -2,6 +2,7 @@
 
 #include "project/EffectProject.h"
 #include "render/HeadlessRenderer.h"
+#include "render/MediaSources.h"
 
 #include <string>
 
@@ -13,3 +14,6 @@ void SaveProjectOrFail(CEffectProject& project, const std::string& path);
 class CCommandLine;
 // The frame renderer chosen with --renderer cpu|gl, or the default.
 FrameRenderer ChosenRenderer(const CCommandLine& line);
+// Tells on stderr, one line per file, which pictures the project points to could not be read; the
+// command goes on without them, as the program's preview does.
+void WarnAboutMedia(const CMediaSources& media);

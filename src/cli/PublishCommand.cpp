@@ -145,6 +145,7 @@ int RunPublishCommand(const CommandArguments& arguments) {
     CPublishJob job(project, source);
     const CPublishJob::EOutcome outcome = job.Run(progress);
     progress.Done();
+    WarnAboutMedia(renderer.Media());
     if (outcome == CPublishJob::Cancelled)
         throw CCommandFailure("Publishing was cancelled; the files written so far remain in " +
                               OutputDescription(project));

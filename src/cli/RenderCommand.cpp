@@ -45,7 +45,9 @@ int RunRenderCommand(const CommandArguments& arguments) {
         renderer.SetPublishBackground(static_cast<PublishBackground>(background));
 
     CRgbImage picture;
-    if (!renderer.RenderStill(frame, picture))
+    const bool rendered = renderer.RenderStill(frame, picture);
+    WarnAboutMedia(renderer.Media());
+    if (!rendered)
         throw CCommandFailure("Cannot render frame " + std::to_string(frame) + " of " + project.GetPath() +
                               ": " + renderer.ErrorText());
     picture.FlipRows();

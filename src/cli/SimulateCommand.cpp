@@ -31,6 +31,7 @@ int RunSimulateCommand(const CommandArguments& arguments) {
     CMediaSources media(project);
     media.SetPublishMode(true, project.PublishBackgroundSetting());
     media.LoadMedia();
+    WarnAboutMedia(media);
     CTimeline timeline(project, &media);
     if (line.Has("--prebuild")) {
         timeline.StartPublishing();

@@ -31,6 +31,8 @@ constexpr float kMaxFrameRate = 100.0f;
 constexpr int kMaxDurationFrames = 100000;
 constexpr int kBestQuality = 0;
 constexpr int kPoorestQuality = 5;
+constexpr int kMinJpegQuality = 50;
+constexpr int kMaxJpegQuality = 100;
 
 const char* const kOutputFolderSection = "PublishOutputFolder";
 const char* const kOutputPathSection = "PublishOutputPath";
@@ -233,8 +235,31 @@ bool CEffectProject::Serialize(CArchive& archive) {
     if (version >= 2)
         archive.Transfer(currentIndex); // currentEffectIndex
     SerializeHeader(archive, version);
+    if (archive.IsLoading())
+        ClampLoadedValues();
     SerializeEffects(archive, currentIndex);
     return true;
+}
+
+// A file holds whatever was written into it. A loaded project holds only values the setters could
+// have stored, so nothing sized by them (frame counts, stage and publish sizes) can exhaust memory
+// or overflow.
+void CEffectProject::ClampLoadedValues() {
+    stageWidth_ = std::clamp(stageWidth_, kMinStageSize, kMaxStageSize);
+    stageHeight_ = std::clamp(stageHeight_, kMinStageSize, kMaxStageSize);
+    frameRate_ = ClampFrameRate(frameRate_);
+    durationFrames_ = std::clamp(durationFrames_, 1, kMaxDurationFrames);
+    for (SPublishSize* size : {&avi_, &swf_, &flv_, &image_, &gif_}) {
+        size->width = std::clamp(size->width, kMinPublishSize, kMaxPublishSize);
+        size->height = std::clamp(size->height, kMinPublishSize, kMaxPublishSize);
+        size->frameRate = ClampFrameRate(size->frameRate);
+    }
+    avi_.width = RoundUpToMultipleOf4(avi_.width);
+    avi_.height = RoundUpToEven(avi_.height);
+    swfQuality_ = std::clamp(swfQuality_, kBestQuality, kPoorestQuality);
+    flvQuality_ = std::clamp(flvQuality_, kBestQuality, kPoorestQuality);
+    jpegQuality_ = std::clamp(jpegQuality_, kMinJpegQuality, kMaxJpegQuality);
+    gifColorBits_ = std::clamp(gifColorBits_, 1, 8);
 }
 
 void CEffectProject::SerializeHeader(CArchive& archive, std::int32_t version) {
@@ -687,7 +712,7 @@ void CEffectProject::SetImageFormat(ImageFormat format) {
     StoreIfChanged(imageFormat_, format, this);
 }
 void CEffectProject::SetJpegQuality(int quality) {
-    StoreIfChanged(jpegQuality_, std::clamp(quality, 50, 100), this);
+    StoreIfChanged(jpegQuality_, std::clamp(quality, kMinJpegQuality, kMaxJpegQuality), this);
 }
 void CEffectProject::SetGifUseProjectSize(bool use) {
     SetFormatUseProjectSize(gif_, use);

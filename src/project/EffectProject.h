@@ -289,6 +289,7 @@ public:
 
 private:
     void SerializeHeader(CArchive& archive, std::int32_t version);
+    void ClampLoadedValues();
     void SerializeEffects(CArchive& archive, std::int32_t currentIndex);
     void SetFormatUseProjectSize(SPublishSize& size, bool use);
     void SetFormatWidth(SPublishSize& size, int width, bool clearsCaches);

@@ -96,6 +96,7 @@ void CMediaSources::LoadMedia() {
     ResetFrames(effect);
     backgroundKind_ = MediaKind::None;
     sourceKind_ = MediaKind::None;
+    problems_.clear();
     backgroundPicture_.Free();
     sourcePicture_.Free();
     sourceDisplay_.Free();
@@ -122,17 +123,19 @@ void CMediaSources::ResetFrames(const CParticleEffect* effect) {
 
 void CMediaSources::LoadBackground() {
     const std::string file = ResolvePath(project_.BackgroundPath());
-    if (!project_.UsesBackgroundImage() || !FileExists(file)) {
+    if (!project_.UsesBackgroundImage() || project_.BackgroundPath().empty()) {
         return;
     }
     switch (project_.GetBackgroundKind()) {
     case BackgroundKind::Swf:
         // A movie player loads the background movie here; until then its frames stay black.
-        backgroundKind_ = MediaKind::Movie;
+        if (ExistsOrNote("background", file)) {
+            backgroundKind_ = MediaKind::Movie;
+        }
         break;
     case BackgroundKind::Image:
     case BackgroundKind::Gif:
-        if (backgroundPicture_.Load(file, -1, -1, true)) {
+        if (LoadPictureOrNote("background", file, backgroundPicture_)) {
             backgroundKind_ =
                 project_.GetBackgroundKind() == BackgroundKind::Gif ? MediaKind::Animated : MediaKind::Still;
         }
@@ -144,17 +147,19 @@ void CMediaSources::LoadBackground() {
 
 void CMediaSources::LoadEffectSource(const CParticleEffect& effect) {
     const std::string file = ResolvePath(effect.MaskImagePath());
-    if (!FileExists(file)) {
+    if (effect.MaskImagePath().empty()) {
         return;
     }
     switch (CParticleEffect::MaskSourceKind(effect.MaskImagePath())) {
     case 0:
         // A movie player loads the source movie here; until then its frames stay black.
-        sourceKind_ = MediaKind::Movie;
+        if (ExistsOrNote("effect source", file)) {
+            sourceKind_ = MediaKind::Movie;
+        }
         break;
     case 1:
     case 2:
-        if (sourcePicture_.Load(file, -1, -1, true)) {
+        if (LoadPictureOrNote("effect source", file, sourcePicture_)) {
             FitFramesInto(sourcePicture_, kSourceFitSize);
             sourceKind_ = CParticleEffect::MaskSourceKind(effect.MaskImagePath()) == 1 ? MediaKind::Animated
                                                                                        : MediaKind::Still;
@@ -163,6 +168,28 @@ void CMediaSources::LoadEffectSource(const CParticleEffect& effect) {
     default:
         break;
     }
+}
+
+bool CMediaSources::ExistsOrNote(const char* role, const std::string& file) {
+    if (FileExists(file)) {
+        return true;
+    }
+    problems_.push_back(std::string("The ") + role + " file " + file + " does not exist.");
+    return false;
+}
+
+bool CMediaSources::LoadPictureOrNote(const char* role, const std::string& file, CRgbImage& picture) {
+    if (!ExistsOrNote(role, file)) {
+        return false;
+    }
+    if (picture.Load(file, -1, -1, true)) {
+        return true;
+    }
+    problems_.push_back(std::string("The ") + role + " picture " + file + " cannot be read: " +
+                        (picture.LastError().empty()
+                             ? "it is damaged or of a kind this program does not read."
+                             : picture.LastError()));
+    return false;
 }
 
 void CMediaSources::PrepareDisplayCopies() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "image/RgbImage.h"
 #include "project/ProjectTypes.h"
@@ -41,7 +42,10 @@ public:
     bool ShowTransparency() const { return showTransparency_; }
 
     // Reads the background and the current effect's source anew, then prepares the display copies.
+    // A picture that cannot be read is left out (the run goes on without it) and noted in Problems.
     void LoadMedia();
+    // One text per picture the last LoadMedia could not read, naming the file and the cause.
+    const std::vector<std::string>& Problems() const { return problems_; }
     // Frames and display copies of the loaded pictures as they stand (after LoadMedia, or when the
     // transparency display changes).
     void PrepareDisplayCopies();
@@ -85,6 +89,10 @@ private:
     bool KeyBackgroundFrame(bool animated);
     void ProduceEffectSource(int frame);
     void ResizeToStage(CRgbImage& picture, bool keepAspect) const;
+    // Whether a file the project points to exists; noted in problems_ when it does not.
+    bool ExistsOrNote(const char* role, const std::string& file);
+    // Reads a picture the project points to into picture, noting in problems_ why it failed.
+    bool LoadPictureOrNote(const char* role, const std::string& file, CRgbImage& picture);
 
     CEffectProject& project_;
     bool publishMode_ = false;
@@ -100,4 +108,5 @@ private:
     CRgbImage sourcePicture_;
     CRgbImage sourceFrame_;
     CRgbImage sourceDisplay_;
+    std::vector<std::string> problems_;
 };

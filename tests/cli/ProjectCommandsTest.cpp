@@ -84,4 +84,15 @@ TEST(ProjectCommandsTest, FailuresExitWithOneAndNameTheFile) {
     }
 }
 
+// A stored string that is not valid UTF-8 (here the movie name, taken from a file name made of
+// other bytes) is printed with replacement characters instead of failing.
+TEST(ProjectCommandsTest, InfoPrintsStringsThatAreNotUtf8) {
+    CTempFolder folder;
+    const std::string path = folder.File("caf\xE9.pdm");
+    ASSERT_EQ(RunCli({"new", path}).exitCode, 0);
+    const ProcessResult info = RunCli({"info", path});
+    ASSERT_EQ(info.exitCode, 0) << info.errors;
+    EXPECT_EQ(nlohmann::json::parse(info.output)["movieName"], "caf\xEF\xBF\xBD");
+}
+
 } // namespace

@@ -109,6 +109,38 @@ TEST_F(PublishCommandsTest, PublishedSwfPlaysBackEveryFrameInPlace) {
     }
 }
 
+// A picture the project points to that can no longer be read leaves the run going, as the preview
+// does, with one warning on stderr naming the file and the cause.
+TEST_F(PublishCommandsTest, UnreadablePicturesAreNamedOnceAndTheRunGoesOn) {
+    const std::string background = folder.File("background.png");
+    const std::string mask = folder.File("mask.png");
+    ASSERT_EQ(RunCli({"render", project, "--frame", "0", "-o", background}).exitCode, 0);
+    ASSERT_EQ(RunCli({"render", project, "--frame", "0", "-o", mask}).exitCode, 0);
+    const std::string pointing = folder.File("pointing.pdm");
+    const ProcessResult created = RunCli({"new", pointing, "--stage", "64x48", "--fps", "10", "--frames",
+                                          "60", "--background", background, "--mask", mask});
+    ASSERT_EQ(created.exitCode, 0) << created.errors;
+    std::ofstream(background, std::ios::trunc) << "no longer a picture";
+    std::filesystem::remove(mask);
+
+    const std::vector<std::string> runs[] = {
+        {"render", pointing, "--frame", "3", "-o", folder.File("still.png")},
+        {"simulate", pointing, "--to", "2"},
+        {"publish", pointing, "--format", "images", "-o", folder.File("frames")},
+    };
+    for (const std::vector<std::string>& run : runs) {
+        SCOPED_TRACE(run[0]);
+        const ProcessResult result = RunCli(run);
+        EXPECT_EQ(result.exitCode, 0) << result.errors;
+        for (const std::string& file : {background, mask}) {
+            const std::size_t first = result.errors.find(file);
+            ASSERT_NE(first, std::string::npos) << result.errors;
+            EXPECT_EQ(result.errors.find(file, first + 1), std::string::npos) << result.errors;
+        }
+        EXPECT_NE(result.errors.find("does not exist"), std::string::npos) << result.errors;
+    }
+}
+
 TEST_F(PublishCommandsTest, EveryFormatPublishesTheSameBytesTwice) {
     const struct {
         std::vector<std::string> options;

@@ -11,7 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -293,6 +295,69 @@ Bytes NestedEffects(int depth) {
     const Bytes none = IntBytes(0);
     record.insert(record.end(), none.begin(), none.end());
     return record;
+}
+
+// Values no setter could store, written into a file, load as the setters would have clamped them,
+// so nothing sized by them can overflow or exhaust memory.
+TEST_F(ProjectFileTest, ExtremeValuesLoadClampedAsTheSettersClampThem) {
+    const auto floatBytes = [](float value) {
+        Bytes bytes(4);
+        std::memcpy(bytes.data(), &value, sizeof value);
+        return bytes;
+    };
+    const float notANumber = std::numeric_limits<float>::quiet_NaN();
+    const int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
+    struct Case {
+        const char* field;
+        std::function<void(CEffectProject&)> mark; // stores a value found nowhere else in the file
+        Bytes marker;
+        Bytes extreme;
+        std::function<double(const CEffectProject&)> value;
+        double expected;
+    } cases[] = {
+        {"stage width", [](CEffectProject& p) { p.SetStageWidth(4321); }, IntBytes(4321), IntBytes(most),
+         [](const CEffectProject& p) { return p.StageWidth(); }, 5000},
+        {"stage height", [](CEffectProject& p) { p.SetStageHeight(4322); }, IntBytes(4322), IntBytes(-16384),
+         [](const CEffectProject& p) { return p.StageHeight(); }, 10},
+        {"frame rate 0", [](CEffectProject& p) { p.SetFrameRate(77.5f); }, floatBytes(77.5f),
+         floatBytes(0.0f), [](const CEffectProject& p) { return p.FrameRate(); }, 1},
+        {"frame rate NaN", [](CEffectProject& p) { p.SetFrameRate(77.5f); }, floatBytes(77.5f),
+         floatBytes(notANumber), [](const CEffectProject& p) { return p.FrameRate(); }, 1},
+        {"duration INT_MIN", [](CEffectProject& p) { p.SetDuration(54321); }, IntBytes(54321),
+         IntBytes(least), [](const CEffectProject& p) { return p.DurationFrames(); }, 1},
+        {"duration INT_MAX", [](CEffectProject& p) { p.SetDuration(54321); }, IntBytes(54321), IntBytes(most),
+         [](const CEffectProject& p) { return p.DurationFrames(); }, 100000},
+        {"AVI width INT_MAX",
+         [](CEffectProject& p) {
+             p.SetAviUseProjectSize(false);
+             p.SetAviWidth(4324);
+         },
+         IntBytes(4324), IntBytes(most), [](const CEffectProject& p) { return p.AviWidth(); }, 10000},
+        {"AVI height odd and negative",
+         [](CEffectProject& p) {
+             p.SetAviUseProjectSize(false);
+             p.SetAviHeight(4326);
+         },
+         IntBytes(4326), IntBytes(-7), [](const CEffectProject& p) { return p.AviHeight(); }, 10},
+        {"GIF frame rate",
+         [](CEffectProject& p) {
+             p.SetGifUseProjectSize(false);
+             p.SetGifFrameRate(66.5f);
+         },
+         floatBytes(66.5f), floatBytes(-1e30f), [](const CEffectProject& p) { return p.GifFrameRate(); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        CEffectProject source;
+        source.InitDefaults();
+        c.mark(source);
+        Bytes bytes = Serialized(source);
+        const std::size_t at = Find(bytes, c.marker);
+        std::copy(c.extreme.begin(), c.extreme.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+        CEffectProject loaded;
+        ASSERT_TRUE(LoadBytes(loaded, bytes, folder));
+        EXPECT_EQ(c.value(loaded), c.expected);
+    }
 }
 
 TEST_F(ProjectFileTest, MalformedFilesGiveAnErrorWithTheOffset) {
