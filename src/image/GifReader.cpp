@@ -66,7 +66,6 @@ public:
         }
         target_ =
             FitByLargerRatio(width_, height_, request_.maxWidth, request_.maxHeight, request_.allowEnlarge);
-        canvas_.assign(CanvasBytes(), 0);
         out_.width = target_.width;
         out_.height = target_.height;
         while (!Finished()) {
@@ -128,6 +127,10 @@ private:
             out_.frames.size() >= kMaxPictureFrames ||
             !IsAcceptedPictureSize(target_.width, target_.height, out_.frames.size() + 1)) {
             return false;
+        }
+        if (canvas_.empty()) {
+            // Only now: a file that declares a screen but holds no frame costs nothing.
+            canvas_.assign(CanvasBytes(), 0);
         }
         const int disposal = hasControl_ ? control_.DisposalMode : DISPOSAL_UNSPECIFIED;
         const int transparent = hasControl_ ? control_.TransparentColor : NO_TRANSPARENT_COLOR;
