@@ -7,6 +7,8 @@
 //             so the figure is how many frames per second it can draw
 //   without particles drawn: the capacity run with the particles simulated but not drawn, which
 //             splits the time between the simulation and the drawing
+// Each run first simulates the first three seconds of the effect without drawing, so the stage is
+// full of particles when the clock starts.
 // Needs a display with OpenGL; without a desktop: xvfb-run -a -s "-screen 0 1280x1024x24"
 // build/bin/preview_bench [SECONDS]
 
@@ -26,6 +28,7 @@ namespace {
 constexpr int kStageWidth = 640;
 constexpr int kStageHeight = 480;
 constexpr int kMargin = 10;
+constexpr float kWarmSeconds = 3.0f;
 
 struct SRun {
     double framesPerSecond = 0;
@@ -41,15 +44,12 @@ SRun Measure(CEffectProject& project, float frameRate, double seconds, bool draw
     preview.show();
     preview.LoadMedia(true);
     QApplication::processEvents();
+    // The stage fills with particles first: playing starts with the population three seconds in.
+    preview.Seek(static_cast<int>(kWarmSeconds * frameRate));
     preview.Play();
-    // The first second fills the stage with particles; the figure comes from the rest.
+    const std::int64_t paintsBefore = preview.PaintCount();
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 1000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    const std::int64_t paintsBefore = preview.PaintCount();
-    clock.restart();
     while (clock.elapsed() < static_cast<qint64>(seconds * 1000)) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
     project.InitDefaults();
     project.SetStageWidth(kStageWidth);
     project.SetStageHeight(kStageHeight);
+    project.SetDuration(5000); // no wrap to frame 0 during a run
     if (auto* fire = dynamic_cast<CParticleEffect*>(project.EffectAt(0))) {
         fire->SetDensity(100.0f);
     }
