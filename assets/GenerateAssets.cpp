@@ -1,8 +1,9 @@
 // vantorix-assets BIN_FOLDER: writes the particle textures (Shape/), the default emitter logo
-// (Source/Logo.bmp) and the gallery's example picture (Examples/Example.bmp) into the application
-// folder. Everything is drawn from fixed seeds, so every run writes the same bytes.
+// (Source/Logo.bmp), the gallery's example picture (Examples/Example.bmp) and the application icon
+// (Icons/vantorix.png) into the application folder. Everything is drawn from fixed seeds, so every run writes the same bytes.
 
 #include "AnimatedTextures.h"
+#include "AppIcon.h"
 #include "ExamplePicture.h"
 #include "GifAnimationWriter.h"
 #include "LogoPicture.h"
@@ -79,6 +80,10 @@ int main(int argc, char** argv) {
         WriteShapes(MakeFolder(bin / "Shape"));
         SaveBmp(PaintLogo(), MakeFolder(bin / "Source") / "Logo.bmp");
         SaveBmp(PaintExample(), MakeFolder(bin / "Examples") / "Example.bmp");
+        const fs::path icon = MakeFolder(bin / "Icons") / "vantorix.png";
+        if (!PaintAppIcon(256).SavePng(icon.string(), true)) {
+            throw std::runtime_error("cannot write " + icon.string());
+        }
     } catch (const std::exception& failure) {
         std::cerr << "vantorix-assets: " << failure.what() << '\n';
         return 1;

@@ -48,7 +48,7 @@ CMainWindow::CMainWindow(CEffectProject& project, const CSettingsStore& settings
                          QWidget* parent)
     : QMainWindow(parent), project_(project), settings_(settings), prompts_(prompts) {
     prompts_.SetParent(this);
-    setWindowIcon(QIcon(FromPath(JoinPath(AppFolder(), "Source/vantorix.png"))));
+    setWindowIcon(QIcon(FromPath(JoinPath(AppFolder(), "Icons/vantorix.png"))));
     setMinimumSize(SWindowPlacement::kMinimumWidth, SWindowPlacement::kMinimumHeight);
     setAcceptDrops(true);
     tabs_ = new CWorkflowTabs(this);

@@ -19,6 +19,7 @@
 #include "app/WorkflowTabs.h"
 #include "app/WorkspacePage.h"
 #include "project/EffectProject.h"
+#include "project/PresetPreview.h"
 #include "project/SettingsStore.h"
 
 namespace {
@@ -77,6 +78,11 @@ int main(int argc, char** argv) {
     window.resize(980, 680);
     window.show();
     window.Tabs().ActivateCurrent();
+    project.SetUseBackgroundImage(true);
+    project.SetBackgroundPath(ExamplePicturePath());
+    project.SetTransparencyMode(TransparencyMode::Manual);
+    project.ClearModified();
+    window.NotifyAll(PageNotice::ProjectOpened);
     bool ok = ShotOfPage(window, 0, folder.filePath("select-effect.png"));
     ok = ShotOfPage(window, 2, folder.filePath("workspace.png")) && ok;
     ok = ShotOfPicker(window, folder.filePath("color-picker.png")) && ok;

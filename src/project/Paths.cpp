@@ -76,7 +76,16 @@ std::string ResolveNoCase(const std::string& root, const std::string& relative) 
 std::string AppFolder() {
     std::error_code error;
     const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    return error ? std::string(".") : exe.parent_path().string();
+    if (error) {
+        return ".";
+    }
+    const fs::path folder = exe.parent_path();
+    // Installed, the programs sit in <prefix>/bin and their content in <prefix>/share/vantorix.
+    const fs::path installed = folder.parent_path() / "share" / "vantorix";
+    if (!fs::is_directory(folder / "Shape", error) && fs::is_directory(installed / "Shape", error)) {
+        return installed.string();
+    }
+    return folder.string();
 }
 
 std::string FolderOf(const std::string& path) {

@@ -5,7 +5,8 @@
 // Path helpers. Paths use '/' on Linux; paths stored by other machines may use '\', which every
 // helper here accepts as a separator too.
 
-// Folder of the running executable; the generated content (Shape/, Source/, Examples/) sits there.
+// Folder of the running executable, where the generated content (Shape/, Source/, Examples/) sits;
+// for an installed program (in <prefix>/bin) the content folder <prefix>/share/vantorix.
 std::string AppFolder();
 // Everything before the last '/' or '\' (empty when there is none).
 std::string FolderOf(const std::string& path);

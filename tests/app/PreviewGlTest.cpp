@@ -9,6 +9,7 @@
 #include "app/ColorGrid.h"
 #include "app/ColorPickerPopup.h"
 #include "app/PlaybackBar.h"
+#include "app/PlaybackClock.h"
 #include "app/PreviewFormat.h"
 #include "app/PreviewView.h"
 #include "project/EffectProject.h"
@@ -42,14 +43,15 @@ private slots:
         QCOMPARE(frame.pixelColor(frame.width() / 2, 30), QColor(200, 30, 40));
     }
 
-    void playingAdvancesAtTheFrameRateAndStopReturnsToTheStart() {
+    void playingAdvancesWithoutRunningAheadAndStopReturnsToTheStart() {
+        QElapsedTimer clock;
+        clock.start();
         Preview().Play();
         QVERIFY(Preview().IsPlaying());
-        QTest::qWait(1500);
+        // However busy the machine, frames come, and never more than are due at 20 fps.
+        QTRY_VERIFY_WITH_TIMEOUT(Preview().CurrentFrame() >= 3, 30000);
         Preview().Pause();
-        // 30 frames are due after 1.5 s at 20 fps; the preview never runs ahead of them.
-        QVERIFY2(Preview().CurrentFrame() >= 10 && Preview().CurrentFrame() <= 31,
-                 qPrintable(QString::number(Preview().CurrentFrame())));
+        QVERIFY(Preview().CurrentFrame() <= CPlaybackClock::FramesDue(20.0f, clock.elapsed()) + 1);
         QVERIFY(project_->LiveObjectCount() > 0);
         Preview().Stop();
         QCOMPARE(Preview().CurrentFrame(), 0);

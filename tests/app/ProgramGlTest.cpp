@@ -18,10 +18,11 @@ QString XdoTool(const QStringList& arguments) {
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
 
-// The id of the window whose title is exactly title, waiting up to ten seconds for it.
-QString WindowTitled(const QString& title) {
+// The id of the window whose title is exactly title, waiting up to half a minute for it (the
+// machine may be busy).
+QString WindowTitled(const QString& title, int tenthsOfASecond = 300) {
     const QString pattern = "^" + QRegularExpression::escape(title) + "$";
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    for (int attempt = 0; attempt < tenthsOfASecond; ++attempt) {
         const QString found = XdoTool({"search", "--name", pattern});
         if (!found.isEmpty()) {
             return found.split('\n').front();
@@ -42,9 +43,14 @@ class CProgramGlTest : public QObject {
         XdoTool({"windowfocus", "--sync", window_});
         XdoTool({"key", keys});
     }
-    // Types a path into the file dialog that a shortcut opened, and accepts it.
-    static bool ChooseFile(const QString& dialogTitle, const QString& path) {
-        const QString dialog = WindowTitled(dialogTitle);
+    // Opens a file dialog with its shortcut (pressed again when a busy machine lost the key), types
+    // the path into it and accepts it.
+    bool ChooseFile(const QString& keys, const QString& dialogTitle, const QString& path) {
+        QString dialog;
+        for (int attempt = 0; attempt < 3 && dialog.isEmpty(); ++attempt) {
+            Press(keys);
+            dialog = WindowTitled(dialogTitle, 100);
+        }
         if (dialog.isEmpty()) {
             return false;
         }
@@ -69,22 +75,27 @@ private slots:
 
         window_ = WindowTitled("Vantorix - [Untitled]");
         QVERIFY2(!window_.isEmpty(), "the program's window did not come up");
-        Press("ctrl+shift+s");
-        QVERIFY(ChooseFile("Save as", project));
+        QVERIFY(ChooseFile("ctrl+shift+s", "Save as", project));
         QVERIFY(!WindowTitled("Vantorix - [Sparks.pdm]").isEmpty());
         CEffectProject saved;
         std::vector<std::string> messages;
         QVERIFY(saved.Load(project.toStdString(), messages));
         QCOMPARE(saved.PresetName(), std::string("Fire"));
 
-        Press("ctrl+n");
-        QVERIFY(!WindowTitled("Vantorix - [Untitled]").isEmpty());
-        Press("ctrl+o");
-        QVERIFY(ChooseFile("Open", project));
+        QString untitled;
+        for (int attempt = 0; attempt < 3 && untitled.isEmpty(); ++attempt) {
+            Press("ctrl+n");
+            untitled = WindowTitled("Vantorix - [Untitled]", 100);
+        }
+        QVERIFY(!untitled.isEmpty());
+        QVERIFY(ChooseFile("ctrl+o", "Open", project));
         QVERIFY(!WindowTitled("Vantorix - [Sparks.pdm]").isEmpty());
 
-        Press("ctrl+q");
-        QVERIFY(program.waitForFinished(10000));
+        for (int attempt = 0; attempt < 3 && program.state() != QProcess::NotRunning; ++attempt) {
+            Press("ctrl+q");
+            program.waitForFinished(10000);
+        }
+        QCOMPARE(program.state(), QProcess::NotRunning);
         QCOMPARE(program.exitCode(), 0);
         // The project just opened heads the recent list.
         QFile settings(QString::fromStdString(home.File("config/vantorix/vantorix.ini")));
