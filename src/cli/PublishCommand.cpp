@@ -12,10 +12,10 @@
 
 namespace {
 
-const std::vector<std::string> FormatWords = {"avi", "swf", "flv", "images"};
+const std::vector<std::string> FormatWords = {"avi", "swf", "flv", "images", "gif"};
 const PublishFormat Formats[] = {PublishFormat::Avi, PublishFormat::Swf, PublishFormat::Flv,
-                                 PublishFormat::ImageFiles};
-const std::vector<std::string> ImageFormatWords = {"bmp", "jpeg", "png"};
+                                 PublishFormat::ImageFiles, PublishFormat::GifAnimation};
+const std::vector<std::string> ImageFormatWords = {"bmp", "jpeg", "png", "tiff"};
 const std::vector<std::string> QualityWords = {"best", "very-good", "good", "normal", "average", "poor"};
 const std::vector<std::string> BackgroundWords = {"flat", "workspace", "transparent"};
 
@@ -51,6 +51,12 @@ void ApplySize(CEffectProject& project, const CCommandLine& line) {
         project.SetFlvWidth(width);
         project.SetFlvHeight(height);
         break;
+    case PublishFormat::GifAnimation:
+        project.SetGifUseProjectSize(false);
+        project.SetGifKeepAspect(false);
+        project.SetGifWidth(width);
+        project.SetGifHeight(height);
+        break;
     default:
         project.SetImageUseProjectSize(false);
         project.SetImageKeepAspect(false);
@@ -80,6 +86,10 @@ void ApplyBackgroundAndQuality(CEffectProject& project, const CCommandLine& line
             project.SetFlvBackground(chosen);
         if (quality >= 0)
             project.SetFlvQuality(quality);
+        break;
+    case PublishFormat::GifAnimation:
+        if (background >= 0)
+            project.SetGifBackground(chosen);
         break;
     default:
         if (background >= 0)

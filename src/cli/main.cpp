@@ -21,8 +21,9 @@ const char* const Usage =
     "  vantorix-cli simulate PROJECT.pdm [--from A] [--to B] [--prebuild] [--passes K]\n"
     "  vantorix-cli render PROJECT.pdm --frame N -o FRAME.png [--size WxH]\n"
     "          [--background flat|workspace|transparent] [--renderer cpu|gl]\n"
-    "  vantorix-cli publish PROJECT.pdm [--format avi|swf|flv|images] [--image-format png|jpeg|bmp]\n"
-    "          [-o PATH] [--quality best|very-good|good|normal|average|poor] [--size WxH]\n"
+    "  vantorix-cli publish PROJECT.pdm [--format avi|swf|flv|images|gif]\n"
+    "          [--image-format png|jpeg|bmp|tiff] [-o PATH] [--size WxH]\n"
+    "          [--quality best|very-good|good|normal|average|poor]\n"
     "          [--background flat|workspace|transparent] [--codec FOURCC] [--alpha-separate]\n"
     "          [--html|--no-html] [--renderer cpu|gl] [--yes]\n";
 

@@ -11,6 +11,7 @@
 #include "image/JpegWriter.h"
 #include "image/PictureLimits.h"
 #include "image/PngWriter.h"
+#include "image/TiffWriter.h"
 
 namespace {
 
@@ -198,6 +199,10 @@ bool CRgbImage::SaveJpeg(const std::string& path, int quality) const {
 
 bool CRgbImage::SavePng(const std::string& path, bool withAlpha) const {
     return !IsEmpty() && WritePng(path, PixelView{pixels_.data(), width_, height_, channels_}, withAlpha);
+}
+
+bool CRgbImage::SaveTiff(const std::string& path, bool withAlpha) const {
+    return !IsEmpty() && WriteTiff(path, PixelView{pixels_.data(), width_, height_, channels_}, withAlpha);
 }
 
 void CRgbImage::AddAlpha() {

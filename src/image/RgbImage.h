@@ -49,11 +49,12 @@ public:
     const std::string& LastError() const { return lastError_; }
     bool IsLoaded() const { return loaded_; }
 
-    // Writers for a top-row-first picture. 24-bit BMP and JPEG drop any alpha; PNG keeps alpha when
+    // Writers for a top-row-first picture. 24-bit BMP and JPEG drop any alpha; PNG and TIFF keep alpha when
     // withAlpha and the picture has 4 channels. A failed write removes the half-written file.
     bool SaveBmp(const std::string& path) const;
     bool SaveJpeg(const std::string& path, int quality) const;
     bool SavePng(const std::string& path, bool withAlpha) const;
+    bool SaveTiff(const std::string& path, bool withAlpha) const;
 
     // Frames of an animated picture. An index outside 0..count-1 selects frame 0.
     void SelectFrame(int index);

@@ -17,7 +17,7 @@ enum class VideoCodec : std::int32_t { Sorenson = 0, Flash8 = 1 };
 
 enum class BackgroundKind : std::int32_t { None = 0, Image = 1, Swf = 2, Gif = 3 };
 
-enum class ImageFormat : std::int32_t { Bmp = 0, Jpeg = 1, Png = 2 };
+enum class ImageFormat : std::int32_t { Bmp = 0, Jpeg = 1, Png = 2, Tiff = 3 };
 
 // A four-character code, the first character in the low byte.
 constexpr std::uint32_t MakeFourCC(char a, char b, char c, char d) {

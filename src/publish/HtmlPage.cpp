@@ -72,12 +72,33 @@ std::string HtmlPageText(const std::string& swfFileName, int width, int height, 
 
 bool WriteHtmlPage(const std::string& htmlPath, const std::string& swfFileName, int width, int height,
                    ColorRef flatColour) {
-    const std::string page = HtmlPageText(swfFileName, width, height, flatColour);
-    std::FILE* file = std::fopen(htmlPath.c_str(), "w");
+    return WriteTextFile(htmlPath, HtmlPageText(swfFileName, width, height, flatColour));
+}
+
+std::string VideoPageText(const std::string& movieFileName, const std::string& mimeType, int width,
+                          int height, ColorRef flatColour) {
+    const std::string colour = ColourText(flatColour);
+    std::string page;
+    page += "<!DOCTYPE html>\n";
+    page += "<!-- Created by Vantorix. " + std::string(productAddress) + " -->\n";
+    page += "<html>\n<head>\n<meta charset=\"utf-8\">\n";
+    page += "<title>" + AttributeText(movieFileName) + "</title>\n";
+    page += "</head>\n";
+    page += "<body style=\"margin: 0; background: #" + colour +
+            "; display: flex; align-items: center; justify-content: center; min-height: 100vh\">\n";
+    page += "<video width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
+            "\" autoplay loop muted playsinline>\n";
+    page += "<source src=\"" + AttributeText(movieFileName) + "\" type=\"" + mimeType + "\">\n";
+    page += "</video>\n</body>\n</html>\n";
+    return page;
+}
+
+bool WriteTextFile(const std::string& path, const std::string& text) {
+    std::FILE* file = std::fopen(path.c_str(), "w");
     if (file == nullptr) {
         return false;
     }
-    const bool written = std::fwrite(page.data(), 1, page.size(), file) == page.size();
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     const bool closed = std::fclose(file) == 0;
     return written && closed;
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* const Extensions[] = {".bmp", ".jpg", ".png"};
+const char* const Extensions[] = {".bmp", ".jpg", ".png", ".tif"};
 
 } // namespace
 
@@ -30,7 +30,7 @@ std::string CImageSequenceWriter::FrameNumberText(int index) {
 }
 
 std::string CImageSequenceWriter::FramePath(int index) const {
-    const int format = (settings_.format >= Bmp && settings_.format <= Png) ? settings_.format : Png;
+    const int format = (settings_.format >= Bmp && settings_.format <= Tiff) ? settings_.format : Png;
     return JoinPath(settings_.folder, settings_.name + "-" + FrameNumberText(index) + Extensions[format]);
 }
 
@@ -44,8 +44,10 @@ bool CImageSequenceWriter::WritePicture(const CRgbImage& topDown, const std::str
         return topDown.SaveBmp(path);
     case Jpeg:
         return topDown.SaveJpeg(path, settings_.jpegQuality);
+    // With a separate alpha picture the PNG or TIFF itself carries colour only.
+    case Tiff:
+        return topDown.SaveTiff(path, !settings_.alphaSeparately);
     default:
-        // With a separate alpha picture the PNG itself carries colour only.
         return topDown.SavePng(path, !settings_.alphaSeparately);
     }
 }

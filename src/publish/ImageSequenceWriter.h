@@ -8,7 +8,7 @@
 // with an optional separate alpha picture ("Name-alpha-00000.bmp") per frame.
 class CImageSequenceWriter : public CFrameSink {
 public:
-    enum Format { Bmp = 0, Jpeg = 1, Png = 2 };
+    enum Format { Bmp = 0, Jpeg = 1, Png = 2, Tiff = 3 };
 
     struct SSettings {
         std::string folder;

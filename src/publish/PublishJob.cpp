@@ -4,6 +4,7 @@
 #include "project/Paths.h"
 #include "publish/AviFrameSink.h"
 #include "publish/FrameWriterThread.h"
+#include "publish/GifAnimationWriter.h"
 #include "publish/ImageSequenceWriter.h"
 #include "publish/PublishFrameSource.h"
 #include "publish/PublishObserver.h"
@@ -63,6 +64,13 @@ std::unique_ptr<CFrameSink> MakeVideoSink(const CEffectProject& project, bool fl
     return std::make_unique<CVideoFrameSink>(settings);
 }
 
+std::unique_ptr<CFrameSink> MakeGifSink(const CEffectProject& project) {
+    return std::make_unique<CGifAnimationWriter>(CGifAnimationWriter::SSettings{
+        CPublishJob::OutputFilePath(project, PublishFormat::GifAnimation), project.PublishWidth(),
+        project.PublishHeight(), project.PublishFrameRate(), project.GifColorBits(),
+        project.PublishIsTransparent()});
+}
+
 } // namespace
 
 CPublishJob::CPublishJob(CEffectProject& project, CPublishFrameSource& source)
@@ -70,9 +78,10 @@ CPublishJob::CPublishJob(CEffectProject& project, CPublishFrameSource& source)
 }
 
 std::string CPublishJob::OutputFilePath(const CEffectProject& project, PublishFormat format) {
-    const char* extension = format == PublishFormat::Swf   ? ".swf"
-                            : format == PublishFormat::Flv ? ".flv"
-                                                           : ".avi";
+    const char* extension = format == PublishFormat::Swf            ? ".swf"
+                            : format == PublishFormat::Flv          ? ".flv"
+                            : format == PublishFormat::GifAnimation ? ".gif"
+                                                                    : ".avi";
     return WithoutExtension(project.OutputPath()) + extension;
 }
 
@@ -86,12 +95,11 @@ std::unique_ptr<CFrameSink> CPublishJob::MakeSink(const CEffectProject& project,
         return MakeVideoSink(project, false);
     case PublishFormat::Flv:
         return MakeVideoSink(project, true);
-    default:
-        // The GIF animation format has no writer: a run would render every frame and write
-        // nothing, so it is refused rather than reported as published.
-        error = "Publishing as a GIF animation is not available; choose AVI, SWF, FLV or image files";
-        return nullptr;
+    case PublishFormat::GifAnimation:
+        return MakeGifSink(project);
     }
+    error = "Unknown publish format " + std::to_string(static_cast<int>(project.GetPublishFormat()));
+    return nullptr;
 }
 
 CPublishJob::EOutcome CPublishJob::Run(CPublishObserver& observer) {

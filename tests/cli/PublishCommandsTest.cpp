@@ -152,6 +152,8 @@ TEST_F(PublishCommandsTest, EveryFormatPublishesTheSameBytesTwice) {
         {{"--format", "flv", "-o", folder.File("d/clip")}, "d/clip.flv"},
         {{"--format", "images", "--image-format", "jpeg", "--alpha-separate", "-o", folder.File("e")},
          "e/loop-alpha-00044.bmp"},
+        {{"--format", "gif", "-o", folder.File("f/clip")}, "f/clip.gif"},
+        {{"--format", "images", "--image-format", "tiff", "-o", folder.File("g")}, "g/loop-00044.tif"},
     };
     for (const auto& c : cases) {
         std::filesystem::create_directories(std::filesystem::path(folder.File(c.file)).parent_path());
@@ -195,7 +197,7 @@ TEST_F(PublishCommandsTest, RefusalsAndFailuresExitWithOne) {
     EXPECT_NE(blocked.errors.find("blocked/frames"), std::string::npos) << blocked.errors;
 
     // A disk that fills up: the file-size limit makes writes fail the way a full disk does.
-    for (const std::string format : {"images", "avi", "swf"}) {
+    for (const std::string format : {"images", "avi", "swf", "gif"}) {
         const ProcessResult full =
             RunProcess({"prlimit", "--fsize=1500", JoinPath(AppFolder(), "vantorix-cli"), "publish", project,
                         "--format", format, "-o", folder.File("full")});

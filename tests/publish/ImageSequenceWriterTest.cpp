@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
+#include <tiffio.h>
 
 namespace {
 
@@ -31,6 +33,21 @@ int PngColourType(const std::string& path) {
     return in.get();
 }
 
+struct STiffCloser {
+    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+};
+
+// The samples of a TIFF file's first pixel, as stored.
+std::vector<std::uint8_t> TiffFirstPixel(const std::string& path) {
+    std::unique_ptr<TIFF, STiffCloser> tiff(TIFFOpen(path.c_str(), "r"));
+    std::uint16_t samples = 0;
+    if (!tiff || TIFFGetField(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, &samples) != 1)
+        return {};
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(TIFFScanlineSize(tiff.get())));
+    TIFFReadScanline(tiff.get(), row.data(), 0, 0);
+    return {row.begin(), row.begin() + samples};
+}
+
 TEST(ImageSequenceWriterTest, FrameNumbersHaveAtLeastFiveDigits) {
     EXPECT_EQ(CImageSequenceWriter::FrameNumberText(0), "00000");
     EXPECT_EQ(CImageSequenceWriter::FrameNumberText(42), "00042");
@@ -47,6 +64,8 @@ TEST(ImageSequenceWriterTest, NamesFollowFormatAndName) {
     EXPECT_EQ(jpeg.FramePath(1), "/out/Clip-00001.jpg");
     CImageSequenceWriter bmp({"/out", "Clip", CImageSequenceWriter::Bmp, 90, false});
     EXPECT_EQ(bmp.FramePath(1), "/out/Clip-00001.bmp");
+    CImageSequenceWriter tiff({"/out", "Clip", CImageSequenceWriter::Tiff, 90, false});
+    EXPECT_EQ(tiff.FramePath(1), "/out/Clip-00001.tif");
 }
 
 TEST(ImageSequenceWriterTest, AlphaGoesIntoThePngOrIntoASeparateGreyPicture) {
@@ -54,11 +73,11 @@ TEST(ImageSequenceWriterTest, AlphaGoesIntoThePngOrIntoASeparateGreyPicture) {
         int format;
         bool separate;
         int pngColourType; // 0 for the other formats
+        int tiffSamples;   // 0 for the other formats
     } cases[] = {
-        {CImageSequenceWriter::Png, false, 6},
-        {CImageSequenceWriter::Png, true, 2},
-        {CImageSequenceWriter::Jpeg, true, 0},
-        {CImageSequenceWriter::Bmp, false, 0},
+        {CImageSequenceWriter::Png, false, 6, 0},  {CImageSequenceWriter::Png, true, 2, 0},
+        {CImageSequenceWriter::Jpeg, true, 0, 0},  {CImageSequenceWriter::Bmp, false, 0, 0},
+        {CImageSequenceWriter::Tiff, false, 0, 4}, {CImageSequenceWriter::Tiff, true, 0, 3},
     };
     for (const Case& c : cases) {
         CTempFolder folder;
@@ -68,11 +87,18 @@ TEST(ImageSequenceWriterTest, AlphaGoesIntoThePngOrIntoASeparateGreyPicture) {
 
         CRgbImage written;
         ASSERT_TRUE(written.Load(writer.FramePath(3)));
-        // Top row first in the file: the top row is blue.
-        EXPECT_GT(written.Bits()[2], 200) << c.format;
+        // Top row first in the file: the top row is blue (darkened where a reader mixes in alpha).
+        EXPECT_GT(written.Bits()[2], 100) << c.format;
         EXPECT_LT(written.Bits()[0], 50) << c.format;
         if (c.pngColourType) {
             EXPECT_EQ(PngColourType(writer.FramePath(3)), c.pngColourType);
+        }
+        if (c.tiffSamples) {
+            // The top row is half-transparent blue, its colour stored apart from its alpha.
+            const std::vector<std::uint8_t> expected = c.tiffSamples == 4
+                                                           ? std::vector<std::uint8_t>{0, 0, 255, 128}
+                                                           : std::vector<std::uint8_t>{0, 0, 255};
+            EXPECT_EQ(TiffFirstPixel(writer.FramePath(3)), expected);
         }
 
         EXPECT_EQ(std::filesystem::exists(writer.AlphaPath(3)), c.separate) << c.format;

@@ -149,6 +149,7 @@ TEST_F(PublishJobTest, VideoRunsWriteTheMovieAndThePageBesideAnSwf) {
         {PublishFormat::Swf, true, "clip.swf", true},
         {PublishFormat::Swf, false, "clip.swf", false},
         {PublishFormat::Flv, true, "clip.flv", false},
+        {PublishFormat::GifAnimation, true, "clip.gif", false},
     };
     source.width = project.PublishWidth();
     source.height = project.PublishHeight();
@@ -172,10 +173,6 @@ TEST_F(PublishJobTest, FormatsWithoutAWriterAreRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(flash8.Run(observer), CPublishJob::Failed);
     EXPECT_NE(flash8.ErrorText().find("VP6"), std::string::npos) << flash8.ErrorText();
     EXPECT_FALSE(std::filesystem::exists(folder.File("clip.swf")));
-
-    project.SetPublishFormat(PublishFormat::GifAnimation);
-    CPublishJob gif(project, source);
-    EXPECT_EQ(gif.Run(observer), CPublishJob::Failed);
     EXPECT_TRUE(source.rendered.empty());
 }
 
@@ -190,6 +187,7 @@ TEST(PublishOutputPathTest, TheExtensionOfTheFileNameIsReplaced) {
         {"/out/Movie", PublishFormat::Avi, "/out/Movie.avi"},
         {"/out/Movie.avi", PublishFormat::Swf, "/out/Movie.swf"},
         {"/out/a.b.c", PublishFormat::Flv, "/out/a.b.flv"},
+        {"/out/Movie.avi", PublishFormat::GifAnimation, "/out/Movie.gif"},
         {"/out/clip.old/Movie", PublishFormat::Avi, "/out/clip.old/Movie.avi"},
     };
     for (const auto& c : cases) {

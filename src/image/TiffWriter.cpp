@@ -1,0 +1,73 @@
+#include "image/TiffWriter.h"
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include <tiffio.h>
+
+namespace {
+
+// Fast deflate with the horizontal predictor: frames are mostly flat or smoothly shaded.
+constexpr int DeflateLevel = 2;
+
+int IgnoreMessage(TIFF*, void*, const char*, const char*, va_list) {
+    return 1; // handled: the caller reports the failure itself
+}
+
+struct TiffCloser {
+    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+};
+
+void SetFields(TIFF* tiff, const PixelView& picture, int channels) {
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(picture.width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(picture.height));
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, channels);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(tiff, TIFFTAG_ZIPQUALITY, DeflateLevel);
+    TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+    if (channels == 4) {
+        const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+    }
+}
+
+bool WriteRows(TIFF* tiff, const PixelView& picture, int channels) {
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.width) *
+                                  static_cast<std::size_t>(channels));
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x)
+            for (int c = 0; c < channels; ++c)
+                row[static_cast<std::size_t>(x * channels + c)] = picture.Pixel(x, y)[c];
+        if (TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0) < 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool WriteTiff(const std::string& path, const PixelView& picture, bool withAlpha) {
+    if (picture.bits == nullptr || picture.width < 1 || picture.height < 1)
+        return false;
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    TIFFOpenOptionsSetErrorHandlerExtR(options, IgnoreMessage, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, IgnoreMessage, nullptr);
+    std::unique_ptr<TIFF, TiffCloser> tiff(TIFFOpenExt(path.c_str(), "w", options));
+    TIFFOpenOptionsFree(options);
+    if (!tiff)
+        return false;
+    const int channels = withAlpha && picture.channels == 4 ? 4 : 3;
+    SetFields(tiff.get(), picture, channels);
+    bool written = WriteRows(tiff.get(), picture, channels) && TIFFFlush(tiff.get()) == 1;
+    // TIFFClose reports nothing, so a failing flush above is the last word on the file.
+    tiff.reset();
+    if (!written)
+        std::remove(path.c_str());
+    return written;
+}

@@ -1,0 +1,235 @@
+#include "publish/MovieFileWriter.h"
+
+#include "project/Paths.h"
+#include "publish/HtmlPage.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr float DefaultFramesPerSecond = 20.0f;
+
+// The frame rate as a fraction, exact for whole rates and for the NTSC ones (29.97 = 30000/1001).
+AVRational RateOf(float framesPerSecond) {
+    const double rate = framesPerSecond > 0 ? framesPerSecond : DefaultFramesPerSecond;
+    const double ntscWhole = std::round(rate * 1.001);
+    if (std::abs(rate - std::round(rate)) > 1e-3 && std::abs(rate * 1.001 - ntscWhole) < 1e-3)
+        return {static_cast<int>(ntscWhole) * 1000, 1001};
+    return av_d2q(rate, 100000);
+}
+
+std::string LibavText(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+// Encoder options that are not fields of the codec context.
+void SetEncoderOptions(AVCodecContext* encoder, const SMovieFormat& format, int quality) {
+    const int factor = format.qualityFactors[quality];
+    if (format.encoder == std::string("libvpx-vp9")) {
+        // Constant quality (no target rate), the speed of the usual web encodes, rows in parallel.
+        encoder->bit_rate = 0;
+        av_opt_set_int(encoder->priv_data, "crf", factor, 0);
+        av_opt_set(encoder->priv_data, "deadline", "good", 0);
+        av_opt_set_int(encoder->priv_data, "cpu-used", 4, 0);
+        av_opt_set_int(encoder->priv_data, "row-mt", 1, 0);
+    } else if (format.encoder == std::string("libx264")) {
+        av_opt_set_int(encoder->priv_data, "crf", factor, 0);
+    } else if (format.encoder == std::string("prores_ks")) {
+        av_opt_set(encoder->priv_data, "profile", "4444", 0);
+        av_opt_set(encoder->priv_data, "vendor", "apl0", 0);
+    }
+}
+
+} // namespace
+
+struct CMovieFileWriter::SLibav {
+    AVCodecContext* encoder = nullptr;
+    AVFormatContext* container = nullptr;
+    AVStream* stream = nullptr; // owned by the container
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    SwsContext* converter = nullptr;
+
+    ~SLibav() {
+        sws_freeContext(converter);
+        av_packet_free(&packet);
+        av_frame_free(&frame);
+        avcodec_free_context(&encoder);
+        if (container && container->pb)
+            avio_closep(&container->pb);
+        avformat_free_context(container);
+    }
+};
+
+CMovieFileWriter::CMovieFileWriter(SSettings settings)
+    : settings_(std::move(settings)), av_(std::make_unique<SLibav>()) {
+}
+
+CMovieFileWriter::~CMovieFileWriter() = default;
+
+std::string CMovieFileWriter::SizeProblem() const {
+    const SMovieFormat& format = *settings_.format;
+    const int width = settings_.width, height = settings_.height;
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    if (width < 1 || height < 1 || width > format.maxDimension || height > format.maxDimension)
+        return std::string(format.name) + " takes 1 to " + std::to_string(format.maxDimension) +
+               " pixels in width and height, not " + size;
+    if (format.evenSize && (width % 2 != 0 || height % 2 != 0))
+        return std::string(format.name) + " needs an even width and height, not " + size;
+    return "";
+}
+
+bool CMovieFileWriter::Open() {
+    const SMovieFormat& format = *settings_.format;
+    if (!HasMovieEncoder(format))
+        return Fail("this machine's libavcodec has no " + std::string(format.encoder) + " encoder, which " +
+                    format.name + " needs");
+    if (const std::string problem = SizeProblem(); !problem.empty())
+        return Fail(problem);
+    // The encoders' own reports would go to the terminal; failures are reported here instead.
+    av_log_set_level(AV_LOG_QUIET);
+    return OpenFile() && OpenEncoder() && OpenConverter();
+}
+
+bool CMovieFileWriter::OpenFile() {
+    const int allocated = avformat_alloc_output_context2(&av_->container, nullptr,
+                                                         settings_.format->container, settings_.path.c_str());
+    if (allocated < 0 || !av_->container)
+        return Fail("libavformat has no " + std::string(settings_.format->container) + " muxer");
+    const int opened = avio_open(&av_->container->pb, settings_.path.c_str(), AVIO_FLAG_WRITE);
+    if (opened < 0)
+        return Fail(LibavText(opened));
+    return true;
+}
+
+bool CMovieFileWriter::OpenEncoder() {
+    const SMovieFormat& format = *settings_.format;
+    const AVCodec* codec = avcodec_find_encoder_by_name(format.encoder);
+    av_->encoder = avcodec_alloc_context3(codec);
+    AVCodecContext* encoder = av_->encoder;
+    const bool alpha = settings_.transparent && format.alphaPixelFormat;
+    encoder->width = settings_.width;
+    encoder->height = settings_.height;
+    encoder->pix_fmt = av_get_pix_fmt(alpha ? format.alphaPixelFormat : format.pixelFormat);
+    encoder->framerate = RateOf(settings_.framesPerSecond);
+    encoder->time_base = av_inv_q(encoder->framerate);
+    encoder->color_range = AVCOL_RANGE_MPEG;
+    encoder->colorspace = AVCOL_SPC_SMPTE170M; // what libswscale converts RGB with by default
+    encoder->thread_count = 0;                 // as many as there are cores
+    if (av_->container->oformat->flags & AVFMT_GLOBALHEADER)
+        encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    SetEncoderOptions(encoder, format, std::clamp(settings_.quality, 0, 5));
+    const int opened = avcodec_open2(encoder, codec, nullptr);
+    if (opened < 0)
+        return Fail("the encoder " + std::string(format.encoder) + " cannot take " +
+                    std::to_string(settings_.width) + " x " + std::to_string(settings_.height) + " frames (" +
+                    LibavText(opened) + ")");
+    av_->stream = avformat_new_stream(av_->container, nullptr);
+    if (!av_->stream || avcodec_parameters_from_context(av_->stream->codecpar, encoder) < 0)
+        return Fail("the movie stream could not be set up");
+    av_->stream->time_base = encoder->time_base;
+    av_->stream->avg_frame_rate = encoder->framerate;
+    if (alpha)
+        av_dict_set(&av_->stream->metadata, "alpha_mode", "1", 0); // tells players the VP9 alpha is there
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "movflags", "+faststart", 0); // MP4 and MOV: the index first, to play while loading
+    const int written = avformat_write_header(av_->container, &options);
+    av_dict_free(&options);
+    return written >= 0 || Fail("the file could not be written (" + LibavText(written) + ")");
+}
+
+bool CMovieFileWriter::OpenConverter() {
+    AVCodecContext* encoder = av_->encoder;
+    av_->frame = av_frame_alloc();
+    av_->packet = av_packet_alloc();
+    if (!av_->frame || !av_->packet)
+        return Fail("out of memory");
+    av_->frame->format = encoder->pix_fmt;
+    av_->frame->width = encoder->width;
+    av_->frame->height = encoder->height;
+    if (av_frame_get_buffer(av_->frame, 0) < 0)
+        return Fail("out of memory");
+    av_->converter =
+        sws_getContext(encoder->width, encoder->height, AV_PIX_FMT_RGBA, encoder->width, encoder->height,
+                       encoder->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    return av_->converter || Fail("no conversion from RGBA to the encoder's pixel layout");
+}
+
+bool CMovieFileWriter::Write(int index, const CRgbImage& rgbaBottomUp) {
+    if (rgbaBottomUp.Channels() != 4 || rgbaBottomUp.Width() != settings_.width ||
+        rgbaBottomUp.Height() != settings_.height)
+        return Fail("frame " + std::to_string(index) + " does not have the output size");
+    if (av_frame_make_writable(av_->frame) < 0)
+        return Fail("out of memory");
+    // The rows are read from the last one up, which turns the frame top row first.
+    const int stride = settings_.width * 4;
+    const std::uint8_t* lastRow =
+        rgbaBottomUp.Bits() + static_cast<std::size_t>(settings_.height - 1) * stride;
+    const int negativeStride = -stride;
+    sws_scale(av_->converter, &lastRow, &negativeStride, 0, settings_.height, av_->frame->data,
+              av_->frame->linesize);
+    av_->frame->pts = index;
+    return Encode(av_->frame) ||
+           Fail("frame " + std::to_string(index) + " could not be encoded or written (is the disk full?)");
+}
+
+bool CMovieFileWriter::Encode(const AVFrame* frame) {
+    if (avcodec_send_frame(av_->encoder, frame) < 0)
+        return false;
+    for (;;) {
+        const int received = avcodec_receive_packet(av_->encoder, av_->packet);
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+            return true;
+        if (received < 0)
+            return false;
+        av_packet_rescale_ts(av_->packet, av_->encoder->time_base, av_->stream->time_base);
+        av_->packet->stream_index = av_->stream->index;
+        if (av_interleaved_write_frame(av_->container, av_->packet) < 0)
+            return false;
+    }
+}
+
+bool CMovieFileWriter::Finish() {
+    if (!Encode(nullptr) || av_write_trailer(av_->container) < 0)
+        return Fail("the file could not be finished (is the disk full?)");
+    // Moving the index to the front rewrites the file without reporting a failed write, and
+    // closing does not report the buffer's last one: both show only in the context's error.
+    avio_flush(av_->container->pb);
+    if (av_->container->pb->error < 0 || avio_closep(&av_->container->pb) < 0)
+        return Fail("the file could not be closed (is the disk full?)");
+    return WritePage();
+}
+
+std::string CMovieFileWriter::HtmlPath() const {
+    return WithoutExtension(settings_.path) + ".html";
+}
+
+bool CMovieFileWriter::WritePage() {
+    const SMovieFormat& format = *settings_.format;
+    if (!settings_.createHtml || !format.mimeType)
+        return true;
+    const std::string page = VideoPageText(FileNameOf(settings_.path), format.mimeType, settings_.width,
+                                           settings_.height, settings_.htmlColour);
+    if (WriteTextFile(HtmlPath(), page))
+        return true;
+    error_ = "Cannot write the HTML page " + HtmlPath();
+    return false;
+}
+
+bool CMovieFileWriter::Fail(const std::string& cause) {
+    error_ =
+        "Cannot write the " + std::string(settings_.format->name) + " movie " + settings_.path + ": " + cause;
+    return false;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "publish/FrameSink.h"
+#include "publish/MovieFormats.h"
+
+#include <memory>
+#include <string>
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct AVStream;
+struct SwsContext;
+
+// The WebM, MP4 and MOV formats of a publish run: each rendered frame is converted to the
+// encoder's layout (with alpha when the background is transparent and the format carries it),
+// encoded with libavcodec and muxed with libavformat.
+class CMovieFileWriter : public CFrameSink {
+public:
+    struct SSettings {
+        std::string path;
+        const SMovieFormat* format = &MovieFormats::WebM;
+        int width = 0;
+        int height = 0;
+        float framesPerSecond = 20.0f;
+        int quality = 2; // level 0 (best) .. 5 (poorest)
+        bool transparent = false;
+        bool createHtml = false; // a page beside formats that browsers play
+        ColorRef htmlColour = 0;
+    };
+
+    explicit CMovieFileWriter(SSettings settings);
+    ~CMovieFileWriter() override;
+    CMovieFileWriter(const CMovieFileWriter&) = delete;
+    CMovieFileWriter& operator=(const CMovieFileWriter&) = delete;
+
+    bool Open() override;
+    bool Write(int index, const CRgbImage& rgbaBottomUp) override;
+    bool Finish() override;
+    const std::string& ErrorText() const override { return error_; }
+
+    // The page's file: the movie's path with ".html" in place of its extension.
+    std::string HtmlPath() const;
+
+private:
+    struct SLibav; // the libav objects, freed together
+
+    std::string SizeProblem() const;
+    bool OpenEncoder();
+    bool OpenFile();
+    bool OpenConverter();
+    bool Encode(const AVFrame* frame);
+    bool WritePage();
+    bool Fail(const std::string& cause);
+
+    SSettings settings_;
+    std::unique_ptr<SLibav> av_;
+    std::string error_;
+};

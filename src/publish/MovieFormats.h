@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+// One movie format written through libavformat: the container, the libavcodec encoder and the
+// pixel layouts it is fed.
+struct SMovieFormat {
+    const char* name;             // shown to the user: "WebM (VP9)"
+    const char* container;        // libavformat muxer
+    const char* extension;        // ".webm"
+    const char* mimeType;         // for a web page's <video>; nullptr when browsers do not play it
+    const char* encoder;          // libavcodec encoder
+    const char* pixelFormat;      // encoder input for opaque frames (libavutil name)
+    const char* alphaPixelFormat; // for frames with alpha; nullptr when the format has no alpha
+    bool evenSize;                // the layout subsamples colour 2 x 2, so width and height must be even
+    int maxDimension;             // largest width or height the encoder takes
+    // Constant-quality factor of the encoder per quality level, best first; all 0 when the
+    // encoder's rate is fixed by its profile.
+    int qualityFactors[6];
+};
+
+namespace MovieFormats {
+extern const SMovieFormat WebM; // VP9 in yuva420p, alpha in the block additions
+extern const SMovieFormat Mp4;  // H.264 in yuv420p, the index at the front
+extern const SMovieFormat Mov;  // ProRes 4444 with alpha
+} // namespace MovieFormats
+
+// Whether this machine's libavcodec has the format's encoder.
+bool HasMovieEncoder(const SMovieFormat& format);

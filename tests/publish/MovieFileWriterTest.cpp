@@ -1,0 +1,177 @@
+#include "publish/MovieFileWriter.h"
+
+#include "publish/ParticleFrames.h"
+#include "support/FileSizeLimit.h"
+#include "support/MovieProbe.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+constexpr int Width = 96;
+constexpr int Height = 64;
+constexpr int FrameCount = 12;
+
+bool WriteAll(CMovieFileWriter& writer, bool transparent, int frames = FrameCount) {
+    return WriteParticleFrames(writer, Width, Height, frames, transparent);
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string MessageOf(const CMovieFileWriter::SSettings& settings) {
+    CMovieFileWriter writer(settings);
+    EXPECT_FALSE(writer.Open());
+    return writer.ErrorText();
+}
+
+} // namespace
+
+TEST(MovieFileWriterTest, FfmpegReadsEveryFrameWithItsColourAndAlpha) {
+    const struct {
+        const SMovieFormat* format;
+        bool transparent;
+        float rate;
+        const char* codec;
+        const char* pixelFormat;
+        const char* frameRate;
+        const char* alphaDecoder; // "" when the movie has no alpha
+        double colourFloor;
+        double alphaFloor;
+    } cases[] = {
+        {&MovieFormats::WebM, false, 25.0f, "vp9", "yuv420p", "25/1", "", 30, 0},
+        {&MovieFormats::WebM, true, 25.0f, "vp9", "yuv420p", "25/1", "libvpx-vp9", 30, 30},
+        {&MovieFormats::Mp4, false, 29.97f, "h264", "yuv420p", "30000/1001", "", 32, 0},
+        {&MovieFormats::Mp4, true, 25.0f, "h264", "yuv420p", "25/1", "", 32, 0},
+        {&MovieFormats::Mov, false, 25.0f, "prores", "yuv444p12le", "25/1", "", 38, 0},
+        {&MovieFormats::Mov, true, 24.0f, "prores", "yuva444p12le", "24/1", "prores", 38, 45},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.format->name << ", transparent " << c.transparent);
+        CTempFolder folder;
+        const std::string path = folder.File(std::string("movie") + c.format->extension);
+        CMovieFileWriter writer({path, c.format, Width, Height, c.rate, 1, c.transparent});
+        ASSERT_TRUE(WriteAll(writer, c.transparent)) << writer.ErrorText();
+
+        const std::optional<SVideoFacts> facts = ProbeVideo(path);
+        ASSERT_TRUE(facts);
+        EXPECT_EQ(facts->codec, c.codec);
+        EXPECT_EQ(facts->pixelFormat, c.pixelFormat);
+        EXPECT_EQ(facts->width, Width);
+        EXPECT_EQ(facts->height, Height);
+        EXPECT_EQ(facts->frameCount, FrameCount);
+        EXPECT_EQ(facts->frameRate, c.frameRate);
+
+        const bool withAlpha = *c.alphaDecoder != '\0';
+        const SDecodedMovie movie = DecodeMovie(path, Width, Height, c.alphaDecoder);
+        ASSERT_TRUE(DecodedCleanly(movie, FrameCount)) << movie.errors;
+        for (int i = 0; i < FrameCount; ++i) {
+            const std::vector<std::uint8_t> source =
+                TopRowFirst(ParticleFrame(Width, Height, i, c.transparent));
+            EXPECT_GE(ColourPsnr(movie.frames[i], source), c.colourFloor) << "frame " << i;
+            if (withAlpha) {
+                EXPECT_GE(AlphaPsnr(movie.frames[i], source), c.alphaFloor) << "frame " << i;
+            }
+        }
+    }
+}
+
+TEST(MovieFileWriterTest, Mp4AndMovKeepTheirIndexAtTheFront) {
+    for (const SMovieFormat* format : {&MovieFormats::Mp4, &MovieFormats::Mov}) {
+        CTempFolder folder;
+        const std::string path = folder.File("movie.mp4");
+        CMovieFileWriter writer({path, format, Width, Height, 25.0f, 2, false});
+        ASSERT_TRUE(WriteAll(writer, false)) << writer.ErrorText();
+        const std::string bytes = FileText(path);
+        EXPECT_LT(bytes.find("moov"), bytes.find("mdat")) << format->name;
+    }
+}
+
+TEST(MovieFileWriterTest, WebMAndMp4GetAPageWithALoopingVideo) {
+    const struct {
+        const SMovieFormat* format;
+        const char* source; // the page's <source> element, "" when no page is written
+    } cases[] = {
+        {&MovieFormats::WebM, "<source src=\"clip &amp; co.webm\" type=\"video/webm\">"},
+        {&MovieFormats::Mp4, "<source src=\"clip &amp; co.mp4\" type=\"video/mp4\">"},
+        {&MovieFormats::Mov, ""},
+    };
+    for (const auto& c : cases) {
+        CTempFolder folder;
+        CMovieFileWriter writer({folder.File(std::string("clip & co") + c.format->extension), c.format, Width,
+                                 Height, 25.0f, 2, false, true, MakeColorRef(255, 0, 0)});
+        ASSERT_TRUE(WriteAll(writer, false, 2)) << writer.ErrorText();
+        EXPECT_EQ(writer.HtmlPath(), folder.File("clip & co.html"));
+        const std::string page = FileText(writer.HtmlPath());
+        if (*c.source == '\0') {
+            EXPECT_FALSE(std::filesystem::exists(writer.HtmlPath())) << c.format->name;
+            continue;
+        }
+        EXPECT_NE(page.find(c.source), std::string::npos) << page;
+        EXPECT_NE(page.find("<video width=\"96\" height=\"64\" autoplay loop muted playsinline>"),
+                  std::string::npos)
+            << page;
+        EXPECT_NE(page.find("background: #ff0000"), std::string::npos) << page;
+    }
+}
+
+TEST(MovieFileWriterTest, RefusesWhatTheEncoderCannotTakeBeforeWritingAnything) {
+    const SMovieFormat missingEncoder{"Test movie", "webm",  ".webm", nullptr, "no-such-encoder",
+                                      "yuv420p",    nullptr, false,   100,     {}};
+    const struct {
+        const SMovieFormat* format;
+        int width, height;
+        const char* message;
+    } cases[] = {
+        {&MovieFormats::Mp4, 97, 64, "MP4 (H.264) needs an even width and height, not 97 x 64"},
+        {&MovieFormats::Mp4, 96, 63, "MP4 (H.264) needs an even width and height, not 96 x 63"},
+        {&MovieFormats::WebM, 20000, 16,
+         "WebM (VP9) takes 1 to 16384 pixels in width and height, not 20000 x 16"},
+        {&MovieFormats::Mov, 16, 0,
+         "MOV (ProRes 4444) takes 1 to 16384 pixels in width and height, not 16 x 0"},
+        {&missingEncoder, 16, 16,
+         "this machine's libavcodec has no no-such-encoder encoder, which Test movie needs"},
+    };
+    CTempFolder folder;
+    for (const auto& c : cases) {
+        const std::string path = folder.File("refused.movie");
+        const std::string message = MessageOf({path, c.format, c.width, c.height, 25.0f, 2, false});
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        EXPECT_NE(message.find(path), std::string::npos) << message;
+        EXPECT_FALSE(std::filesystem::exists(path)) << message;
+    }
+    const std::string noFolder =
+        MessageOf({"/nonexistent-folder/m.webm", &MovieFormats::WebM, 16, 16, 25.0f, 2, false});
+    EXPECT_NE(noFolder.find("/nonexistent-folder/m.webm: No such file or directory"), std::string::npos)
+        << noFolder;
+}
+
+TEST(MovieFileWriterTest, AFullDiskFailsTheRunAndACancelledOneEndsQuietly) {
+    for (const SMovieFormat* format : {&MovieFormats::WebM, &MovieFormats::Mp4, &MovieFormats::Mov}) {
+        CTempFolder folder;
+        CMovieFileWriter complete({folder.File("complete"), format, Width, Height, 25.0f, 0, false});
+        ASSERT_TRUE(WriteAll(complete, false)) << complete.ErrorText();
+        CMovieFileWriter full({folder.File("full"), format, Width, Height, 25.0f, 0, false});
+        bool written = false;
+        {
+            CFileSizeLimit limit(std::filesystem::file_size(folder.File("complete")) - 1);
+            written = WriteAll(full, false);
+        }
+        EXPECT_FALSE(written) << format->name;
+        EXPECT_NE(full.ErrorText().find("is the disk full?"), std::string::npos) << full.ErrorText();
+
+        // Cancelled: the writer is dropped halfway without being finished.
+        auto cancelled = std::make_unique<CMovieFileWriter>(
+            CMovieFileWriter::SSettings{folder.File("cancelled"), format, Width, Height, 25.0f, 2, true});
+        ASSERT_TRUE(cancelled->Open());
+        ASSERT_TRUE(cancelled->Write(0, ParticleFrame(Width, Height, 0, true)));
+        cancelled.reset();
+    }
+}
