@@ -11,5 +11,5 @@ void LoadProjectOrFail(CEffectProject& project, const std::string& path);
 void SaveProjectOrFail(CEffectProject& project, const std::string& path);
 
 class CCommandLine;
-// The frame renderer chosen with --renderer cpu|gl, or the default.
+// The frame renderer chosen with --renderer cpu|gl; the CPU one by default.
 FrameRenderer ChosenRenderer(const CCommandLine& line);
