@@ -1,8 +1,9 @@
 // Publishes the default project (the Fire effect on the logo) at 640 x 480 for 120 frames and
-// reports frames per second for a PNG sequence, an uncompressed AVI and a compressed (FFV1) AVI:
-// first a one-thread pass timing each step (simulate, draw, read back, write), then the real
-// publish run, which writes on a second thread. Two stages: the default 300 x 300 one scaled to
-// the output, and the stage set to 640 x 480. Ends with the peak memory of a 1920 x 1080 PNG run.
+// reports frames per second for a PNG sequence, an uncompressed AVI and a compressed (FFV1) AVI,
+// with the CPU and the OpenGL renderer side by side: the real publish run (pre-build included),
+// which writes on a second thread, then a one-thread pass timing each step (simulate, draw, read
+// back, write). Two stages: the default 300 x 300 one scaled to the output, and the stage set to
+// 640 x 480. Ends with the peak memory of a 1920 x 1080 PNG run.
 //
 //   build/bin/publish_bench [frames]
 
@@ -13,7 +14,6 @@
 #include "render/HeadlessRenderer.h"
 #include "render/SwfPlayer.h"
 
-#include <GL/gl.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -67,13 +67,18 @@ void Configure(CEffectProject& project, const SCase& c, int width, int height, i
     project.SetImageHeight(height);
 }
 
+const char* NameOf(FrameRenderer drawing) {
+    return drawing == FrameRenderer::Cpu ? "CPU" : "GL";
+}
+
 // One thread, each step timed on its own.
-void TimeSteps(const SCase& c, int width, int height, int frames, const std::string& folder) {
+void TimeSteps(const SCase& c, FrameRenderer drawing, int width, int height, int frames,
+               const std::string& folder) {
     CEffectProject project;
     Configure(project, c, width, height, frames, folder);
     std::string error;
     std::unique_ptr<CFrameSink> sink = CPublishJob::MakeSink(project, error);
-    CHeadlessRenderer renderer(project);
+    CHeadlessRenderer renderer(project, drawing);
     if (!sink || !sink->Open() || !renderer.StartPublishing()) {
         std::printf("%s: cannot start: %s %s\n", c.name, error.c_str(), renderer.ErrorText().c_str());
         return;
@@ -85,11 +90,9 @@ void TimeSteps(const SCase& c, int width, int height, int frames, const std::str
         const Clock::time_point t0 = Clock::now();
         renderer.Timeline().PublishFrame(i);
         const Clock::time_point t1 = Clock::now();
-        renderer.Renderer().Draw(width, height);
-        glFinish();
+        renderer.DrawOnly();
         const Clock::time_point t2 = Clock::now();
-        frame.Create(width, height, true);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, frame.Bits());
+        renderer.ReadDrawn(frame);
         const Clock::time_point t3 = Clock::now();
         sink->Write(i, frame);
         const Clock::time_point t4 = Clock::now();
@@ -101,17 +104,18 @@ void TimeSteps(const SCase& c, int width, int height, int frames, const std::str
     }
     sink->Finish();
     const double total = simulate + draw + readBack + write;
-    std::printf("%-16s one thread %6.1f frames/s | per frame ms: simulate %.2f draw %.2f read back %.2f "
-                "write %.2f | %lld live objects a frame\n",
-                c.name, frames / total, 1000 * simulate / frames, 1000 * draw / frames,
+    std::printf("%-16s %-3s one thread %6.1f frames/s | per frame ms: simulate %5.2f draw %6.2f read back "
+                "%5.2f write %5.2f | %lld live objects a frame\n",
+                c.name, NameOf(drawing), frames / total, 1000 * simulate / frames, 1000 * draw / frames,
                 1000 * readBack / frames, 1000 * write / frames, particles / frames);
 }
 
 // The real run: the publish job with its writer thread. Returns frames per second.
-double TimeRun(const SCase& c, int width, int height, int frames, const std::string& folder) {
+double TimeRun(const SCase& c, FrameRenderer drawing, int width, int height, int frames,
+               const std::string& folder) {
     CEffectProject project;
     Configure(project, c, width, height, frames, folder);
-    CHeadlessRenderer renderer(project);
+    CHeadlessRenderer renderer(project, drawing);
     CRenderedFrameSource source(renderer);
     CQuietObserver observer;
     CPublishJob job(project, source);
@@ -158,18 +162,22 @@ int main(int argc, char** argv) {
         stageAtOutputSize = atOutputSize;
         std::printf("\nDefault project published at 640 x 480, %d frames, %s\n", frames,
                     atOutputSize ? "stage set to 640 x 480" : "its 300 x 300 stage scaled to the output");
+        std::printf("%-16s publish run frames/s (pre-build included):   CPU      GL   CPU/GL\n", "");
+        for (const SCase& c : cases) {
+            const double cpu = TimeRun(c, FrameRenderer::Cpu, 640, 480, frames, folder);
+            const double gl = TimeRun(c, FrameRenderer::Gl, 640, 480, frames, folder);
+            std::printf("%-16s %46.1f %7.1f %7.2fx\n", c.name, cpu, gl, cpu / gl);
+        }
         for (const SCase& c : cases)
-            TimeSteps(c, 640, 480, frames, folder);
-        for (const SCase& c : cases)
-            std::printf("%-16s publish run %6.1f frames/s (pre-build included)\n", c.name,
-                        TimeRun(c, 640, 480, frames, folder));
+            for (const FrameRenderer drawing : {FrameRenderer::Cpu, FrameRenderer::Gl})
+                TimeSteps(c, drawing, 640, 480, frames, folder);
     }
 
     std::printf("\n");
     TimeMovieFrame(frames);
 
     stageAtOutputSize = false;
-    TimeRun(cases[0], 1920, 1080, frames, folder);
+    TimeRun(cases[0], FrameRenderer::Cpu, 1920, 1080, frames, folder);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory after a 1920 x 1080 PNG run: %.0f MB\n", usage.ru_maxrss / 1024.0);

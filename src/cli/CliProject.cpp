@@ -29,7 +29,5 @@ void SaveProjectOrFail(CEffectProject& project, const std::string& path) {
 FrameRenderer ChosenRenderer(const CCommandLine& line) {
     static const std::vector<std::string> words = {"cpu", "gl"};
     const int choice = line.Choice("--renderer", words, -1);
-    if (choice < 0)
-        return FrameRenderer::Gl;
-    return choice == 0 ? FrameRenderer::Cpu : FrameRenderer::Gl;
+    return choice == 1 ? FrameRenderer::Gl : FrameRenderer::Cpu;
 }

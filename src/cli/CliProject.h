@@ -12,7 +12,7 @@ void LoadProjectOrFail(CEffectProject& project, const std::string& path);
 void SaveProjectOrFail(CEffectProject& project, const std::string& path);
 
 class CCommandLine;
-// The frame renderer chosen with --renderer cpu|gl, or the default.
+// The frame renderer chosen with --renderer cpu|gl; the CPU one by default.
 FrameRenderer ChosenRenderer(const CCommandLine& line);
 // Tells on stderr, one line per file, which pictures the project points to could not be read; the
 // command goes on without them, as the program's preview does.

@@ -31,6 +31,7 @@ public:
     void BeginPictures() override {}
     void DrawPixels(const SPixelRect& pixels, float zoomX, float zoomY, float moveX, float moveY) override;
     void BeginParticles() override {}
+    void FinishFrame() override { Flush(); }
     bool ReadPixels(CRgbImage& picture) override;
 
     int Width() const { return width_; }

@@ -44,6 +44,8 @@ public:
     virtual void DrawPixels(const SPixelRect& pixels, float zoomX, float zoomY, float moveX, float moveY) = 0;
     // Textured sprites follow, additive unless a sprite says otherwise.
     virtual void BeginParticles() = 0;
+    // Carries out everything drawn so far (drawing may be deferred or asynchronous).
+    virtual void FinishFrame() = 0;
     // The frame so far: RGBA, bottom row first, no row padding; picture has the frame's size.
     virtual bool ReadPixels(CRgbImage& picture) = 0;
 };

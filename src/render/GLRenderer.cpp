@@ -174,6 +174,14 @@ bool CGLRenderer::ReadBack(int viewWidth, int viewHeight, CRgbImage& picture) {
     return canvas_.ReadPixels(picture);
 }
 
+void CGLRenderer::FinishDrawing() {
+    canvas_.FinishFrame();
+}
+
+bool CGLRenderer::ReadDrawn(int viewWidth, int viewHeight, CRgbImage& picture) {
+    return picture.Create(viewWidth, viewHeight, true) && canvas_.ReadPixels(picture);
+}
+
 bool CGLRenderer::BackgroundWanted() const {
     if (publishMode_) {
         return PublishBackgroundMode() == PublishBackground::Workspace;

@@ -48,6 +48,10 @@ public:
     void Draw(int viewWidth, int viewHeight);
     // Draws the frame and reads it back: RGBA, bottom row first, no row padding.
     bool ReadBack(int viewWidth, int viewHeight, CRgbImage& picture);
+    // The two halves of ReadBack, for timing them: the drawing carried out to the end, and the
+    // read-back of what was drawn.
+    void FinishDrawing();
+    bool ReadDrawn(int viewWidth, int viewHeight, CRgbImage& picture);
 
     // Publishing shows the whole stage with the background of the publish setting and the
     // particles, and nothing else.

@@ -120,6 +120,10 @@ void CGlParticleCanvas::BeginParticles() {
     SetBlending(Blending::Additive);
 }
 
+void CGlParticleCanvas::FinishFrame() {
+    glFinish();
+}
+
 bool CGlParticleCanvas::ReadPixels(CRgbImage& picture) {
     // Only an error of the read itself fails the read-back; earlier ones are dropped.
     for (int pending = 0; pending < 16 && glGetError() != GL_NO_ERROR; ++pending) {

@@ -19,5 +19,6 @@ public:
     void BeginPictures() override;
     void DrawPixels(const SPixelRect& pixels, float zoomX, float zoomY, float moveX, float moveY) override;
     void BeginParticles() override;
+    void FinishFrame() override;
     bool ReadPixels(CRgbImage& picture) override;
 };

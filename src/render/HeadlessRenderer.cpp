@@ -104,7 +104,12 @@ bool CHeadlessRenderer::RenderFrame(int index, CRgbImage& rgbaBottomUp) {
 void CHeadlessRenderer::DrawOnly() {
     if (MakeCurrent()) {
         renderer_.Draw(frameWidth_, frameHeight_);
+        renderer_.FinishDrawing();
     }
+}
+
+bool CHeadlessRenderer::ReadDrawn(CRgbImage& rgbaBottomUp) {
+    return MakeCurrent() && renderer_.ReadDrawn(frameWidth_, frameHeight_, rgbaBottomUp);
 }
 
 bool CHeadlessRenderer::MakeCurrent() {

@@ -29,7 +29,7 @@ public:
     // Receives the fraction done of the loop pre-build.
     using ProgressHook = std::function<void(float)>;
 
-    explicit CHeadlessRenderer(CEffectProject& project, FrameRenderer drawing = FrameRenderer::Gl);
+    explicit CHeadlessRenderer(CEffectProject& project, FrameRenderer drawing = FrameRenderer::Cpu);
     ~CHeadlessRenderer();
     CHeadlessRenderer(const CHeadlessRenderer&) = delete;
     CHeadlessRenderer& operator=(const CHeadlessRenderer&) = delete;
@@ -54,8 +54,10 @@ public:
     CMediaSources& Media() { return media_; }
     CTimeline& Timeline() { return timeline_; }
     FrameRenderer Drawing() const { return drawing_; }
-    // Draws the current frame of the timeline without reading it back (for timing the draw).
+    // Draws the current frame of the timeline to the end without reading it back, and reads back
+    // what was drawn without drawing: the two halves of RenderFrame, for timing them.
     void DrawOnly();
+    bool ReadDrawn(CRgbImage& rgbaBottomUp);
 
 private:
     bool Fail(const std::string& text);

@@ -65,6 +65,12 @@ SpanInstructions FastestSpanInstructions() {
 }
 
 SpriteSpanFunction SpriteSpanFor(SpanInstructions instructions) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (instructions == SpanInstructions::Sse41 && SpanInstructionsAvailable(instructions)) {
+        return DrawSpriteSpanSse41;
+    }
+#else
     (void)instructions;
+#endif
     return DrawSpriteSpanScalar;
 }

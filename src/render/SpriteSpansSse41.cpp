@@ -1,0 +1,147 @@
+// Compiled with SSE4.1 enabled; called only where the processor has it. Nothing inline from the
+// shared headers is used here, so no function compiled for SSE4.1 can stand in for one that is not.
+
+#include "render/SpriteSpans.h"
+
+#include <smmintrin.h>
+
+#include "render/SpriteSetup.h"
+
+namespace {
+
+// Texel coordinates of four pixels repeated over a side of size texels.
+__m128i RepeatedCoordinates(__m128i coordinates, int size) {
+    if ((size & (size - 1)) == 0) {
+        return _mm_and_si128(coordinates, _mm_set1_epi32(size - 1));
+    }
+    alignas(16) int lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), coordinates);
+    for (int& lane : lanes) {
+        const int rest = lane % size;
+        lane = rest < 0 ? rest + size : rest;
+    }
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+}
+
+__m128i Gather(const std::uint32_t* texels, __m128i indices) {
+    return _mm_setr_epi32(static_cast<int>(texels[_mm_cvtsi128_si32(indices)]),
+                          static_cast<int>(texels[_mm_extract_epi32(indices, 1)]),
+                          static_cast<int>(texels[_mm_extract_epi32(indices, 2)]),
+                          static_cast<int>(texels[_mm_extract_epi32(indices, 3)]));
+}
+
+// The four corner texels of each of four pixels, and the weights between them.
+struct SQuadTexels {
+    __m128i upperLeft, upperRight, lowerLeft, lowerRight;
+    __m128i weightU, weightV;
+};
+
+SQuadTexels FetchTexels(const SCanvasTexture& texture, __m128i u, __m128i v) {
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128i texelX = _mm_srai_epi32(u, 8);
+    const __m128i texelY = _mm_srai_epi32(v, 8);
+    const __m128i left = RepeatedCoordinates(texelX, texture.width);
+    const __m128i right = RepeatedCoordinates(_mm_add_epi32(texelX, one), texture.width);
+    const __m128i width = _mm_set1_epi32(texture.width);
+    const __m128i upper = _mm_mullo_epi32(RepeatedCoordinates(texelY, texture.height), width);
+    const __m128i lower =
+        _mm_mullo_epi32(RepeatedCoordinates(_mm_add_epi32(texelY, one), texture.height), width);
+    const std::uint32_t* texels = texture.texels.data();
+    const __m128i byteMask = _mm_set1_epi32(255);
+    return {Gather(texels, _mm_add_epi32(upper, left)),
+            Gather(texels, _mm_add_epi32(upper, right)),
+            Gather(texels, _mm_add_epi32(lower, left)),
+            Gather(texels, _mm_add_epi32(lower, right)),
+            _mm_and_si128(u, byteMask),
+            _mm_and_si128(v, byteMask)};
+}
+
+// Each of four 32-bit weights spread over the four 16-bit channels of its pixel: pixels 0 and 1
+// in low, 2 and 3 in high.
+void SpreadWeights(__m128i weights, __m128i& low, __m128i& high) {
+    const __m128i packed = _mm_packs_epi32(weights, weights);
+    const __m128i doubled = _mm_unpacklo_epi16(packed, packed);
+    low = _mm_unpacklo_epi32(doubled, doubled);
+    high = _mm_unpackhi_epi32(doubled, doubled);
+}
+
+// (a · (256 − w) + b · w + 128) >> 8 on 16-bit lanes; every term fits unsigned 16 bits.
+__m128i Lerp(__m128i a, __m128i b, __m128i weight) {
+    const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(256), weight);
+    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, rest), _mm_mullo_epi16(b, weight));
+    return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
+}
+
+// round(a · b / 255) on 16-bit lanes.
+__m128i MultiplyUnit(__m128i a, __m128i b) {
+    const __m128i product = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), 8);
+}
+
+// Two pixels' filtered texels (16-bit lanes) modulated by the colour in single precision.
+__m128i Modulate(__m128i texels, __m128 colour) {
+    const __m128 unit = _mm_set1_ps(1.0f / 255.0f);
+    const __m128 scale = _mm_set1_ps(255.0f);
+    const __m128 first = _mm_cvtepi32_ps(_mm_cvtepu16_epi32(texels));
+    const __m128 second = _mm_cvtepi32_ps(_mm_cvtepu16_epi32(_mm_srli_si128(texels, 8)));
+    const __m128i a = _mm_cvtps_epi32(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(first, unit), colour), scale));
+    const __m128i b = _mm_cvtps_epi32(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(second, unit), colour), scale));
+    return _mm_packs_epi32(a, b);
+}
+
+// Bilinear filtering of two pixels (the low or high pair of the four), in 16-bit lanes.
+__m128i Filter(const SQuadTexels& quad, bool high, __m128i weightU, __m128i weightV) {
+    const __m128i zero = _mm_setzero_si128();
+    const auto widen = [&](__m128i texels) {
+        return high ? _mm_unpackhi_epi8(texels, zero) : _mm_unpacklo_epi8(texels, zero);
+    };
+    const __m128i upper = Lerp(widen(quad.upperLeft), widen(quad.upperRight), weightU);
+    const __m128i lower = Lerp(widen(quad.lowerLeft), widen(quad.lowerRight), weightU);
+    return Lerp(upper, lower, weightV);
+}
+
+// Two pixels' sources blended over two destination pixels (16-bit lanes).
+__m128i Blend(__m128i source, __m128i destination, bool additive) {
+    const __m128i alpha =
+        _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i weighted = MultiplyUnit(source, alpha);
+    if (additive) {
+        return _mm_add_epi16(destination, weighted);
+    }
+    return _mm_add_epi16(weighted, MultiplyUnit(destination, _mm_sub_epi16(_mm_set1_epi16(255), alpha)));
+}
+
+} // namespace
+
+void DrawSpriteSpanSse41(std::uint8_t* row, int first, int last, int y, const SSpriteSetup& sprite) {
+    const float line = static_cast<float>(y - sprite.bottom);
+    const float rowU = sprite.u0 + sprite.dudy * line;
+    const float rowV = sprite.v0 + sprite.dvdy * line;
+    const __m128 rowU4 = _mm_set1_ps(rowU);
+    const __m128 rowV4 = _mm_set1_ps(rowV);
+    const __m128 dudx = _mm_set1_ps(sprite.dudx);
+    const __m128 dvdx = _mm_set1_ps(sprite.dvdx);
+    const __m128 colour = _mm_loadu_ps(sprite.colour);
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    const __m128i zero = _mm_setzero_si128();
+    int x = first;
+    for (; x + 3 <= last; x += 4) {
+        const __m128 column = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x - sprite.left), lanes));
+        const __m128i u = _mm_cvtps_epi32(_mm_add_ps(rowU4, _mm_mul_ps(dudx, column)));
+        const __m128i v = _mm_cvtps_epi32(_mm_add_ps(rowV4, _mm_mul_ps(dvdx, column)));
+        const SQuadTexels texels = FetchTexels(*sprite.texture, u, v);
+        auto* pixels = reinterpret_cast<__m128i*>(row + static_cast<std::size_t>(x) * 4);
+        const __m128i destination = _mm_loadu_si128(pixels);
+        __m128i weightULow, weightUHigh, weightVLow, weightVHigh;
+        SpreadWeights(texels.weightU, weightULow, weightUHigh);
+        SpreadWeights(texels.weightV, weightVLow, weightVHigh);
+        const __m128i low = Blend(Modulate(Filter(texels, false, weightULow, weightVLow), colour),
+                                  _mm_unpacklo_epi8(destination, zero), sprite.additive);
+        const __m128i high = Blend(Modulate(Filter(texels, true, weightUHigh, weightVHigh), colour),
+                                   _mm_unpackhi_epi8(destination, zero), sprite.additive);
+        _mm_storeu_si128(pixels, _mm_packus_epi16(low, high));
+    }
+    for (; x <= last; ++x) {
+        DrawSpritePixel(row + static_cast<std::size_t>(x) * 4, x, rowU, rowV, sprite);
+    }
+}

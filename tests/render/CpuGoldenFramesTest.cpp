@@ -1,0 +1,54 @@
+#include <cstdint>
+#include <gtest/gtest.h>
+
+#include "render/HeadlessRenderer.h"
+#include "render/RenderTestSupport.h"
+
+namespace {
+
+std::uint64_t Fnv1a(const CRgbImage& frame) {
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    const std::size_t size = static_cast<std::size_t>(frame.Width()) * frame.Height() * frame.Channels();
+    for (std::size_t i = 0; i < size; ++i) {
+        hash = (hash ^ frame.Bits()[i]) * 0x100000001B3ull;
+    }
+    return hash;
+}
+
+struct SGoldenFrame {
+    const char* name;
+    int frame;
+    int outputWidth, outputHeight;
+    PublishBackground background;
+    std::uint64_t checksum;
+};
+
+// Frames of the default Fire project on a 320 x 240 stage as the CPU renderer publishes them. They
+// depend on no driver: any change of these checksums changes published pictures and must be on
+// purpose. (The comparison with the GL renderer, within two levels, is the agreement tests'.)
+const SGoldenFrame kGoldenFrames[] = {
+    {"FirstFrame", 0, 320, 240, PublishBackground::Transparent, 0x05f290ef0a62bb3aull},
+    {"Frame30", 30, 320, 240, PublishBackground::Transparent, 0xa87f6ba5148d6cf1ull},
+    {"Frame30OverFlatColour", 30, 320, 240, PublishBackground::FlatColor, 0x5f3d4a481e61afdfull},
+    {"Frame45Scaled", 45, 500, 300, PublishBackground::Transparent, 0x20a6246b73f63f22ull},
+};
+
+class CpuGoldenFramesTest : public testing::TestWithParam<SGoldenFrame> {};
+
+TEST_P(CpuGoldenFramesTest, FrameHasItsChecksum) {
+    const SGoldenFrame& golden = GetParam();
+    std::unique_ptr<CEffectProject> project = MakeFireProject(320, 240, EffectMode::Intro);
+    CHeadlessRenderer renderer(*project, FrameRenderer::Cpu);
+    renderer.SetOutputSize(golden.outputWidth, golden.outputHeight);
+    renderer.SetPublishBackground(golden.background);
+    CRgbImage frame;
+    ASSERT_TRUE(renderer.RenderStill(golden.frame, frame)) << renderer.ErrorText();
+    EXPECT_EQ(Fnv1a(frame), golden.checksum) << std::hex << "0x" << Fnv1a(frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fire, CpuGoldenFramesTest, testing::ValuesIn(kGoldenFrames),
+                         [](const testing::TestParamInfo<SGoldenFrame>& golden) {
+                             return golden.param.name;
+                         });
+
+} // namespace
