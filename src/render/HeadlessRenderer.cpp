@@ -66,6 +66,11 @@ bool CHeadlessRenderer::MakeContext() {
 }
 
 bool CHeadlessRenderer::StartPublishing(const ProgressHook& progress) {
+    // The GL context refuses an empty frame by itself; the CPU canvas must be told.
+    if (OutputWidth() < 1 || OutputHeight() < 1) {
+        return Fail("The output size " + std::to_string(OutputWidth()) + " x " +
+                    std::to_string(OutputHeight()) + " is empty");
+    }
     if (!MakeContext()) {
         return false;
     }
