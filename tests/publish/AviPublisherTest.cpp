@@ -1,5 +1,6 @@
 #include "publish/AviPublisher.h"
 
+#include "support/FileContents.h"
 #include "support/ProcessRunner.h"
 #include "support/TempFolder.h"
 
@@ -81,13 +82,6 @@ double Psnr(const Frame& expected, const std::string& actual, std::size_t offset
     }
     const double meanSquare = squares / static_cast<double>(expected.size());
     return meanSquare == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / meanSquare);
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 struct AviJob {
@@ -231,7 +225,7 @@ TEST_P(AviCodecRoundTripTest, DecodesToTheFramesThatWentIn) {
 
     const std::string again = folder_.File("again.avi");
     ASSERT_TRUE(Publish(again, job, frames));
-    EXPECT_TRUE(ReadFile(path) == ReadFile(again)) << "output differs between two identical runs";
+    EXPECT_TRUE(ReadFileText(path) == ReadFileText(again)) << "output differs between two identical runs";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -585,7 +579,7 @@ TEST_P(AviPartTest, EveryFrameIsIndexedAndDecodes) {
     const std::string path = folder_.File("movie.avi");
     ASSERT_TRUE(Publish(path, job, frames));
 
-    const std::string file = ReadFile(path);
+    const std::string file = ReadFileText(path);
     const std::vector<RiffPart> parts = TopLevelParts(file);
     ASSERT_FALSE(parts.empty());
     EXPECT_EQ(parts[0].form, "AVI ");
