@@ -2,12 +2,10 @@
 
 #include "project/EffectProject.h"
 #include "project/Paths.h"
-#include "publish/AviFrameSink.h"
 #include "publish/FrameWriterThread.h"
-#include "publish/ImageSequenceWriter.h"
+#include "publish/OutputFormats.h"
 #include "publish/PublishFrameSource.h"
 #include "publish/PublishObserver.h"
-#include "publish/VideoFrameSink.h"
 
 #include <cstdio>
 
@@ -21,48 +19,6 @@ std::string ExportCaption(int index, int count) {
     return text;
 }
 
-std::unique_ptr<CFrameSink> MakeAviSink(const CEffectProject& project) {
-    CAviFrameSink::SSettings settings;
-    settings.path = CPublishJob::OutputFilePath(project, PublishFormat::Avi);
-    settings.width = project.PublishWidth();
-    settings.height = project.PublishHeight();
-    settings.withAlpha = project.PublishIsTransparent();
-    settings.frameCount = project.PublishFrameCount();
-    settings.framesPerSecond = project.PublishFrameRate();
-    settings.codec = project.AviCodec();
-    settings.quality = project.AviQuality();
-    settings.keyFrameRate = project.AviKeyFrameRate();
-    settings.dataRate = project.AviDataRate();
-    return std::make_unique<CAviFrameSink>(settings);
-}
-
-std::unique_ptr<CFrameSink> MakeImageSink(const CEffectProject& project) {
-    CImageSequenceWriter::SSettings settings;
-    settings.folder = project.OutputFolder();
-    settings.name = project.MovieName();
-    settings.format = static_cast<int>(project.GetImageFormat());
-    settings.jpegQuality = project.JpegQuality();
-    settings.alphaSeparately = project.SaveAlphaSeparately();
-    return std::make_unique<CImageSequenceWriter>(settings);
-}
-
-std::unique_ptr<CFrameSink> MakeVideoSink(const CEffectProject& project, bool flv) {
-    const int quality = flv ? project.FlvQuality() : project.SwfQuality();
-    CVideoFrameSink::SSettings settings;
-    settings.path = CPublishJob::OutputFilePath(project, flv ? PublishFormat::Flv : PublishFormat::Swf);
-    settings.flv = flv;
-    settings.framesPerSecond = project.PublishFrameRate();
-    settings.frameCount = project.PublishFrameCount();
-    settings.width = project.PublishWidth();
-    settings.height = project.PublishHeight();
-    settings.quantiser = CEffectProject::QualityQuantizer(quality);
-    settings.bitRate = CEffectProject::QualityBitRate(quality);
-    settings.codec = static_cast<int>(project.GetVideoCodec());
-    settings.createHtml = project.SwfCreateHtml();
-    settings.htmlColour = project.PublishFlatColor();
-    return std::make_unique<CVideoFrameSink>(settings);
-}
-
 } // namespace
 
 CPublishJob::CPublishJob(CEffectProject& project, CPublishFrameSource& source)
@@ -70,28 +26,18 @@ CPublishJob::CPublishJob(CEffectProject& project, CPublishFrameSource& source)
 }
 
 std::string CPublishJob::OutputFilePath(const CEffectProject& project, PublishFormat format) {
-    const char* extension = format == PublishFormat::Swf   ? ".swf"
-                            : format == PublishFormat::Flv ? ".flv"
-                                                           : ".avi";
-    return WithoutExtension(project.OutputPath()) + extension;
+    const SOutputFormat* entry = FindOutputFormat(format);
+    return entry ? ::OutputFilePath(project, *entry) : WithoutExtension(project.OutputPath());
 }
 
 std::unique_ptr<CFrameSink> CPublishJob::MakeSink(const CEffectProject& project, std::string& error) {
-    switch (project.GetPublishFormat()) {
-    case PublishFormat::Avi:
-        return MakeAviSink(project);
-    case PublishFormat::ImageFiles:
-        return MakeImageSink(project);
-    case PublishFormat::Swf:
-        return MakeVideoSink(project, false);
-    case PublishFormat::Flv:
-        return MakeVideoSink(project, true);
-    default:
-        // The GIF animation format has no writer: a run would render every frame and write
-        // nothing, so it is refused rather than reported as published.
-        error = "Publishing as a GIF animation is not available; choose AVI, SWF, FLV or image files";
-        return nullptr;
-    }
+    const SOutputFormat* entry = FindOutputFormat(project.GetPublishFormat());
+    if (entry)
+        return entry->makeSink(project);
+    // A format without a writer (the GIF animation) would render every frame and write nothing,
+    // so it is refused rather than reported as published.
+    error = "Publishing as a GIF animation is not available; choose AVI, SWF, FLV or image files";
+    return nullptr;
 }
 
 CPublishJob::EOutcome CPublishJob::Run(CPublishObserver& observer) {

@@ -370,6 +370,40 @@ TEST_F(AviPublisherTest, OpenRefusals) {
     }
 }
 
+TEST_F(AviPublisherTest, OpenSaysWhyItFailed) {
+    const DibHeader good = MakeDibHeader(64, 48, 24);
+    const std::string path = folder_.File("movie.avi");
+    std::filesystem::create_directory(folder_.File("taken.avi"));
+    const struct {
+        const char* name;
+        std::string path;
+        DibHeader header;
+        std::uint32_t codec;
+        std::string cause;
+    } cases[] = {
+        {"missing folder", folder_.File("missing/movie.avi"), good, uncompressedFourcc,
+         "the folder " + folder_.File("missing") + " does not exist"},
+        // The folder speaks before the compressor.
+        {"missing folder and alpha into MJPEG", folder_.File("missing/movie.avi"), MakeDibHeader(64, 48, 32),
+         MakeFourcc('M', 'J', 'P', 'G'), "the folder " + folder_.File("missing") + " does not exist"},
+        {"alpha into MJPEG", path, MakeDibHeader(64, 48, 32), MakeFourcc('M', 'J', 'P', 'G'),
+         "the compressor Motion JPEG cannot take 64 x 48 frames with alpha"},
+        {"too wide for MPEG-4", path, MakeDibHeader(9000, 16, 24), MakeFourcc('X', 'V', 'I', 'D'),
+         "the compressor MPEG-4 Part 2 (Xvid compatible) cannot take 9000 x 16 frames"},
+        {"unknown compressor", path, good, MakeFourcc('Q', 'Z', 'X', '9'),
+         "the compressor Unknown cannot take 64 x 48 frames"},
+        {"a folder in the file's place", folder_.File("taken.avi"), good, uncompressedFourcc,
+         "the file could not be created"},
+    };
+    for (const auto& c : cases) {
+        CAviPublisher publisher;
+        const SOpenResult opened = publisher.Open(c.path, c.header, 5, framesPerSecond, c.codec,
+                                                  defaultQuality, defaultKeyFrameRate, defaultDataRate);
+        EXPECT_FALSE(opened.Opened()) << c.name;
+        EXPECT_EQ(opened.cause, c.cause) << c.name;
+    }
+}
+
 TEST_F(AviPublisherTest, SecondOpenIsRefusedAndTheFirstFileCarriesOn) {
     AviJob job;
     const std::vector<Frame> frames = MakeFrames(job.header, job.frameCount);
