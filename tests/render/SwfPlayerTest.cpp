@@ -173,7 +173,7 @@ TEST(SwfPlayerTest, RgbaPicturesLeaveTheBackgroundTransparentAndTheBackgroundCol
 
 // "Read from background" measures a movie's transparency by drawing it on white and on black.
 TEST(SwfPlayerTest, AlphaMeasuredFromWhiteAndBlackRenders) {
-    TempFolder folder;
+    CTempFolder folder;
     CSwfTestMovie movie(40, 20);
     movie.Background(0, 0, 255).RectShape(1, 0, 0, 200, 200, kRed).RectShape(2, 400, 0, 600, 200, kGreen);
     movie.Place({.depth = 1, .characterId = 1}).Place({.depth = 2, .characterId = 2, .alphaMultiply = 128});
