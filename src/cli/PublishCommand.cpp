@@ -4,6 +4,7 @@
 #include "cli/ConsoleProgress.h"
 #include "publish/AviCodecs.h"
 #include "publish/DurationCheck.h"
+#include "publish/OutputFormats.h"
 #include "publish/PublishJob.h"
 #include "publish/RenderedFrameSource.h"
 #include "render/HeadlessRenderer.h"
@@ -12,17 +13,20 @@
 
 namespace {
 
-const std::vector<std::string> FormatWords = {"avi", "swf", "flv", "images", "gif"};
-const PublishFormat Formats[] = {PublishFormat::Avi, PublishFormat::Swf, PublishFormat::Flv,
-                                 PublishFormat::ImageFiles, PublishFormat::GifAnimation};
+std::vector<std::string> FormatWords() {
+    std::vector<std::string> words;
+    for (const SOutputFormat& format : OutputFormats())
+        words.emplace_back(format.name);
+    return words;
+}
 const std::vector<std::string> ImageFormatWords = {"bmp", "jpeg", "png", "tiff"};
 const std::vector<std::string> QualityWords = {"best", "very-good", "good", "normal", "average", "poor"};
 const std::vector<std::string> BackgroundWords = {"flat", "workspace", "transparent"};
 
 void ApplyFormat(CEffectProject& project, const CCommandLine& line) {
-    const int format = line.Choice("--format", FormatWords, -1);
+    const int format = line.Choice("--format", FormatWords(), -1);
     if (format >= 0)
-        project.SetPublishFormat(Formats[format]);
+        project.SetPublishFormat(OutputFormats()[static_cast<std::size_t>(format)].format);
     const int imageFormat = line.Choice("--image-format", ImageFormatWords, -1);
     if (imageFormat >= 0)
         project.SetImageFormat(static_cast<ImageFormat>(imageFormat));

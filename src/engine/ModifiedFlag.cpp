@@ -2,7 +2,7 @@
 
 #include "project/EffectProject.h"
 
-void MarkModified(CEffectProject* project) {
+void MarkModified(CEffectProject* project, ProjectChange change) {
     if (project)
-        project->SetModified();
+        project->NoteChange(change);
 }

@@ -1,17 +1,21 @@
 #pragma once
 
+#include "project/ProjectObserver.h"
+
 class CEffectProject;
 
-// Sets the project's modified flag; engine objects created without a project (tests, scratch
-// copies) have nothing to flag.
-void MarkModified(CEffectProject* project);
+// Sets the project's modified flag and tells its observers what changed; engine objects created
+// without a project (tests, scratch copies) have nothing to flag.
+void MarkModified(CEffectProject* project, ProjectChange change = ProjectChange::EffectParameters);
 
 // The setter rule of every persistent record: store the value only when it differs from the
 // stored one, and then flag the project. Returns whether the value changed.
-template <typename T, typename U> bool StoreIfChanged(T& field, const U& value, CEffectProject* project) {
+template <typename T, typename U>
+bool StoreIfChanged(T& field, const U& value, CEffectProject* project,
+                    ProjectChange change = ProjectChange::EffectParameters) {
     if (field == static_cast<T>(value))
         return false;
     field = static_cast<T>(value);
-    MarkModified(project);
+    MarkModified(project, change);
     return true;
 }

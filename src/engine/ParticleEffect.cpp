@@ -245,7 +245,7 @@ int CParticleEffect::MaskSourceKind(const std::string& path) {
 }
 
 bool CParticleEffect::SetMaskImage(const std::string& path) {
-    StoreIfChanged(maskImagePath_, path, Project());
+    StoreIfChanged(maskImagePath_, path, Project(), ProjectChange::EffectSource);
     const std::string file = ResolvePath(path);
     const bool loaded = MaskSourceKind(path) == 0 ? LoadMovieMask(file) : LoadPictureMask(file);
     if (!loaded)
@@ -253,7 +253,7 @@ bool CParticleEffect::SetMaskImage(const std::string& path) {
     maskSignature_ = FileSignature(file);
     ++maskLoadCount_;
     MarkMaskStale();
-    MarkModified(Project());
+    MarkModified(Project(), ProjectChange::EffectSource);
     return true;
 }
 
@@ -299,7 +299,7 @@ void CParticleEffect::SetSpritePath(const std::string& path) {
     spritePath_ = path;
     spriteSignature_ = FileSignature(ResolvePath(path));
     ++spriteLoadCount_;
-    MarkModified(Project());
+    MarkModified(Project(), ProjectChange::EffectSource);
 }
 
 void CParticleEffect::SetOffsetX(float value) {

@@ -37,7 +37,7 @@ void CParticleType::ResetCurves() {
 }
 
 void CParticleType::SetTexture(const std::string& path) {
-    StoreIfChanged(texturePath_, path, Project());
+    StoreIfChanged(texturePath_, path, Project(), ProjectChange::Textures);
     textureImage_.Load(ResolvePath(path), -1, -1, true);
 }
 

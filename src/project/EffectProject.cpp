@@ -359,7 +359,7 @@ bool CEffectProject::RemoveEffect(CEffectNode* effect) {
             currentEffect_ = nullptr;
         simulation_->DiscardObjectsOf(*effect);
         effects_.erase(effects_.begin() + index);
-        modified_ = true;
+        NoteChange(ProjectChange::EffectParameters);
     }
     if (previousCurrent != -1) {
         const int candidate = std::max(previousCurrent - 1, 0);
@@ -411,7 +411,7 @@ void CEffectProject::SetPreset(const std::string& text, bool useLogo) {
         if (useLogo)
             first->SetMaskImage(LogoPath());
     }
-    modified_ = true;
+    NoteChange(ProjectChange::EffectParameters);
 }
 
 void CEffectProject::ClearEffectCaches() {
@@ -421,33 +421,36 @@ void CEffectProject::ClearEffectCaches() {
 }
 
 void CEffectProject::SetStageWidth(int width) {
-    if (StoreIfChanged(stageWidth_, std::clamp(width, kMinStageSize, kMaxStageSize), this))
+    if (StoreIfChanged(stageWidth_, std::clamp(width, kMinStageSize, kMaxStageSize), this,
+                       ProjectChange::Stage))
         SyncPublishSizes(false);
 }
 
 void CEffectProject::SetStageHeight(int height) {
-    if (StoreIfChanged(stageHeight_, std::clamp(height, kMinStageSize, kMaxStageSize), this))
+    if (StoreIfChanged(stageHeight_, std::clamp(height, kMinStageSize, kMaxStageSize), this,
+                       ProjectChange::Stage))
         SyncPublishSizes(false);
 }
 
 void CEffectProject::SetFrameRate(float frameRate) {
-    if (StoreIfChanged(frameRate_, ClampFrameRate(frameRate), this))
+    if (StoreIfChanged(frameRate_, ClampFrameRate(frameRate), this, ProjectChange::Stage))
         SyncPublishSizes(false);
 }
 
 void CEffectProject::SetDuration(int frames) {
-    if (StoreIfChanged(durationFrames_, std::clamp(frames, 1, kMaxDurationFrames), this))
+    if (StoreIfChanged(durationFrames_, std::clamp(frames, 1, kMaxDurationFrames), this,
+                       ProjectChange::Stage))
         ClearEffectCaches();
 }
 
 void CEffectProject::SetEffectMode(EffectMode mode) {
-    StoreIfChanged(effectMode_, mode, this);
+    StoreIfChanged(effectMode_, mode, this, ProjectChange::Stage);
 }
 void CEffectProject::SetLoopFlag(bool loop) {
-    StoreIfChanged(loopFlag_, loop, this);
+    StoreIfChanged(loopFlag_, loop, this, ProjectChange::Stage);
 }
 void CEffectProject::SetRandomSeed(int seed) {
-    StoreIfChanged(randomSeed_, seed, this);
+    StoreIfChanged(randomSeed_, seed, this, ProjectChange::Stage);
 }
 
 float CEffectProject::MaxLifeSeconds() const {
@@ -501,13 +504,13 @@ void CEffectProject::DiscardSimulationOf(const CEffectNode& node) {
 }
 
 void CEffectProject::SetUseBackgroundImage(bool use) {
-    StoreIfChanged(useBackgroundImage_, use, this);
+    StoreIfChanged(useBackgroundImage_, use, this, ProjectChange::Background);
 }
 
 bool CEffectProject::SetBackgroundPath(const std::string& newPath) {
     const std::string oldPath = backgroundPath_;
     backgroundPath_ = newPath;
-    modified_ = true;
+    NoteChange(ProjectChange::Background);
     if (LoadBackground())
         return true;
     backgroundPath_ = oldPath;
@@ -558,24 +561,24 @@ BackgroundKind CEffectProject::BackgroundKindOf(const std::string& path) {
 }
 
 void CEffectProject::SetFlatBackgroundColor(ColorRef color) {
-    StoreIfChanged(flatBackgroundColor_, color, this);
+    StoreIfChanged(flatBackgroundColor_, color, this, ProjectChange::Background);
 }
 void CEffectProject::SetTransparencyMode(TransparencyMode mode) {
-    StoreIfChanged(transparencyMode_, mode, this);
+    StoreIfChanged(transparencyMode_, mode, this, ProjectChange::Background);
 }
 void CEffectProject::SetTransparentColor(ColorRef color) {
-    StoreIfChanged(transparentColor_, color, this);
+    StoreIfChanged(transparentColor_, color, this, ProjectChange::Background);
 }
 void CEffectProject::SetTransparencyTolerance(float tolerance) {
-    StoreIfChanged(transparencyTolerance_, tolerance, this);
+    StoreIfChanged(transparencyTolerance_, tolerance, this, ProjectChange::Background);
 }
 
 void CEffectProject::SetPublishFormat(PublishFormat format) {
-    StoreIfChanged(publishFormat_, format, this);
+    StoreIfChanged(publishFormat_, format, this, ProjectChange::PublishSettings);
 }
 
 void CEffectProject::SetAviUseProjectSize(bool use) {
-    if (!StoreIfChanged(avi_.useProjectSize, use, this) || !use)
+    if (!StoreIfChanged(avi_.useProjectSize, use, this, ProjectChange::PublishSettings) || !use)
         return;
     avi_.width = RoundUpToMultipleOf4(stageWidth_);
     avi_.height = RoundUpToEven(stageHeight_);
@@ -583,7 +586,7 @@ void CEffectProject::SetAviUseProjectSize(bool use) {
 }
 
 void CEffectProject::SetAviKeepAspect(bool keep) {
-    if (StoreIfChanged(avi_.keepAspect, keep, this) && keep)
+    if (StoreIfChanged(avi_.keepAspect, keep, this, ProjectChange::PublishSettings) && keep)
         avi_.height = RoundUpToEven(std::max(AspectHeight(avi_.width), 2));
 }
 
@@ -595,31 +598,32 @@ void CEffectProject::SetAviWidth(int width) {
     avi_.width = RoundUpToMultipleOf4(width);
     if (avi_.keepAspect)
         avi_.height = RoundUpToEven(std::max(AspectHeight(avi_.width), 2));
-    modified_ = true;
+    NoteChange(ProjectChange::PublishSettings);
 }
 
 void CEffectProject::SetAviHeight(int height) {
-    StoreIfChanged(avi_.height, RoundUpToEven(std::clamp(height, kMinPublishSize, kMaxPublishSize)), this);
+    StoreIfChanged(avi_.height, RoundUpToEven(std::clamp(height, kMinPublishSize, kMaxPublishSize)), this,
+                   ProjectChange::PublishSettings);
 }
 
 void CEffectProject::SetAviFrameRate(float frameRate) {
-    StoreIfChanged(avi_.frameRate, ClampFrameRate(frameRate), this);
+    StoreIfChanged(avi_.frameRate, ClampFrameRate(frameRate), this, ProjectChange::PublishSettings);
 }
 void CEffectProject::SetAviCodec(std::uint32_t fourcc) {
-    StoreIfChanged(aviCodec_, fourcc, this);
+    StoreIfChanged(aviCodec_, fourcc, this, ProjectChange::PublishSettings);
 }
 void CEffectProject::SetAviQuality(int quality) {
-    StoreIfChanged(aviQuality_, quality, this);
+    StoreIfChanged(aviQuality_, quality, this, ProjectChange::PublishSettings);
 }
 void CEffectProject::SetAviKeyFrameRate(int frames) {
-    StoreIfChanged(aviKeyFrameRate_, frames, this);
+    StoreIfChanged(aviKeyFrameRate_, frames, this, ProjectChange::PublishSettings);
 }
 void CEffectProject::SetAviDataRate(int rate) {
-    StoreIfChanged(aviDataRate_, rate, this);
+    StoreIfChanged(aviDataRate_, rate, this, ProjectChange::PublishSettings);
 }
 
 void CEffectProject::SetFormatUseProjectSize(SPublishSize& size, bool use) {
-    if (!StoreIfChanged(size.useProjectSize, use, this) || !use)
+    if (!StoreIfChanged(size.useProjectSize, use, this, ProjectChange::PublishSettings) || !use)
         return;
     size.width = stageWidth_;
     size.height = stageHeight_;
@@ -627,7 +631,8 @@ void CEffectProject::SetFormatUseProjectSize(SPublishSize& size, bool use) {
 }
 
 void CEffectProject::SetFormatWidth(SPublishSize& size, int width, bool clearsCaches) {
-    if (!StoreIfChanged(size.width, std::clamp(width, kMinPublishSize, kMaxPublishSize), this))
+    if (!StoreIfChanged(size.width, std::clamp(width, kMinPublishSize, kMaxPublishSize), this,
+                        ProjectChange::PublishSettings))
         return;
     if (clearsCaches)
         ClearEffectCaches();
@@ -636,13 +641,14 @@ void CEffectProject::SetFormatWidth(SPublishSize& size, int width, bool clearsCa
 }
 
 void CEffectProject::SetFormatHeight(SPublishSize& size, int height, bool clearsCaches) {
-    if (StoreIfChanged(size.height, std::clamp(height, kMinPublishSize, kMaxPublishSize), this) &&
+    if (StoreIfChanged(size.height, std::clamp(height, kMinPublishSize, kMaxPublishSize), this,
+                       ProjectChange::PublishSettings) &&
         clearsCaches)
         ClearEffectCaches();
 }
 
 void CEffectProject::SetFormatKeepAspect(SPublishSize& size, bool keep, bool clearsCaches) {
-    if (!StoreIfChanged(size.keepAspect, keep, this))
+    if (!StoreIfChanged(size.keepAspect, keep, this, ProjectChange::PublishSettings))
         return;
     if (clearsCaches)
         ClearEffectCaches();
@@ -651,7 +657,8 @@ void CEffectProject::SetFormatKeepAspect(SPublishSize& size, bool keep, bool cle
 }
 
 void CEffectProject::SetFormatFrameRate(SPublishSize& size, float frameRate, bool clearsCaches) {
-    if (StoreIfChanged(size.frameRate, ClampFrameRate(frameRate), this) && clearsCaches)
+    if (StoreIfChanged(size.frameRate, ClampFrameRate(frameRate), this, ProjectChange::PublishSettings) &&
+        clearsCaches)
         ClearEffectCaches();
 }
 
@@ -673,7 +680,8 @@ void CEffectProject::SetSwfFrameRate(float frameRate) {
     SetFormatFrameRate(swf_, frameRate, true);
 }
 void CEffectProject::SetSwfQuality(int quality) {
-    StoreIfChanged(swfQuality_, std::clamp(quality, kBestQuality, kPoorestQuality), this);
+    StoreIfChanged(swfQuality_, std::clamp(quality, kBestQuality, kPoorestQuality), this,
+                   ProjectChange::PublishSettings);
 }
 void CEffectProject::SetFlvUseProjectSize(bool use) {
     SetFormatUseProjectSize(flv_, use);
@@ -691,7 +699,8 @@ void CEffectProject::SetFlvFrameRate(float frameRate) {
     SetFormatFrameRate(flv_, frameRate, false);
 }
 void CEffectProject::SetFlvQuality(int quality) {
-    StoreIfChanged(flvQuality_, std::clamp(quality, kBestQuality, kPoorestQuality), this);
+    StoreIfChanged(flvQuality_, std::clamp(quality, kBestQuality, kPoorestQuality), this,
+                   ProjectChange::PublishSettings);
 }
 void CEffectProject::SetImageUseProjectSize(bool use) {
     SetFormatUseProjectSize(image_, use);
@@ -709,10 +718,10 @@ void CEffectProject::SetImageFrameRate(float frameRate) {
     SetFormatFrameRate(image_, frameRate, false);
 }
 void CEffectProject::SetImageFormat(ImageFormat format) {
-    StoreIfChanged(imageFormat_, format, this);
+    StoreIfChanged(imageFormat_, format, this, ProjectChange::PublishSettings);
 }
 void CEffectProject::SetJpegQuality(int quality) {
-    StoreIfChanged(jpegQuality_, std::clamp(quality, kMinJpegQuality, kMaxJpegQuality), this);
+    StoreIfChanged(jpegQuality_, std::clamp(quality, kMinJpegQuality, kMaxJpegQuality), this, ProjectChange::PublishSettings);
 }
 void CEffectProject::SetGifUseProjectSize(bool use) {
     SetFormatUseProjectSize(gif_, use);
@@ -730,47 +739,47 @@ void CEffectProject::SetGifFrameRate(float frameRate) {
     SetFormatFrameRate(gif_, frameRate, false);
 }
 void CEffectProject::SetGifColorBits(int bits) {
-    StoreIfChanged(gifColorBits_, std::clamp(bits, 1, 8), this);
+    StoreIfChanged(gifColorBits_, std::clamp(bits, 1, 8), this, ProjectChange::PublishSettings);
 }
 
 void CEffectProject::SetAviBackground(PublishBackground background) {
-    StoreIfChanged(aviBackground_, background, this);
+    StoreIfChanged(aviBackground_, background, this, ProjectChange::PublishSettings);
 }
 void CEffectProject::SetSwfBackground(PublishBackground background) {
-    StoreIfChanged(swfBackground_, background, this);
+    StoreIfChanged(swfBackground_, background, this, ProjectChange::PublishSettings);
 }
 void CEffectProject::SetFlvBackground(PublishBackground background) {
-    StoreIfChanged(flvBackground_, background, this);
+    StoreIfChanged(flvBackground_, background, this, ProjectChange::PublishSettings);
 }
 void CEffectProject::SetImageBackground(PublishBackground background) {
-    StoreIfChanged(imageBackground_, background, this);
+    StoreIfChanged(imageBackground_, background, this, ProjectChange::PublishSettings);
 }
 void CEffectProject::SetGifBackground(PublishBackground background) {
-    StoreIfChanged(gifBackground_, background, this);
+    StoreIfChanged(gifBackground_, background, this, ProjectChange::PublishSettings);
 }
 void CEffectProject::SetPublishFlatColor(ColorRef color) {
-    StoreIfChanged(publishFlatColor_, color, this);
+    StoreIfChanged(publishFlatColor_, color, this, ProjectChange::PublishSettings);
 }
 void CEffectProject::SetVideoCodec(VideoCodec codec) {
-    StoreIfChanged(videoCodec_, codec, this);
+    StoreIfChanged(videoCodec_, codec, this, ProjectChange::PublishSettings);
 }
 void CEffectProject::SetSwfCreateHtml(bool create) {
-    StoreIfChanged(swfCreateHtml_, create, this);
+    StoreIfChanged(swfCreateHtml_, create, this, ProjectChange::PublishSettings);
 }
 void CEffectProject::SetSaveAlphaSeparately(bool separate) {
-    StoreIfChanged(saveAlphaSeparately_, separate, this);
+    StoreIfChanged(saveAlphaSeparately_, separate, this, ProjectChange::PublishSettings);
 }
 void CEffectProject::SetMovieName(const std::string& name) {
-    StoreIfChanged(movieName_, name, this);
+    StoreIfChanged(movieName_, name, this, ProjectChange::PublishSettings);
 }
 
 void CEffectProject::SetOutputFolder(const std::string& folder) {
-    if (StoreIfChanged(outputFolder_, folder, this))
+    if (StoreIfChanged(outputFolder_, folder, this, ProjectChange::PublishSettings))
         CSettingsStore().WriteString(kOutputFolderSection, kPathKey, folder);
 }
 
 void CEffectProject::SetOutputPath(const std::string& path) {
-    if (StoreIfChanged(outputPath_, path, this))
+    if (StoreIfChanged(outputPath_, path, this, ProjectChange::PublishSettings))
         CSettingsStore().WriteString(kOutputPathSection, kPathKey, path);
 }
 
@@ -863,11 +872,13 @@ void CEffectProject::SyncPublishSizes(bool force) {
     }
 }
 
+// The registry is worked out anew, not stored: the project is not modified by it.
 int CEffectProject::RegisterTextures() {
     textureNames_.clear();
     textureCount_ = 0;
     for (const auto& effect : effects_)
         effect->RegisterTextures();
+    TellObservers(ProjectChange::Textures);
     return textureCount_;
 }
 
@@ -891,4 +902,25 @@ int CEffectProject::FindTexture(const std::string& name) const {
 void CEffectProject::UploadTextures(const std::vector<unsigned int>& names, CParticleCanvas& canvas) {
     for (const auto& effect : effects_)
         effect->UploadTextures(names, canvas);
+}
+
+void CEffectProject::NoteChange(ProjectChange change) {
+    modified_ = true;
+    TellObservers(change);
+}
+
+void CEffectProject::AddObserver(CProjectObserver* observer) {
+    if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+        observers_.push_back(observer);
+}
+
+void CEffectProject::RemoveObserver(CProjectObserver* observer) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+void CEffectProject::TellObservers(ProjectChange change) const {
+    // A copy: an observer may remove itself while it is told.
+    const std::vector<CProjectObserver*> observers = observers_;
+    for (CProjectObserver* observer : observers)
+        observer->ProjectChanged(change);
 }

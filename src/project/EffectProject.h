@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image/RgbImage.h"
+#include "project/ProjectObserver.h"
 #include "project/ProjectTypes.h"
 
 class CArchive;
@@ -57,6 +58,11 @@ public:
     bool IsModified() const { return modified_; }
     void SetModified() { modified_ = true; }
     void ClearModified() { modified_ = false; }
+    // Sets the modified flag and tells the observers what changed.
+    void NoteChange(ProjectChange change);
+    // Observers are told of every change stored from now on, in the order they were added.
+    void AddObserver(CProjectObserver* observer);
+    void RemoveObserver(CProjectObserver* observer);
     bool HasPath() const { return !path_.empty(); }
     const std::string& GetPath() const { return path_; }
 
@@ -288,6 +294,7 @@ public:
     void UploadTextures(const std::vector<unsigned int>& names, CParticleCanvas& canvas);
 
 private:
+    void TellObservers(ProjectChange change) const;
     void SerializeHeader(CArchive& archive, std::int32_t version);
     void ClampLoadedValues();
     void SerializeEffects(CArchive& archive, std::int32_t currentIndex);
@@ -361,4 +368,5 @@ private:
     std::vector<std::pair<std::string, int>> textureNames_;
     int textureCount_ = 0;
     std::string lastFileError_;
+    std::vector<CProjectObserver*> observers_;
 };

@@ -1,7 +1,5 @@
 #include "publish/AviCodecs.h"
 
-#include "publish/AviFrameEncoder.h"
-
 extern "C" {
 #include <libavcodec/avcodec.h>
 }
@@ -35,6 +33,8 @@ constexpr AviCompressor compressors[] = {
 
 constexpr const char* uncompressedName = "<Uncompressed>";
 constexpr const char* unknownName = "Unknown";
+// The frame rate (frames per aviStreamScale seconds) at which a compressor's acceptance is asked.
+constexpr std::uint32_t trialRate = 25 * aviStreamScale;
 
 bool IsPrintable(char c) {
     return c >= 0x20 && c < 0x7F;
@@ -98,6 +98,29 @@ const AviCompressor* FindAviCompressor(std::uint32_t code) {
     return nullptr;
 }
 
+std::optional<SVideoEncoding> AviEncoding(const AviCompressor& compressor, const DibHeader& input,
+                                          std::uint32_t rate, int quality, int keyFrameRate) {
+    const bool withAlpha = input.bitCount == 32;
+    const char* pixelFormat = withAlpha ? compressor.pixelFormat32 : compressor.pixelFormat24;
+    if (!IsSupportedInputHeader(input) || input.width > compressor.maxDimension ||
+        input.height > compressor.maxDimension || pixelFormat == nullptr || rate == 0) {
+        return std::nullopt;
+    }
+    SVideoEncoding encoding;
+    encoding.encoderName = compressor.encoderName;
+    encoding.pixelFormat = pixelFormat;
+    encoding.fullRangeYuv = compressor.fullRangeYuv;
+    encoding.quantiserQuality = compressor.quality == CompressorQuality::QuantiserScale;
+    encoding.width = input.width;
+    encoding.height = input.height;
+    encoding.withAlpha = withAlpha;
+    encoding.timeScale = aviStreamScale;
+    encoding.rate = rate;
+    encoding.quality = quality;
+    encoding.keyFrameRate = keyFrameRate;
+    return encoding;
+}
+
 std::string CodecDisplayName(std::uint32_t code) {
     if (!IsCompressor(code)) {
         return uncompressedName;
@@ -115,8 +138,9 @@ bool IsCodecCompatible(std::uint32_t code, const DibHeader& header) {
         return false;
     }
     // Asking the encoder itself is the only sure answer: it knows its own size rules.
-    CAviFrameEncoder trial;
-    return trial.Open(*compressor, header, CAviFrameEncoder::defaultRate, -1, -1);
+    const std::optional<SVideoEncoding> encoding = AviEncoding(*compressor, header, trialRate, -1, -1);
+    CVideoEncoder trial;
+    return encoding && trial.Open(*encoding);
 }
 
 std::vector<AviCodecChoice> ListAviCodecs() {

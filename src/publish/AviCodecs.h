@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "publish/VideoEncoder.h"
+
 // A four-character code, the first character in the low byte.
 constexpr std::uint32_t MakeFourcc(char a, char b, char c, char d) {
     return static_cast<std::uint32_t>(static_cast<unsigned char>(a)) |
@@ -74,6 +76,12 @@ struct AviCompressor {
 bool IsCompressor(std::uint32_t code);
 // The registry entry of a compressor whose encoder this libavcodec has, else nullptr.
 const AviCompressor* FindAviCompressor(std::uint32_t code);
+
+// How the compressor encodes frames of the input header at rate frames per aviStreamScale seconds
+// (quality and keyFrameRate as CVideoEncoder takes them); empty when the header is beyond what the
+// compressor or an AVI stream can carry.
+std::optional<SVideoEncoding> AviEncoding(const AviCompressor& compressor, const DibHeader& input,
+                                          std::uint32_t rate, int quality, int keyFrameRate);
 
 // "<Uncompressed>" for 0 and 'DIB ', the compressor's description, or "Unknown".
 std::string CodecDisplayName(std::uint32_t code);

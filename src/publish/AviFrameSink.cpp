@@ -1,21 +1,8 @@
 #include "publish/AviFrameSink.h"
 
-#include "project/Paths.h"
-
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
-
-// Why a file could not be created there, when the folder tells.
-std::string FolderProblem(const std::string& path) {
-    const std::string folder = FolderOf(path).empty() ? "." : FolderOf(path);
-    if (!FolderExists(folder))
-        return "the folder " + folder + " does not exist";
-    if (access(folder.c_str(), W_OK) != 0)
-        return "the folder " + folder + " cannot be written";
-    return "";
-}
 
 std::string FormatText(const char* format, int value) {
     char text[128];
@@ -27,17 +14,12 @@ std::string FormatText(const char* format, int value) {
 
 bool CAviFrameSink::Open() {
     const DibHeader header = MakeDibHeader(settings_.width, settings_.height, settings_.withAlpha ? 32 : 24);
-    if (publisher_.Open(settings_.path, header, settings_.frameCount, settings_.framesPerSecond,
-                        settings_.codec, settings_.quality, settings_.keyFrameRate, settings_.dataRate))
+    const SOpenResult opened =
+        publisher_.Open(settings_.path, header, settings_.frameCount, settings_.framesPerSecond,
+                        settings_.codec, settings_.quality, settings_.keyFrameRate, settings_.dataRate);
+    if (opened)
         return true;
-    std::string cause = FolderProblem(settings_.path);
-    if (cause.empty() && !IsCodecCompatible(settings_.codec, header))
-        cause = "the compressor " + CodecDisplayName(settings_.codec) + " cannot take " +
-                std::to_string(settings_.width) + " x " + std::to_string(settings_.height) +
-                (settings_.withAlpha ? " frames with alpha" : " frames");
-    if (cause.empty())
-        cause = "the file could not be created";
-    error_ = "Failed to initialize AVI encoder!\n" + settings_.path + ": " + cause;
+    error_ = "Failed to initialize AVI encoder!\n" + settings_.path + ": " + opened.cause;
     return false;
 }
 

@@ -5,11 +5,34 @@
 
 namespace {
 
+// The format chunk of a compressed stream: the input header with the compressor's code, the size of
+// the coded frames and the codec's extra data after the header.
+DibHeader CompressedStreamFormat(const AviCompressor& compressor, const DibHeader& input,
+                                 const CVideoEncoder& encoder) {
+    DibHeader format = input;
+    format.size = static_cast<std::uint32_t>(40 + encoder.ExtraData().size());
+    // Some decoders (Huffyuv) read their pixel layout from the bit count.
+    if (encoder.BitsPerCodedSample() > 0) {
+        format.bitCount = static_cast<std::uint16_t>(encoder.BitsPerCodedSample());
+    }
+    format.compression = compressor.fourcc;
+    format.sizeImage = static_cast<std::uint32_t>(static_cast<std::uint64_t>(input.width) * input.height *
+                                                  format.bitCount / 8);
+    return format;
+}
+
 // The stream's rate in frames per 1000 seconds: the product in single precision, like all frame-rate
 // arithmetic of the program (29.97 gives 29970), truncated; 0 when it cannot be written.
 std::uint32_t StreamRate(float framesPerSecond) {
     const float rate = std::trunc(framesPerSecond * static_cast<float>(aviStreamScale));
     return rate >= 1.0f && rate < 4294967296.0f ? static_cast<std::uint32_t>(rate) : 0;
+}
+
+const char* const kFileNotCreated = "the file could not be created";
+
+std::string CompressorRefusal(std::uint32_t codec, const DibHeader& header) {
+    return "the compressor " + CodecDisplayName(codec) + " cannot take " + std::to_string(header.width) +
+           " x " + std::to_string(header.height) + (header.bitCount == 32 ? " frames with alpha" : " frames");
 }
 
 } // namespace
@@ -25,12 +48,13 @@ CAviPublisher::~CAviPublisher() {
     Close();
 }
 
-bool CAviPublisher::Open(const std::string& path, const DibHeader& header, int frameCount,
-                         float framesPerSecond, std::uint32_t codec, int quality, int keyFrameRate,
-                         int /*dataRate*/) {
+SOpenResult CAviPublisher::Open(const std::string& path, const DibHeader& header, int frameCount,
+                                float framesPerSecond, std::uint32_t codec, int quality, int keyFrameRate,
+                                int /*dataRate*/) {
     const std::uint32_t rate = StreamRate(framesPerSecond);
-    if (open_ || path.empty() || !IsSupportedInputHeader(header) || rate == 0) {
-        return false;
+    const SOpenResult request = CheckRequest(path, header, rate, codec);
+    if (!request) {
+        return request;
     }
     AviStreamInfo info;
     info.scale = aviStreamScale;
@@ -38,11 +62,11 @@ bool CAviPublisher::Open(const std::string& path, const DibHeader& header, int f
     info.quality = std::clamp(quality, -1, 10000);
     info.format = header;
     if (IsCompressor(codec) && !OpenCompressor(codec, header, rate, quality, keyFrameRate, info)) {
-        return false;
+        return {CompressorRefusal(codec, header)};
     }
     if (!file_.Open(path, info)) {
         encoder_.reset();
-        return false;
+        return {kFileNotCreated};
     }
     maxFrames_ = std::max(frameCount, 0);
     framesWritten_ = 0;
@@ -51,19 +75,41 @@ bool CAviPublisher::Open(const std::string& path, const DibHeader& header, int f
     storedRowBytes_ = (rowBytes_ + 3) & ~std::size_t{3};
     paddedFrame_.assign(rowBytes_ == storedRowBytes_ ? 0 : storedRowBytes_ * height_, 0);
     open_ = true;
-    return true;
+    return {};
+}
+
+// The folder speaks first: a refusal of the compressor is only worth telling about a file that
+// could be created.
+SOpenResult CAviPublisher::CheckRequest(const std::string& path, const DibHeader& header, std::uint32_t rate,
+                                        std::uint32_t codec) const {
+    if (open_ || path.empty() || rate == 0) {
+        return {kFileNotCreated};
+    }
+    const std::string folderProblem = FolderProblem(path);
+    if (!folderProblem.empty()) {
+        return {folderProblem};
+    }
+    if (!IsSupportedInputHeader(header)) {
+        return {IsCompressor(codec) ? CompressorRefusal(codec, header) : kFileNotCreated};
+    }
+    return {};
 }
 
 bool CAviPublisher::OpenCompressor(std::uint32_t codec, const DibHeader& header, std::uint32_t rate,
                                    int quality, int keyFrameRate, AviStreamInfo& info) {
     const AviCompressor* compressor = FindAviCompressor(codec);
-    encoder_ = std::make_unique<CAviFrameEncoder>();
-    if (compressor == nullptr || !encoder_->Open(*compressor, header, rate, quality, keyFrameRate)) {
+    if (compressor == nullptr) {
+        return false;
+    }
+    const std::optional<SVideoEncoding> encoding =
+        AviEncoding(*compressor, header, rate, quality, keyFrameRate);
+    encoder_ = std::make_unique<CVideoEncoder>();
+    if (!encoding || !encoder_->Open(*encoding)) {
         encoder_.reset();
         return false;
     }
     info.handler = codec;
-    info.format = encoder_->OutputFormat();
+    info.format = CompressedStreamFormat(*compressor, header, *encoder_);
     info.formatExtra = encoder_->ExtraData();
     return true;
 }

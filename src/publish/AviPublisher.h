@@ -2,7 +2,8 @@
 
 #include "publish/AviCodecs.h"
 #include "publish/AviFileWriter.h"
-#include "publish/AviFrameEncoder.h"
+#include "publish/OpenResult.h"
+#include "publish/VideoEncoder.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,10 +25,11 @@ public:
     // codec: 0 or 'DIB ' uncompressed, else a compressor FOURCC; quality 0..10000 (negative:
     // default); a key frame every keyFrameRate frames (0: as few as possible, negative: default).
     // The data rate is kept by the settings only: the compressors here are steered by quality.
-    // False when the header or the path is missing, the writer is open, the frame rate is not
-    // positive, the compressor is unknown or refuses the frames, or the file cannot be created.
-    bool Open(const std::string& path, const DibHeader& header, int frameCount, float framesPerSecond,
-              std::uint32_t codec, int quality, int keyFrameRate, int dataRate);
+    // Fails, saying why, when the folder cannot take the file, the compressor is unknown or refuses
+    // the frames, or the file cannot be created (also: no path, the writer open, a frame rate that
+    // is not positive, a header beyond what AVI carries).
+    SOpenResult Open(const std::string& path, const DibHeader& header, int frameCount, float framesPerSecond,
+                     std::uint32_t codec, int quality, int keyFrameRate, int dataRate);
     // Appends one frame: width x height pixels of B,G,R(,A) as the header says, rows bottom-up.
     // False (and the writer closed) when not open, when the announced frame count is exceeded, or
     // when the frame cannot be compressed or written.
@@ -39,6 +41,8 @@ public:
     int FramesWritten() const { return framesWritten_; }
 
 private:
+    SOpenResult CheckRequest(const std::string& path, const DibHeader& header, std::uint32_t rate,
+                             std::uint32_t codec) const;
     bool OpenCompressor(std::uint32_t codec, const DibHeader& header, std::uint32_t rate, int quality,
                         int keyFrameRate, AviStreamInfo& info);
     bool WriteUncompressed(const std::uint8_t* pixels);
@@ -51,7 +55,7 @@ private:
     std::size_t rowBytes_ = 0;       // of the frames handed in
     std::size_t storedRowBytes_ = 0; // of the frames stored uncompressed
     std::vector<std::uint8_t> paddedFrame_;
-    std::unique_ptr<CAviFrameEncoder> encoder_; // none when uncompressed
-    CAviFrameEncoder::PacketSink sink_;
+    std::unique_ptr<CVideoEncoder> encoder_; // none when uncompressed
+    CVideoEncoder::PacketSink sink_;
     CAviFileWriter file_;
 };

@@ -2,13 +2,10 @@
 
 #include "project/EffectProject.h"
 #include "project/Paths.h"
-#include "publish/AviFrameSink.h"
 #include "publish/FrameWriterThread.h"
-#include "publish/GifAnimationWriter.h"
-#include "publish/ImageSequenceWriter.h"
+#include "publish/OutputFormats.h"
 #include "publish/PublishFrameSource.h"
 #include "publish/PublishObserver.h"
-#include "publish/VideoFrameSink.h"
 
 #include <cstdio>
 
@@ -22,55 +19,6 @@ std::string ExportCaption(int index, int count) {
     return text;
 }
 
-std::unique_ptr<CFrameSink> MakeAviSink(const CEffectProject& project) {
-    CAviFrameSink::SSettings settings;
-    settings.path = CPublishJob::OutputFilePath(project, PublishFormat::Avi);
-    settings.width = project.PublishWidth();
-    settings.height = project.PublishHeight();
-    settings.withAlpha = project.PublishIsTransparent();
-    settings.frameCount = project.PublishFrameCount();
-    settings.framesPerSecond = project.PublishFrameRate();
-    settings.codec = project.AviCodec();
-    settings.quality = project.AviQuality();
-    settings.keyFrameRate = project.AviKeyFrameRate();
-    settings.dataRate = project.AviDataRate();
-    return std::make_unique<CAviFrameSink>(settings);
-}
-
-std::unique_ptr<CFrameSink> MakeImageSink(const CEffectProject& project) {
-    CImageSequenceWriter::SSettings settings;
-    settings.folder = project.OutputFolder();
-    settings.name = project.MovieName();
-    settings.format = static_cast<int>(project.GetImageFormat());
-    settings.jpegQuality = project.JpegQuality();
-    settings.alphaSeparately = project.SaveAlphaSeparately();
-    return std::make_unique<CImageSequenceWriter>(settings);
-}
-
-std::unique_ptr<CFrameSink> MakeVideoSink(const CEffectProject& project, bool flv) {
-    const int quality = flv ? project.FlvQuality() : project.SwfQuality();
-    CVideoFrameSink::SSettings settings;
-    settings.path = CPublishJob::OutputFilePath(project, flv ? PublishFormat::Flv : PublishFormat::Swf);
-    settings.flv = flv;
-    settings.framesPerSecond = project.PublishFrameRate();
-    settings.frameCount = project.PublishFrameCount();
-    settings.width = project.PublishWidth();
-    settings.height = project.PublishHeight();
-    settings.quantiser = CEffectProject::QualityQuantizer(quality);
-    settings.bitRate = CEffectProject::QualityBitRate(quality);
-    settings.codec = static_cast<int>(project.GetVideoCodec());
-    settings.createHtml = project.SwfCreateHtml();
-    settings.htmlColour = project.PublishFlatColor();
-    return std::make_unique<CVideoFrameSink>(settings);
-}
-
-std::unique_ptr<CFrameSink> MakeGifSink(const CEffectProject& project) {
-    return std::make_unique<CGifAnimationWriter>(CGifAnimationWriter::SSettings{
-        CPublishJob::OutputFilePath(project, PublishFormat::GifAnimation), project.PublishWidth(),
-        project.PublishHeight(), project.PublishFrameRate(), project.GifColorBits(),
-        project.PublishIsTransparent()});
-}
-
 } // namespace
 
 CPublishJob::CPublishJob(CEffectProject& project, CPublishFrameSource& source)
@@ -78,26 +26,14 @@ CPublishJob::CPublishJob(CEffectProject& project, CPublishFrameSource& source)
 }
 
 std::string CPublishJob::OutputFilePath(const CEffectProject& project, PublishFormat format) {
-    const char* extension = format == PublishFormat::Swf            ? ".swf"
-                            : format == PublishFormat::Flv          ? ".flv"
-                            : format == PublishFormat::GifAnimation ? ".gif"
-                                                                    : ".avi";
-    return WithoutExtension(project.OutputPath()) + extension;
+    const SOutputFormat* entry = FindOutputFormat(format);
+    return entry ? ::OutputFilePath(project, *entry) : WithoutExtension(project.OutputPath());
 }
 
 std::unique_ptr<CFrameSink> CPublishJob::MakeSink(const CEffectProject& project, std::string& error) {
-    switch (project.GetPublishFormat()) {
-    case PublishFormat::Avi:
-        return MakeAviSink(project);
-    case PublishFormat::ImageFiles:
-        return MakeImageSink(project);
-    case PublishFormat::Swf:
-        return MakeVideoSink(project, false);
-    case PublishFormat::Flv:
-        return MakeVideoSink(project, true);
-    case PublishFormat::GifAnimation:
-        return MakeGifSink(project);
-    }
+    const SOutputFormat* entry = FindOutputFormat(project.GetPublishFormat());
+    if (entry)
+        return entry->makeSink(project);
     error = "Unknown publish format " + std::to_string(static_cast<int>(project.GetPublishFormat()));
     return nullptr;
 }

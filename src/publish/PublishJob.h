@@ -25,7 +25,8 @@ public:
     // What made the run fail, naming the file and the cause.
     const std::string& ErrorText() const { return error_; }
 
-    // The output file of the AVI, SWF, FLV and GIF formats: the output path with its extension replaced.
+    // The output file of a format that writes one file: the output path with the extension of its
+    // entry in OutputFormats().
     static std::string OutputFilePath(const CEffectProject& project, PublishFormat format);
     // The writer of the project's publish format, or null with error set.
     static std::unique_ptr<CFrameSink> MakeSink(const CEffectProject& project, std::string& error);

@@ -1,16 +1,13 @@
 #include "render/MediaSources.h"
 
 #include <cstdio>
-#include <cstring>
-#include <utility>
-#include <vector>
 
 #include "engine/ParticleEffect.h"
-#include "image/ImageFit.h"
 #include "image/MovieHeader.h"
 #include "image/ScratchFolder.h"
 #include "project/EffectProject.h"
 #include "project/Paths.h"
+#include "render/PictureSource.h"
 
 namespace {
 
@@ -26,40 +23,28 @@ const char* const kImageTooBig =
 const char* const kMovieOpenFailed = "Failed to open the SWF file!";
 const char* const kMovieSizeDiffers = "The SWF file does not have the same dimension as the current project!";
 
-// Frame index of source as a single-frame RGB picture, rows in the source's order.
-void CopyFrame(const CRgbImage& source, int index, CRgbImage& target) {
-    if (source.FrameCount() <= 1) {
-        target.Copy(source);
-        target.DropAlpha();
-        return;
-    }
-    if (target.Create(source.Width(), source.Height(), false)) {
-        std::memcpy(target.Bits(), source.FrameBits(index), target.ByteSize());
-    }
-}
-
-void CopyFrameBottomUp(const CRgbImage& source, int index, CRgbImage& target) {
-    CopyFrame(source, index, target);
+// Frame index of the source with rows bottom-up, as the simulation and the drawing read them.
+void DrawFrameBottomUp(CMovieSource& source, int index, CRgbImage& target) {
+    source.DrawFrame(index, target);
     target.FlipRows();
 }
 
-// Scales every frame of a picture larger than limit x limit down into that box, keeping its
-// aspect (sizes truncated).
-void FitFramesInto(CRgbImage& picture, int limit) {
-    if (picture.Width() <= limit && picture.Height() <= limit) {
-        return;
+// The player of a background or effect source file, open; null when it cannot be played. Pictures
+// larger than fitLimit on either side are scaled down into that box (0: never).
+// why is set to the reader's reason when there is one.
+std::unique_ptr<CMovieSource> OpenMedia(const std::string& file, MediaKind kind, int fitLimit, std::string& why) {
+    if (kind == MediaKind::Movie) {
+        return OpenMovie(file);
     }
-    const FitSize size = FitByLargerRatio(picture.Width(), picture.Height(), limit, limit, false);
-    std::vector<std::vector<std::uint8_t>> frames;
-    std::vector<int> delays;
-    for (int i = 0; i < picture.FrameCount(); ++i) {
-        CRgbImage frame;
-        CopyFrame(picture, i, frame);
-        frame.Resize(size.width, size.height, true, false);
-        frames.emplace_back(frame.Bits(), frame.Bits() + frame.ByteSize());
-        delays.push_back(picture.Delay(i));
+    auto picture = std::make_unique<CPictureSource>();
+    if (!picture->Open(file)) {
+        why = picture->LastError();
+        return nullptr;
     }
-    picture.AssignFrames(size.width, size.height, std::move(frames), std::move(delays));
+    if (fitLimit > 0) {
+        picture->FitWithin(fitLimit);
+    }
+    return picture;
 }
 
 std::string TooBigNotice() {
@@ -69,8 +54,35 @@ std::string TooBigNotice() {
     return text;
 }
 
-bool IsPicture(MediaKind kind) {
-    return kind == MediaKind::Still || kind == MediaKind::Animated;
+// Animations and movies give a new frame for every project frame; a still is drawn once.
+bool Plays(MediaKind kind) {
+    return kind == MediaKind::Animated || kind == MediaKind::Movie;
+}
+
+MediaKind KindOfBackground(BackgroundKind kind) {
+    switch (kind) {
+    case BackgroundKind::Swf:
+        return MediaKind::Movie;
+    case BackgroundKind::Gif:
+        return MediaKind::Animated;
+    case BackgroundKind::Image:
+        return MediaKind::Still;
+    default:
+        return MediaKind::None;
+    }
+}
+
+MediaKind KindOfEffectSource(const std::string& path) {
+    switch (CParticleEffect::MaskSourceKind(path)) {
+    case 0:
+        return MediaKind::Movie;
+    case 1:
+        return MediaKind::Animated;
+    case 2:
+        return MediaKind::Still;
+    default:
+        return MediaKind::None;
+    }
 }
 
 } // namespace
@@ -97,8 +109,8 @@ void CMediaSources::LoadMedia() {
     backgroundKind_ = MediaKind::None;
     sourceKind_ = MediaKind::None;
     problems_.clear();
-    backgroundPicture_.Free();
-    sourcePicture_.Free();
+    background_.reset();
+    source_.reset();
     sourceDisplay_.Free();
     if (effect) {
         LoadBackground();
@@ -126,22 +138,14 @@ void CMediaSources::LoadBackground() {
     if (!project_.UsesBackgroundImage() || project_.BackgroundPath().empty()) {
         return;
     }
-    switch (project_.GetBackgroundKind()) {
-    case BackgroundKind::Swf:
-        // A movie player loads the background movie here; until then its frames stay black.
-        if (ExistsOrNote("background", file)) {
-            backgroundKind_ = MediaKind::Movie;
-        }
-        break;
-    case BackgroundKind::Image:
-    case BackgroundKind::Gif:
-        if (LoadPictureOrNote("background", file, backgroundPicture_)) {
-            backgroundKind_ =
-                project_.GetBackgroundKind() == BackgroundKind::Gif ? MediaKind::Animated : MediaKind::Still;
-        }
-        break;
-    default:
-        break;
+    const MediaKind kind = KindOfBackground(project_.GetBackgroundKind());
+    if (kind == MediaKind::None) {
+        return;
+    }
+    background_ = OpenMediaOrNote("background", file, kind, 0);
+    // A movie without a player still counts as the background: its frames stay black.
+    if (background_ || kind == MediaKind::Movie) {
+        backgroundKind_ = kind;
     }
 }
 
@@ -150,23 +154,14 @@ void CMediaSources::LoadEffectSource(const CParticleEffect& effect) {
     if (effect.MaskImagePath().empty()) {
         return;
     }
-    switch (CParticleEffect::MaskSourceKind(effect.MaskImagePath())) {
-    case 0:
-        // A movie player loads the source movie here; until then its frames stay black.
-        if (ExistsOrNote("effect source", file)) {
-            sourceKind_ = MediaKind::Movie;
-        }
-        break;
-    case 1:
-    case 2:
-        if (LoadPictureOrNote("effect source", file, sourcePicture_)) {
-            FitFramesInto(sourcePicture_, kSourceFitSize);
-            sourceKind_ = CParticleEffect::MaskSourceKind(effect.MaskImagePath()) == 1 ? MediaKind::Animated
-                                                                                       : MediaKind::Still;
-        }
-        break;
-    default:
-        break;
+    const MediaKind kind = KindOfEffectSource(effect.MaskImagePath());
+    if (kind == MediaKind::None) {
+        return;
+    }
+    source_ = OpenMediaOrNote("effect source", file, kind, kSourceFitSize);
+    // A movie without a player still counts as the source: its frames stay black.
+    if (source_ || kind == MediaKind::Movie) {
+        sourceKind_ = kind;
     }
 }
 
@@ -178,33 +173,34 @@ bool CMediaSources::ExistsOrNote(const char* role, const std::string& file) {
     return false;
 }
 
-bool CMediaSources::LoadPictureOrNote(const char* role, const std::string& file, CRgbImage& picture) {
+std::unique_ptr<CMovieSource> CMediaSources::OpenMediaOrNote(const char* role, const std::string& file,
+                                                             MediaKind kind, int fitLimit) {
     if (!ExistsOrNote(role, file)) {
-        return false;
+        return nullptr;
     }
-    if (picture.Load(file, -1, -1, true)) {
-        return true;
+    std::string why;
+    std::unique_ptr<CMovieSource> media = OpenMedia(file, kind, fitLimit, why);
+    if (!media) {
+        problems_.push_back(std::string("The ") + role + (kind == MediaKind::Movie ? " movie " : " picture ") +
+                            file + " cannot be read: " +
+                            (why.empty() ? "it is damaged or of a kind this program does not read." : why));
     }
-    problems_.push_back(std::string("The ") + role + " picture " + file + " cannot be read: " +
-                        (picture.LastError().empty()
-                             ? "it is damaged or of a kind this program does not read."
-                             : picture.LastError()));
-    return false;
+    return media;
 }
 
 void CMediaSources::PrepareDisplayCopies() {
     keyedValid_ = false;
     PrepareBackgroundCopies();
-    if (IsPicture(sourceKind_)) {
-        CopyFrameBottomUp(sourcePicture_, sourcePicture_.CurrentFrame(), sourceFrame_);
+    if (source_) {
+        DrawFrameBottomUp(*source_, 0, sourceFrame_);
     }
 }
 
 void CMediaSources::PrepareBackgroundCopies() {
-    if (!IsPicture(backgroundKind_)) {
+    if (!background_) {
         return;
     }
-    CopyFrameBottomUp(backgroundPicture_, backgroundPicture_.CurrentFrame(), backgroundFrame_);
+    DrawFrameBottomUp(*background_, 0, backgroundFrame_);
     ResizeToStage(backgroundFrame_, false);
     backgroundDisplay_.Copy(backgroundFrame_);
     backgroundDisplay_.AddAlpha();
@@ -219,8 +215,7 @@ void CMediaSources::ProduceMediaFrame(int frame) {
     if (!effect) {
         return;
     }
-    // A movie player produces the frames of a movie background here.
-    if (backgroundKind_ == MediaKind::Animated && ProducesAnimatedBackground(*effect)) {
+    if (background_ && Plays(backgroundKind_) && ProducesAnimatedBackground(*effect)) {
         ProduceAnimatedBackground(frame);
     }
     if (!effect->UseBackground()) {
@@ -235,7 +230,7 @@ bool CMediaSources::ProducesAnimatedBackground(const CParticleEffect& effect) co
 
 void CMediaSources::ProduceAnimatedBackground(int frame) {
     keyedValid_ = false;
-    CopyFrameBottomUp(backgroundPicture_, AnimationFrameIndex(frame, project_.BackgroundFrameCount()),
+    DrawFrameBottomUp(*background_, AnimationFrameIndex(frame, project_.BackgroundFrameCount()),
                       backgroundFrame_);
     if (showTransparency_) {
         keyedValid_ = KeyBackgroundFrame(true);
@@ -264,10 +259,8 @@ bool CMediaSources::KeyBackgroundFrame(bool animated) {
 }
 
 void CMediaSources::ProduceEffectSource(int frame) {
-    // A movie player produces the frames of a movie source here.
-    if (sourceKind_ == MediaKind::Animated) {
-        CopyFrameBottomUp(sourcePicture_, AnimationFrameIndex(frame, sourcePicture_.FrameCount()),
-                          sourceFrame_);
+    if (source_ && Plays(sourceKind_)) {
+        DrawFrameBottomUp(*source_, AnimationFrameIndex(frame, source_->FrameCount()), sourceFrame_);
     }
 }
 
@@ -288,11 +281,11 @@ CRgbImage* CMediaSources::SourceDisplay() {
 }
 
 bool CMediaSources::HasBackgroundPicture() const {
-    return IsPicture(backgroundKind_);
+    return background_ != nullptr;
 }
 
 bool CMediaSources::HasEffectSourcePicture() const {
-    return IsPicture(sourceKind_);
+    return source_ != nullptr;
 }
 
 const CRgbImage& CMediaSources::BackgroundDisplay() const {

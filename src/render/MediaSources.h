@@ -1,11 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "image/RgbImage.h"
 #include "project/ProjectTypes.h"
 #include "render/MediaFrameProducer.h"
+#include "render/MovieSource.h"
 
 class CEffectProject;
 class CParticleEffect;
@@ -26,8 +28,8 @@ struct SEffectSourceResult {
 
 // The background and the current effect's external source as pictures, one frame per project
 // frame: the frames the emitter masks are built from and the copies drawn behind the particles.
-// Frames are RGB with rows bottom-up; display copies are RGBA. Movies are not played yet: a movie
-// background or source gives black frames and nothing to draw.
+// Frames are RGB with rows bottom-up; display copies are RGBA. Stills, animations and movies are all
+// played through CMovieSource; a movie no player can play gives black frames and nothing to draw.
 class CMediaSources : public CMediaFrameProducer {
 public:
     explicit CMediaSources(CEffectProject& project);
@@ -59,9 +61,9 @@ public:
 
     MediaKind BackgroundKind() const { return backgroundKind_; }
     MediaKind EffectSourceKind() const { return sourceKind_; }
-    // A loaded background picture or animation stands behind the stage.
+    // A loaded background picture, animation or movie stands behind the stage.
     bool HasBackgroundPicture() const;
-    // A loaded external source picture or animation can be shown ("Show source bitmap").
+    // A loaded external source picture, animation or movie can be shown ("Show source bitmap").
     bool HasEffectSourcePicture() const;
     // The background frame (RGB): the mask source of effects that use the background.
     const CRgbImage& BackgroundFrame() const { return backgroundFrame_; }
@@ -91,8 +93,9 @@ private:
     void ResizeToStage(CRgbImage& picture, bool keepAspect) const;
     // Whether a file the project points to exists; noted in problems_ when it does not.
     bool ExistsOrNote(const char* role, const std::string& file);
-    // Reads a picture the project points to into picture, noting in problems_ why it failed.
-    bool LoadPictureOrNote(const char* role, const std::string& file, CRgbImage& picture);
+    // The player of a file the project points to, open; null with the cause noted in problems_.
+    std::unique_ptr<CMovieSource> OpenMediaOrNote(const char* role, const std::string& file, MediaKind kind,
+                                                  int fitLimit);
 
     CEffectProject& project_;
     bool publishMode_ = false;
@@ -101,11 +104,11 @@ private:
     MediaKind backgroundKind_ = MediaKind::None;
     MediaKind sourceKind_ = MediaKind::None;
     bool keyedValid_ = false;
-    CRgbImage backgroundPicture_;
+    std::unique_ptr<CMovieSource> background_;
     CRgbImage backgroundFrame_;
     CRgbImage backgroundDisplay_;
     CRgbImage keyedBackground_;
-    CRgbImage sourcePicture_;
+    std::unique_ptr<CMovieSource> source_;
     CRgbImage sourceFrame_;
     CRgbImage sourceDisplay_;
     std::vector<std::string> problems_;

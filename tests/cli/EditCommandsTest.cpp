@@ -1,5 +1,6 @@
 #include "cli/CliTestSupport.h"
 #include "image/RgbImage.h"
+#include "support/FileContents.h"
 #include "support/TempFolder.h"
 
 #include <fstream>
@@ -10,11 +11,6 @@
 namespace {
 
 using Json = nlohmann::json;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 Json Info(const std::string& project) {
     const ProcessResult info = RunCli({"info", project});
@@ -176,7 +172,7 @@ TEST(ImportTest, InfoImportInfoRoundTripsEveryPreset) {
         ASSERT_EQ(import.exitCode, 0) << preset << ": " << import.errors;
         EXPECT_EQ(import.output, "") << preset;
 
-        EXPECT_EQ(ReadFile(imported), ReadFile(original)) << preset;
+        EXPECT_EQ(ReadFileText(imported), ReadFileText(original)) << preset;
         Json again = Info(imported);
         again["path"] = original;
         EXPECT_EQ(again, Json::parse(info.output)) << preset;
@@ -245,7 +241,7 @@ TEST(ImportTest, ParameterCurvesTravelWhereTheyAreNotThePresets) {
     std::ofstream(folder.File("project.json")) << info.output;
     const std::string imported = folder.File("imported.pdm");
     ASSERT_EQ(RunCli({"import", imported, folder.File("project.json")}).exitCode, 0);
-    EXPECT_EQ(ReadFile(imported), ReadFile(original));
+    EXPECT_EQ(ReadFileText(imported), ReadFileText(original));
 }
 
 // An effect without preset has nothing to build its curves from: all of them travel.
@@ -369,7 +365,7 @@ TEST_F(EditCommandsTest, BadInputIsRefusedAndLeavesTheProjectAlone) {
          "broken.png",
          "Failed to open"},
     };
-    const std::string before = ReadFile(project);
+    const std::string before = ReadFileText(project);
     for (const auto& c : cases) {
         std::vector<std::string> arguments = {"set", project};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
@@ -377,7 +373,7 @@ TEST_F(EditCommandsTest, BadInputIsRefusedAndLeavesTheProjectAlone) {
         EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments[0] << ": " << result.errors;
         EXPECT_NE(result.errors.find(c.named), std::string::npos) << result.errors;
         EXPECT_NE(result.errors.find(c.cause), std::string::npos) << result.errors;
-        EXPECT_EQ(ReadFile(project), before) << c.arguments[0];
+        EXPECT_EQ(ReadFileText(project), before) << c.arguments[0];
     }
 
     const struct {

@@ -1,6 +1,7 @@
 #include "cli/CliTestSupport.h"
 #include "project/Paths.h"
 #include "render/SwfPlayer.h"
+#include "support/FileContents.h"
 #include "support/ImageTestSupport.h"
 #include "support/TempFolder.h"
 
@@ -13,11 +14,6 @@
 #include <sstream>
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A small looping Fire project: 45 frames at 10 frames per second, long enough for its particles.
 class PublishCommandsTest : public ::testing::Test {
@@ -64,8 +60,8 @@ TEST_F(PublishCommandsTest, RenderGivesTheFrameThatPublishingWrites) {
         const ProcessResult rendered =
             RunCli({"render", project, "--frame", frame, "-o", folder.File("still.png")});
         ASSERT_EQ(rendered.exitCode, 0) << rendered.errors;
-        EXPECT_EQ(ReadFile(folder.File("still.png")),
-                  ReadFile(folder.File("frames/loop-" + std::string(5 - frame.size(), '0') + frame + ".png")))
+        EXPECT_EQ(ReadFileText(folder.File("still.png")),
+                  ReadFileText(folder.File("frames/loop-" + std::string(5 - frame.size(), '0') + frame + ".png")))
             << "frame " << frame;
     }
 }
@@ -161,10 +157,10 @@ TEST_F(PublishCommandsTest, EveryFormatPublishesTheSameBytesTwice) {
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         const ProcessResult first = RunCli(arguments);
         ASSERT_EQ(first.exitCode, 0) << c.file << ": " << first.errors;
-        const std::string bytes = ReadFile(folder.File(c.file));
+        const std::string bytes = ReadFileText(folder.File(c.file));
         ASSERT_FALSE(bytes.empty()) << c.file;
         ASSERT_EQ(RunCli(arguments).exitCode, 0);
-        EXPECT_EQ(ReadFile(folder.File(c.file)), bytes) << c.file;
+        EXPECT_EQ(ReadFileText(folder.File(c.file)), bytes) << c.file;
     }
     EXPECT_TRUE(std::filesystem::exists(folder.File("c/clip.html")));
     const ProcessResult probe =

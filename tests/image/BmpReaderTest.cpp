@@ -93,7 +93,7 @@ void ExpectIndexedPicture(const CRgbImage& picture, const std::vector<std::vecto
 }
 
 CRgbImage LoadBmp(const std::vector<std::uint8_t>& bytes) {
-    TempFolder folder;
+    CTempFolder folder;
     CRgbImage picture;
     EXPECT_TRUE(picture.Load(folder.Write("t.bmp", bytes)));
     return picture;

@@ -40,7 +40,7 @@ CRgbImage Smooth(int width, int height) {
 }
 
 TEST(ImageCodecs, LosslessWritersRoundTrip) {
-    TempFolder folder;
+    CTempFolder folder;
     struct Case {
         const char* name;
         bool (*save)(const CRgbImage&, const std::string&);
@@ -53,9 +53,9 @@ TEST(ImageCodecs, LosslessWritersRoundTrip) {
     for (bool withAlpha : {false, true}) {
         const CRgbImage original = MakeGradient(7, 5, withAlpha); // 7 * 3 bytes: padded BMP rows
         for (const Case& c : cases) {
-            ASSERT_TRUE(c.save(original, folder.Path(c.name))) << c.name;
+            ASSERT_TRUE(c.save(original, folder.File(c.name))) << c.name;
             CRgbImage loaded;
-            ASSERT_TRUE(loaded.Load(folder.Path(c.name))) << c.name;
+            ASSERT_TRUE(loaded.Load(folder.File(c.name))) << c.name;
             EXPECT_TRUE(loaded.IsLoaded());
             ASSERT_EQ(loaded.Width(), 7);
             ASSERT_EQ(loaded.Height(), 5);
@@ -66,10 +66,10 @@ TEST(ImageCodecs, LosslessWritersRoundTrip) {
 }
 
 TEST(ImageCodecs, PngKeepsAlphaOnlyWhenAsked) {
-    TempFolder folder;
+    CTempFolder folder;
     const CRgbImage original = MakeGradient(6, 4, true);
     for (bool withAlpha : {false, true}) {
-        const std::string path = folder.Path(withAlpha ? "rgba.png" : "rgb.png");
+        const std::string path = folder.File(withAlpha ? "rgba.png" : "rgb.png");
         ASSERT_TRUE(original.SavePng(path, withAlpha));
         const auto size = std::filesystem::file_size(path);
         // Byte 25 of a PNG is the colour type: 2 RGB, 6 RGBA.
@@ -82,14 +82,14 @@ TEST(ImageCodecs, PngKeepsAlphaOnlyWhenAsked) {
 }
 
 TEST(ImageCodecs, JpegRoundTripIsCloseAndQualityMatters) {
-    TempFolder folder;
+    CTempFolder folder;
     const CRgbImage original = Smooth(48, 32);
-    ASSERT_TRUE(original.SaveJpeg(folder.Path("high.jpg"), 95));
-    ASSERT_TRUE(original.SaveJpeg(folder.Path("low.jpg"), 10));
-    EXPECT_LT(std::filesystem::file_size(folder.Path("low.jpg")),
-              std::filesystem::file_size(folder.Path("high.jpg")));
+    ASSERT_TRUE(original.SaveJpeg(folder.File("high.jpg"), 95));
+    ASSERT_TRUE(original.SaveJpeg(folder.File("low.jpg"), 10));
+    EXPECT_LT(std::filesystem::file_size(folder.File("low.jpg")),
+              std::filesystem::file_size(folder.File("high.jpg")));
     CRgbImage loaded;
-    ASSERT_TRUE(loaded.Load(folder.Path("high.jpg")));
+    ASSERT_TRUE(loaded.Load(folder.File("high.jpg")));
     ASSERT_EQ(loaded.Width(), 48);
     ASSERT_EQ(loaded.Height(), 32);
     EXPECT_LE(LargestDifference(original, loaded), 8);
@@ -124,24 +124,24 @@ bool WriteProgressiveJpeg(const std::string& path, const CRgbImage& picture) {
 }
 
 TEST(ImageCodecs, ProgressiveJpegLoads) {
-    TempFolder folder;
+    CTempFolder folder;
     const CRgbImage original = Smooth(40, 24);
-    ASSERT_TRUE(WriteProgressiveJpeg(folder.Path("p.jpg"), original));
+    ASSERT_TRUE(WriteProgressiveJpeg(folder.File("p.jpg"), original));
     CRgbImage loaded;
-    ASSERT_TRUE(loaded.Load(folder.Path("p.jpg")));
+    ASSERT_TRUE(loaded.Load(folder.File("p.jpg")));
     ASSERT_EQ(loaded.Width(), 40);
     EXPECT_LE(LargestDifference(original, loaded), 8);
 }
 
 TEST(ImageCodecs, ExtensionChoosesTheReader) {
-    TempFolder folder;
+    CTempFolder folder;
     const CRgbImage original = Smooth(16, 16);
-    ASSERT_TRUE(original.SaveJpeg(folder.Path("a.jpg"), 90));
-    std::filesystem::copy_file(folder.Path("a.jpg"), folder.Path("b.JPG"));
-    std::filesystem::copy_file(folder.Path("a.jpg"), folder.Path("c.jpe"));
-    std::filesystem::copy_file(folder.Path("a.jpg"), folder.Path("d.Jif"));
-    std::filesystem::copy_file(folder.Path("a.jpg"), folder.Path("e"));
-    ASSERT_TRUE(original.SavePng(folder.Path("png-named.jpg"), false));
+    ASSERT_TRUE(original.SaveJpeg(folder.File("a.jpg"), 90));
+    std::filesystem::copy_file(folder.File("a.jpg"), folder.File("b.JPG"));
+    std::filesystem::copy_file(folder.File("a.jpg"), folder.File("c.jpe"));
+    std::filesystem::copy_file(folder.File("a.jpg"), folder.File("d.Jif"));
+    std::filesystem::copy_file(folder.File("a.jpg"), folder.File("e"));
+    ASSERT_TRUE(original.SavePng(folder.File("png-named.jpg"), false));
     struct Case {
         const char* name;
         bool loads;
@@ -153,19 +153,19 @@ TEST(ImageCodecs, ExtensionChoosesTheReader) {
                           {"e", false},
                           {"missing.png", false}}) {
         CRgbImage picture = MakeGradient(2, 2);
-        EXPECT_EQ(picture.Load(folder.Path(c.name)), c.loads) << c.name;
+        EXPECT_EQ(picture.Load(folder.File(c.name)), c.loads) << c.name;
         EXPECT_EQ(picture.IsLoaded(), c.loads);
         EXPECT_EQ(picture.IsEmpty(), !c.loads) << c.name;
     }
 }
 
 TEST(ImageCodecs, LoadFitsIntoTheRequestedBox) {
-    TempFolder folder;
-    ASSERT_TRUE(Smooth(2000, 1500).SaveJpeg(folder.Path("big.jpg"), 80));
-    ASSERT_TRUE(MakeGradient(512, 300).SaveBmp(folder.Path("wide.bmp")));
-    ASSERT_TRUE(MakeGradient(100, 400).SavePng(folder.Path("tall.png"), false));
-    ASSERT_TRUE(MakeGradient(30, 20).SavePng(folder.Path("small.png"), false));
-    ASSERT_TRUE(MakeGradient(30, 20).SaveJpeg(folder.Path("small.jpg"), 90));
+    CTempFolder folder;
+    ASSERT_TRUE(Smooth(2000, 1500).SaveJpeg(folder.File("big.jpg"), 80));
+    ASSERT_TRUE(MakeGradient(512, 300).SaveBmp(folder.File("wide.bmp")));
+    ASSERT_TRUE(MakeGradient(100, 400).SavePng(folder.File("tall.png"), false));
+    ASSERT_TRUE(MakeGradient(30, 20).SavePng(folder.File("small.png"), false));
+    ASSERT_TRUE(MakeGradient(30, 20).SaveJpeg(folder.File("small.jpg"), 90));
     struct Case {
         const char* name;
         int maxWidth, maxHeight;
@@ -180,7 +180,7 @@ TEST(ImageCodecs, LoadFitsIntoTheRequestedBox) {
     };
     for (const Case& c : cases) {
         CRgbImage picture;
-        ASSERT_TRUE(picture.Load(folder.Path(c.name), c.maxWidth, c.maxHeight, true, c.allowEnlarge))
+        ASSERT_TRUE(picture.Load(folder.File(c.name), c.maxWidth, c.maxHeight, true, c.allowEnlarge))
             << c.name;
         EXPECT_EQ(picture.Width(), c.width) << c.name;
         EXPECT_EQ(picture.Height(), c.height) << c.name;
@@ -188,11 +188,11 @@ TEST(ImageCodecs, LoadFitsIntoTheRequestedBox) {
 }
 
 TEST(ImageCodecs, NearestFitPicksSourcePixels) {
-    TempFolder folder;
+    CTempFolder folder;
     const CRgbImage original = MakeGradient(8, 8);
-    ASSERT_TRUE(original.SaveBmp(folder.Path("g.bmp")));
+    ASSERT_TRUE(original.SaveBmp(folder.File("g.bmp")));
     CRgbImage half;
-    ASSERT_TRUE(half.Load(folder.Path("g.bmp"), 4, 4));
+    ASSERT_TRUE(half.Load(folder.File("g.bmp"), 4, 4));
     // Rows are chosen counting from the bottom: target row j from the bottom takes source row 2j.
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
@@ -202,13 +202,13 @@ TEST(ImageCodecs, NearestFitPicksSourcePixels) {
 }
 
 TEST(ImageCodecs, WritersRefuseWhatTheyCannotWrite) {
-    TempFolder folder;
+    CTempFolder folder;
     const CRgbImage empty;
-    EXPECT_FALSE(empty.SaveBmp(folder.Path("e.bmp")));
-    EXPECT_FALSE(empty.SavePng(folder.Path("e.png"), true));
-    EXPECT_FALSE(empty.SaveJpeg(folder.Path("e.jpg"), 90));
+    EXPECT_FALSE(empty.SaveBmp(folder.File("e.bmp")));
+    EXPECT_FALSE(empty.SavePng(folder.File("e.png"), true));
+    EXPECT_FALSE(empty.SaveJpeg(folder.File("e.jpg"), 90));
     const CRgbImage picture = MakeGradient(4, 4);
-    const std::string unwritable = folder.Path("no-such-folder/x");
+    const std::string unwritable = folder.File("no-such-folder/x");
     EXPECT_FALSE(picture.SaveBmp(unwritable + ".bmp"));
     EXPECT_FALSE(picture.SavePng(unwritable + ".png", false));
     EXPECT_FALSE(picture.SaveJpeg(unwritable + ".jpg", 90));

@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include "image/RgbImage.h"
+#include "support/FileContents.h"
 #include "support/ImageTestSupport.h"
 
 namespace {
@@ -16,11 +17,6 @@ struct BadFile {
     std::string extension;
     std::vector<std::uint8_t> bytes;
 };
-
-std::vector<std::uint8_t> ReadBack(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::uint8_t> Patched(std::vector<std::uint8_t> bytes, std::size_t offset,
                                   const std::vector<std::uint8_t>& values) {
@@ -57,14 +53,14 @@ std::vector<std::uint8_t> JpegClaiming(std::vector<std::uint8_t> jpeg, unsigned 
     return jpeg;
 }
 
-std::vector<std::uint8_t> SavedWith(const TempFolder& folder, const std::string& name,
+std::vector<std::uint8_t> SavedWith(const CTempFolder& folder, const std::string& name,
                                     bool (*save)(const CRgbImage&, const std::string&)) {
-    EXPECT_TRUE(save(MakeGradient(24, 16), folder.Path(name)));
-    return ReadBack(folder.Path(name));
+    EXPECT_TRUE(save(MakeGradient(24, 16), folder.File(name)));
+    return ReadFileBytes(folder.File(name));
 }
 
 // Valid small files of every format, each checked to load before it is damaged.
-std::vector<BadFile> ValidFiles(const TempFolder& folder) {
+std::vector<BadFile> ValidFiles(const CTempFolder& folder) {
     std::vector<BadFile> files;
     files.push_back({"bmp", "bmp", SavedWith(folder, "v.bmp", [](const CRgbImage& p, const std::string& f) {
                          return p.SaveBmp(f);
@@ -79,10 +75,10 @@ std::vector<BadFile> ValidFiles(const TempFolder& folder) {
     for (std::size_t i = 0; i < indices.size(); ++i) {
         indices[i] = static_cast<GifPixelType>(i * 7 % 4);
     }
-    EXPECT_TRUE(WriteGif(folder.Path("v.gif"), 24, 16, {{0, 0, 24, 16, indices}}));
-    files.push_back({"gif", "gif", ReadBack(folder.Path("v.gif"))});
-    EXPECT_TRUE(WriteTiff(folder.Path("v.tif"), 24, 16, {MakeColorRef(1, 2, 3)}));
-    files.push_back({"tiff", "tif", ReadBack(folder.Path("v.tif"))});
+    EXPECT_TRUE(WriteGif(folder.File("v.gif"), 24, 16, {{0, 0, 24, 16, indices}}));
+    files.push_back({"gif", "gif", ReadFileBytes(folder.File("v.gif"))});
+    EXPECT_TRUE(WriteTiff(folder.File("v.tif"), 24, 16, {MakeColorRef(1, 2, 3)}));
+    files.push_back({"tiff", "tif", ReadFileBytes(folder.File("v.tif"))});
     files.push_back({"pcx", "pcx", PcxHeader(8, 3, 24, 16, 24).Repeat(0x41, 24 * 3 * 16).Data()});
     ByteBuilder tga = TgaHeader(10, 24, 24, 16, 0);
     for (int row = 0; row < 16; ++row) {
@@ -150,7 +146,7 @@ std::vector<BadFile> LyingFiles(const std::vector<BadFile>& valid) {
 }
 
 TEST(ImageCorruptInput, ValidBasesLoad) {
-    TempFolder folder;
+    CTempFolder folder;
     for (const BadFile& file : ValidFiles(folder)) {
         CRgbImage picture;
         EXPECT_TRUE(picture.Load(folder.Write("ok." + file.extension, file.bytes))) << file.name;
@@ -160,7 +156,7 @@ TEST(ImageCorruptInput, ValidBasesLoad) {
 }
 
 TEST(ImageCorruptInput, DamagedAndLyingFilesFailCleanly) {
-    TempFolder folder;
+    CTempFolder folder;
     const auto valid = ValidFiles(folder);
     auto bad = DamagedFiles(valid);
     const auto lying = LyingFiles(valid);

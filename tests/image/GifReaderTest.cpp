@@ -19,8 +19,8 @@ std::vector<GifFrame> DisposalScenario() {
 }
 
 TEST(GifReader, FramesAreCompositedLikeABrowser) {
-    TempFolder folder;
-    const std::string path = folder.Path("anim.gif");
+    CTempFolder folder;
+    const std::string path = folder.File("anim.gif");
     ASSERT_TRUE(WriteGif(path, 4, 2, DisposalScenario()));
     CRgbImage picture;
     ASSERT_TRUE(picture.Load(path));
@@ -46,8 +46,8 @@ TEST(GifReader, FramesAreCompositedLikeABrowser) {
 }
 
 TEST(GifReader, FirstFrameOnlyAndFitting) {
-    TempFolder folder;
-    const std::string path = folder.Path("anim.gif");
+    CTempFolder folder;
+    const std::string path = folder.File("anim.gif");
     ASSERT_TRUE(WriteGif(path, 4, 2, DisposalScenario()));
     CRgbImage single;
     ASSERT_TRUE(single.Load(path, -1, -1, false));
@@ -62,8 +62,8 @@ TEST(GifReader, FirstFrameOnlyAndFitting) {
 }
 
 TEST(GifReader, InterlacedRowsLandInPlace) {
-    TempFolder folder;
-    const std::string path = folder.Path("interlaced.gif");
+    CTempFolder folder;
+    const std::string path = folder.File("interlaced.gif");
     // Rows 0..8 hold index y % 4; stored in the four-pass order 0,8 | 4 | 2,6 | 1,3,5,7.
     std::vector<GifPixelType> stored;
     for (int y : {0, 8, 4, 2, 6, 1, 3, 5, 7}) {

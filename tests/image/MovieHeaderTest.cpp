@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include "image/MovieHeader.h"
+#include "support/FileContents.h"
 #include "support/ImageTestSupport.h"
 
 namespace {
@@ -65,17 +66,17 @@ struct Header {
     int frames = -1, width = -1, height = -1;
 };
 
-Header Probe(const TempFolder& folder, const std::vector<std::uint8_t>& movie) {
+Header Probe(const CTempFolder& folder, const std::vector<std::uint8_t>& movie) {
     Header header;
     const std::string path = folder.Write("movie.swf", movie);
     header.read =
-        ReadMovieHeader(path, folder.Path(""), header.rate, header.frames, header.width, header.height);
-    EXPECT_FALSE(std::filesystem::exists(folder.Path("temp.swf"))); // the scratch copy is always removed
+        ReadMovieHeader(path, folder.File(""), header.rate, header.frames, header.width, header.height);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("temp.swf"))); // the scratch copy is always removed
     return header;
 }
 
 TEST(MovieHeader, PlainAndCompressedMoviesGiveTheirHeader) {
-    TempFolder folder;
+    CTempFolder folder;
     const auto body = MovieBody(0, 6400, 0, 4800, 0x0C00, 42);
     const auto compressed = CompressedMovie(body, static_cast<std::uint32_t>(body.size() + 8));
     for (const auto& movie : {Movie("FWS", body), compressed}) {
@@ -95,20 +96,17 @@ TEST(MovieHeader, PlainAndCompressedMoviesGiveTheirHeader) {
 }
 
 TEST(MovieHeader, CopyInflatesCompressedMovies) {
-    TempFolder folder;
+    CTempFolder folder;
     const auto body = MovieBody(0, 200, 0, 200, 0x1800, 3);
     const std::string source =
         folder.Write("c.swf", CompressedMovie(body, static_cast<std::uint32_t>(body.size() + 8)));
-    ASSERT_TRUE(CopyMovieUncompressed(source, folder.Path("out.swf")));
+    ASSERT_TRUE(CopyMovieUncompressed(source, folder.File("out.swf")));
     std::vector<std::uint8_t> expected = Movie("FWS", body);
-    std::ifstream copied(folder.Path("out.swf"), std::ios::binary);
-    const std::vector<std::uint8_t> actual((std::istreambuf_iterator<char>(copied)),
-                                           std::istreambuf_iterator<char>());
-    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(ReadFileBytes(folder.File("out.swf")), expected);
 }
 
 TEST(MovieHeader, BadMoviesAreRefusedWithoutLeavingFiles) {
-    TempFolder folder;
+    CTempFolder folder;
     const auto body = MovieBody(0, 6400, 0, 4800, 0x0C00, 42);
     auto corrupt = CompressedMovie(body, static_cast<std::uint32_t>(body.size() + 8));
     corrupt[12] ^= 0xFF;
@@ -127,14 +125,14 @@ TEST(MovieHeader, BadMoviesAreRefusedWithoutLeavingFiles) {
     for (const auto& [name, movie] : cases) {
         EXPECT_FALSE(Probe(folder, movie).read) << name;
     }
-    const std::string target = folder.Path("copy.swf");
+    const std::string target = folder.File("copy.swf");
     EXPECT_FALSE(
         CopyMovieUncompressed(folder.Write("absurd.swf", CompressedMovie(body, 0xFFFFFFF0u)), target));
     EXPECT_FALSE(std::filesystem::exists(target));
-    EXPECT_FALSE(CopyMovieUncompressed(folder.Path("missing.swf"), target));
+    EXPECT_FALSE(CopyMovieUncompressed(folder.File("missing.swf"), target));
     int frames = 0, width = 0, height = 0;
     float rate = 0;
-    EXPECT_FALSE(ReadMovieHeader(folder.Path("missing.swf"), folder.Path(""), rate, frames, width, height));
+    EXPECT_FALSE(ReadMovieHeader(folder.File("missing.swf"), folder.File(""), rate, frames, width, height));
 }
 
 } // namespace

@@ -9,7 +9,7 @@ using Rows = std::vector<std::vector<ColorRef>>;
 
 void ExpectPicture(const std::string& name, const std::vector<std::uint8_t>& bytes, const Rows& expected) {
     SCOPED_TRACE(name);
-    TempFolder folder;
+    CTempFolder folder;
     CRgbImage picture;
     ASSERT_TRUE(picture.Load(folder.Write(name, bytes)));
     ASSERT_EQ(picture.Height(), static_cast<int>(expected.size()));

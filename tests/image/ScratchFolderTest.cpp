@@ -23,9 +23,9 @@ void UseScratchFolderAndExit(const std::string& cacheHome, const std::string& re
 }
 
 TEST(ScratchFolder, PerRunFolderUnderTheCacheIsRemovedAtExit) {
-    TempFolder folder;
-    const std::string cacheHome = folder.Path("cache");
-    const std::string report = folder.Path("report.txt");
+    CTempFolder folder;
+    const std::string cacheHome = folder.File("cache");
+    const std::string report = folder.File("report.txt");
     EXPECT_EXIT(UseScratchFolderAndExit(cacheHome, report), testing::ExitedWithCode(0), "");
     std::ifstream in(report);
     std::string scratch, status;

@@ -6,8 +6,8 @@
 namespace {
 
 TEST(TiffReader, PagesBecomeFrames) {
-    TempFolder folder;
-    const std::string path = folder.Path("pages.tif");
+    CTempFolder folder;
+    const std::string path = folder.File("pages.tif");
     const std::vector<ColorRef> pages = {MakeColorRef(10, 20, 30), MakeColorRef(40, 50, 60),
                                          MakeColorRef(70, 80, 90)};
     ASSERT_TRUE(WriteTiff(path, 9, 5, pages));
@@ -27,9 +27,9 @@ TEST(TiffReader, PagesBecomeFrames) {
 }
 
 TEST(TiffReader, MemoryCheckRefusesLargeMultiFramePictures) {
-    TempFolder folder;
-    const std::string big = folder.Path("big.tiff");
-    const std::string half = folder.Path("half.tiff");
+    CTempFolder folder;
+    const std::string big = folder.File("big.tiff");
+    const std::string half = folder.File("half.tiff");
     ASSERT_TRUE(WriteTiff(big, 4000, 3000, {0, 0, 0}));
     ASSERT_TRUE(WriteTiff(half, 2000, 1500, {0, 0, 0}));
 

@@ -4,6 +4,7 @@
 #include "engine/PresetFactory.h"
 #include "project/Archive.h"
 #include "project/EffectProject.h"
+#include "support/FileContents.h"
 #include "support/TempFolder.h"
 
 #include <algorithm>
@@ -20,8 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
 
 Bytes Serialized(CEffectProject& project) {
     CArchive archive;
@@ -56,20 +55,10 @@ std::size_t Find(const Bytes& bytes, const Bytes& pattern) {
     return static_cast<std::size_t>(at - bytes.begin());
 }
 
-void WriteFile(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Loads bytes the way Open does, from a file.
 bool LoadBytes(CEffectProject& project, const Bytes& bytes, const CTempFolder& folder) {
     const std::string path = folder.File("input.pdm");
-    WriteFile(path, bytes);
+    WriteFileBytes(path, bytes);
     std::vector<std::string> messages;
     const bool loaded = project.Load(path, messages);
     EXPECT_TRUE(messages.empty());
@@ -155,7 +144,7 @@ TEST_F(ProjectFileTest, SavedProjectReadsBackIdentically) {
     std::vector<std::string> messages;
     ASSERT_TRUE(loaded.Load(path, messages)) << loaded.LastFileError();
     EXPECT_EQ(Serialized(loaded), Serialized(original));
-    EXPECT_EQ(Serialized(loaded), ReadFile(path));
+    EXPECT_EQ(Serialized(loaded), ReadFileBytes(path));
     EXPECT_EQ(loaded.GetPath(), path);
     EXPECT_FALSE(loaded.IsModified());
     ASSERT_EQ(loaded.EffectCount(), 2);
@@ -434,7 +423,7 @@ TEST_F(ProjectFileTest, FailedSaveKeepsThePreviousFile) {
     CEffectProject project;
     project.InitDefaults();
     ASSERT_TRUE(project.SaveAs(folder.File("keep.pdm")));
-    const Bytes before = ReadFile(folder.File("keep.pdm"));
+    const Bytes before = ReadFileBytes(folder.File("keep.pdm"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1); // no temporary left
 
     EXPECT_FALSE(project.SaveAs(folder.File("missing/keep.pdm")));
@@ -456,7 +445,7 @@ TEST_F(ProjectFileTest, FailedSaveKeepsThePreviousFile) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "the save under a full disk reported success";
-    EXPECT_EQ(ReadFile(folder.File("keep.pdm")), before);
+    EXPECT_EQ(ReadFileBytes(folder.File("keep.pdm")), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 }
 
@@ -466,13 +455,13 @@ TEST_F(ProjectFileTest, SaveIntoAReadOnlyFolderFailsAndKeepsThePreviousFile) {
     CEffectProject project;
     project.InitDefaults();
     ASSERT_TRUE(project.SaveAs(folder.File("keep.pdm")));
-    const Bytes before = ReadFile(folder.File("keep.pdm"));
+    const Bytes before = ReadFileBytes(folder.File("keep.pdm"));
     ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
     project.SetStageWidth(123);
     EXPECT_FALSE(project.Save());
     EXPECT_TRUE(project.IsModified());
     ::chmod(folder.Path().c_str(), 0755);
-    EXPECT_EQ(ReadFile(folder.File("keep.pdm")), before);
+    EXPECT_EQ(ReadFileBytes(folder.File("keep.pdm")), before);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "publish/AviPublisher.h"
 
+#include "support/FileContents.h"
 #include "support/FileSizeLimit.h"
 #include "support/ProcessRunner.h"
 #include "support/TempFolder.h"
@@ -82,13 +83,6 @@ double Psnr(const Frame& expected, const std::string& actual, std::size_t offset
     }
     const double meanSquare = squares / static_cast<double>(expected.size());
     return meanSquare == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / meanSquare);
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 struct AviJob {
@@ -232,7 +226,7 @@ TEST_P(AviCodecRoundTripTest, DecodesToTheFramesThatWentIn) {
 
     const std::string again = folder_.File("again.avi");
     ASSERT_TRUE(Publish(again, job, frames));
-    EXPECT_TRUE(ReadFile(path) == ReadFile(again)) << "output differs between two identical runs";
+    EXPECT_TRUE(ReadFileText(path) == ReadFileText(again)) << "output differs between two identical runs";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -374,6 +368,40 @@ TEST_F(AviPublisherTest, OpenRefusals) {
         EXPECT_FALSE(publisher.IsOpen());
         EXPECT_FALSE(publisher.Close());
         EXPECT_FALSE(std::filesystem::exists(path)) << "a refused Open writes nothing";
+    }
+}
+
+TEST_F(AviPublisherTest, OpenSaysWhyItFailed) {
+    const DibHeader good = MakeDibHeader(64, 48, 24);
+    const std::string path = folder_.File("movie.avi");
+    std::filesystem::create_directory(folder_.File("taken.avi"));
+    const struct {
+        const char* name;
+        std::string path;
+        DibHeader header;
+        std::uint32_t codec;
+        std::string cause;
+    } cases[] = {
+        {"missing folder", folder_.File("missing/movie.avi"), good, uncompressedFourcc,
+         "the folder " + folder_.File("missing") + " does not exist"},
+        // The folder speaks before the compressor.
+        {"missing folder and alpha into MJPEG", folder_.File("missing/movie.avi"), MakeDibHeader(64, 48, 32),
+         MakeFourcc('M', 'J', 'P', 'G'), "the folder " + folder_.File("missing") + " does not exist"},
+        {"alpha into MJPEG", path, MakeDibHeader(64, 48, 32), MakeFourcc('M', 'J', 'P', 'G'),
+         "the compressor Motion JPEG cannot take 64 x 48 frames with alpha"},
+        {"too wide for MPEG-4", path, MakeDibHeader(9000, 16, 24), MakeFourcc('X', 'V', 'I', 'D'),
+         "the compressor MPEG-4 Part 2 (Xvid compatible) cannot take 9000 x 16 frames"},
+        {"unknown compressor", path, good, MakeFourcc('Q', 'Z', 'X', '9'),
+         "the compressor Unknown cannot take 64 x 48 frames"},
+        {"a folder in the file's place", folder_.File("taken.avi"), good, uncompressedFourcc,
+         "the file could not be created"},
+    };
+    for (const auto& c : cases) {
+        CAviPublisher publisher;
+        const SOpenResult opened = publisher.Open(c.path, c.header, 5, framesPerSecond, c.codec,
+                                                  defaultQuality, defaultKeyFrameRate, defaultDataRate);
+        EXPECT_FALSE(opened.Opened()) << c.name;
+        EXPECT_EQ(opened.cause, c.cause) << c.name;
     }
 }
 
@@ -565,7 +593,7 @@ TEST_P(AviPartTest, EveryFrameIsIndexedAndDecodes) {
     const std::string path = folder_.File("movie.avi");
     ASSERT_TRUE(Publish(path, job, frames));
 
-    const std::string file = ReadFile(path);
+    const std::string file = ReadFileText(path);
     const std::vector<RiffPart> parts = TopLevelParts(file);
     ASSERT_FALSE(parts.empty());
     EXPECT_EQ(parts[0].form, "AVI ");

@@ -3,6 +3,7 @@
 #include "publish/BitReader.h"
 #include "publish/SparkDecoder.h"
 #include "publish/SyntheticFrames.h"
+#include "support/Checksum.h"
 
 #include <gtest/gtest.h>
 
@@ -180,13 +181,6 @@ TEST(H263Encoder, SceneCutGivesIntraMacroblocksInAPPicture) {
 
 // --- Golden output ---------------------------------------------------------------------------
 
-std::uint64_t Fnv1a(std::uint64_t hash, const std::uint8_t* data, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) {
-        hash = (hash ^ data[i]) * 0x100000001B3ull;
-    }
-    return hash;
-}
-
 struct CGoldenCase {
     const char* name;
     CSyntheticScene scene;
@@ -203,7 +197,7 @@ class H263EncoderGolden : public testing::TestWithParam<CGoldenCase> {};
 TEST_P(H263EncoderGolden, OutputIsUnchanged) {
     const CGoldenCase c = GetParam();
     CH263Encoder encoder;
-    std::uint64_t checksum = 0xCBF29CE484222325ull;
+    std::uint64_t checksum = kFnv1aStart;
     for (int index = 0; index < 10; ++index) {
         const std::vector<std::uint8_t> picture = SyntheticPicture(c.scene, c.width, c.height, index);
         ASSERT_TRUE(EncodePicture(encoder, index, 5, c.width, c.height, picture, c.quantiser));

@@ -1,5 +1,6 @@
 #include "publish/HtmlPage.h"
 
+#include "support/FileContents.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +18,6 @@ TEST(HtmlPage, ColourTextIsSixLowercaseDigitsRedGreenBlue) {
     EXPECT_EQ(ColourText(MakeColorRef(0, 0, 255)), "0000ff");
     EXPECT_EQ(ColourText(MakeColorRef(0x12, 0xAB, 0x0C)), "12ab0c");
     EXPECT_EQ(ColourText(MakeColorRef(1, 2, 3) | 0x02000000u), "010203"); // the high byte is no colour
-}
-
-std::string ReadText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 TEST(HtmlPage, PageEmbedsTheMovieAtItsSizeOnTheBackgroundColour) {
@@ -53,7 +47,7 @@ TEST(HtmlPage, PageEmbedsTheMovieAtItsSizeOnTheBackgroundColour) {
                                  "</TABLE>\n"
                                  "</BODY>\n"
                                  "</HTML>\n";
-    EXPECT_EQ(ReadText(path), expected);
+    EXPECT_EQ(ReadFileText(path), expected);
 }
 
 TEST(HtmlPage, FileNamesCannotBreakOutOfTheirAttributes) {
@@ -67,7 +61,7 @@ TEST(HtmlPage, ReplacesAnOldPageAndReportsAnUnwritablePlace) {
     const std::string path = folder.File("Movie.html");
     ASSERT_TRUE(WriteHtmlPage(path, "Old.swf", 100, 100, MakeColorRef(255, 255, 255)));
     ASSERT_TRUE(WriteHtmlPage(path, "New.swf", 100, 100, MakeColorRef(255, 255, 255)));
-    EXPECT_EQ(ReadText(path).find("Old.swf"), std::string::npos);
+    EXPECT_EQ(ReadFileText(path).find("Old.swf"), std::string::npos);
     EXPECT_FALSE(WriteHtmlPage(folder.File("no/such/folder/Movie.html"), "Movie.swf", 100, 100, 0));
     EXPECT_FALSE(WriteHtmlPage("/dev/full", "Movie.swf", 100, 100, 0));
 }

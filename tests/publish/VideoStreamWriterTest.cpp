@@ -3,6 +3,8 @@
 #include "image/RgbImage.h"
 #include "publish/BitReader.h"
 #include "publish/SyntheticFrames.h"
+#include "support/Checksum.h"
+#include "support/FileContents.h"
 #include "support/ProcessRunner.h"
 #include "support/TempFolder.h"
 
@@ -23,15 +25,8 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
 // The FLV header and its metadata tag.
 constexpr std::size_t flvHeaderSize = 64;
-
-Bytes ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 std::uint32_t Le(const Bytes& b, std::size_t at, int size) {
     std::uint32_t value = 0;
@@ -81,15 +76,7 @@ bool WriteStream(const std::string& path, bool flv, const CStream& s) {
 
 // The bytes of a stream written to path; empty when writing failed.
 Bytes WrittenFile(const std::string& path, bool flv, const CStream& s) {
-    return WriteStream(path, flv, s) ? ReadFile(path) : Bytes{};
-}
-
-std::uint64_t Fnv1a(const Bytes& bytes) {
-    std::uint64_t hash = 0xCBF29CE484222325ull;
-    for (std::uint8_t byte : bytes) {
-        hash = (hash ^ byte) * 0x100000001B3ull;
-    }
-    return hash;
+    return WriteStream(path, flv, s) ? ReadFileBytes(path) : Bytes{};
 }
 
 // --- FLV -------------------------------------------------------------------------------------
@@ -336,13 +323,13 @@ TEST(VideoStreamWriter, SameInputGivesTheSameBytes) {
     ASSERT_TRUE(WriteStream(folder.File("b.swf"), false, stream));
     ASSERT_TRUE(WriteStream(folder.File("a.flv"), true, stream));
     ASSERT_TRUE(WriteStream(folder.File("b.flv"), true, stream));
-    EXPECT_EQ(ReadFile(folder.File("a.swf")), ReadFile(folder.File("b.swf")));
-    EXPECT_EQ(ReadFile(folder.File("a.flv")), ReadFile(folder.File("b.flv")));
+    EXPECT_EQ(ReadFileBytes(folder.File("a.swf")), ReadFileBytes(folder.File("b.swf")));
+    EXPECT_EQ(ReadFileBytes(folder.File("a.flv")), ReadFileBytes(folder.File("b.flv")));
     // Changes of these checksums change the published files and must be on purpose.
-    EXPECT_EQ(Fnv1a(ReadFile(folder.File("a.swf"))), 0x94aa5822993781d2ull)
-        << std::hex << Fnv1a(ReadFile(folder.File("a.swf")));
-    EXPECT_EQ(Fnv1a(ReadFile(folder.File("a.flv"))), 0x57ca29f463b54c92ull)
-        << std::hex << Fnv1a(ReadFile(folder.File("a.flv")));
+    EXPECT_EQ(Fnv1a(ReadFileBytes(folder.File("a.swf"))), 0x94aa5822993781d2ull)
+        << std::hex << Fnv1a(ReadFileBytes(folder.File("a.swf")));
+    EXPECT_EQ(Fnv1a(ReadFileBytes(folder.File("a.flv"))), 0x57ca29f463b54c92ull)
+        << std::hex << Fnv1a(ReadFileBytes(folder.File("a.flv")));
 }
 
 TEST(VideoStreamWriter, KeyFramesComeAtTheIntervalAndNeverLessThanEveryFrame) {
@@ -351,7 +338,7 @@ TEST(VideoStreamWriter, KeyFramesComeAtTheIntervalAndNeverLessThanEveryFrame) {
         CTempFolder folder;
         const CStream stream{.keyFrameInterval = interval};
         ASSERT_TRUE(WriteStream(folder.File("k.flv"), true, stream));
-        const Bytes file = ReadFile(folder.File("k.flv"));
+        const Bytes file = ReadFileBytes(folder.File("k.flv"));
         std::string found;
         for (std::size_t at = flvHeaderSize; at + 16 <= file.size(); at += 4 + 11 + Be(file, at + 5, 3)) {
             found += file[at + 15] == 0x12 ? 'K' : 'I';
@@ -425,7 +412,7 @@ TEST(VideoStreamWriter, FramesOutOfOrderOrOfAnotherSizeAreRefusedAndLeaveTheFile
     EXPECT_FALSE(writer.WriteFrame(3, frame.data(), 16, 16)); // beyond the frame count
     EXPECT_FALSE(writer.WriteFrame(2, frame.data(), 16, 16)); // twice
     EXPECT_TRUE(writer.Close());
-    const Bytes file = ReadFile(path);
+    const Bytes file = ReadFileBytes(path);
     std::size_t tags = 0;
     for (std::size_t at = flvHeaderSize; at + 16 <= file.size(); at += 4 + 11 + Be(file, at + 5, 3)) {
         ++tags;
@@ -450,7 +437,7 @@ TEST(VideoStreamWriter, TakesFramesAsThreeChannelPictures) {
     EXPECT_TRUE(byBytes.WriteFrame(0, bgr.data(), 24, 16));
     EXPECT_TRUE(byPicture.Close());
     EXPECT_TRUE(byBytes.Close());
-    EXPECT_EQ(ReadFile(folder.File("a.flv")), ReadFile(folder.File("b.flv")));
+    EXPECT_EQ(ReadFileBytes(folder.File("a.flv")), ReadFileBytes(folder.File("b.flv")));
 }
 
 TEST(VideoStreamWriter, WriteErrorsAreReportedNotHidden) {
@@ -489,7 +476,7 @@ TEST(VideoStreamWriter, AbandonedRunLeavesTheFileUnfinished) {
         const Bytes frame = SyntheticFrame(CSyntheticScene::Flat, 16, 16, 0);
         ASSERT_TRUE(writer.WriteFrame(0, frame.data(), 16, 16));
     }
-    const Bytes file = ReadFile(path);
+    const Bytes file = ReadFileBytes(path);
     EXPECT_EQ(Le(file, 4, 4), 68696u); // the placeholder length stays
     EXPECT_NE(Le(file, file.size() - 2, 2), 0u);
 }

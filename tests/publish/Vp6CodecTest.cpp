@@ -1,6 +1,7 @@
 #include "publish/Vp6Codec.h"
 
 #include "publish/VideoStreamWriter.h"
+#include "support/FileContents.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,6 @@
 #include <vector>
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
 
 // What the fake compressor keeps between openings, like an installed compressor's saved state.
 struct CFakeCompressorState {
@@ -95,11 +94,6 @@ Bytes StateWithMarker(std::int32_t marker) {
     }
     Put(state, 8, marker);
     return state;
-}
-
-Bytes ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 TEST(Vp6Codec, WithoutACompressorFlash8IsRefused) {
@@ -219,7 +213,7 @@ TEST(Vp6Codec, StreamWriterCarriesTheCompressorsFrames) {
         EXPECT_EQ(fake.frameNumbers, (std::vector<int>{0, 1, 2, 3}));
         ASSERT_EQ(fake.frames.size(), 4u);
         EXPECT_EQ(fake.frames[2], Bytes(width * height * 3, 20));
-        const Bytes file = ReadFile(path);
+        const Bytes file = ReadFileBytes(path);
         if (flv) {
             // Tags after the 64-byte header: type byte, then the crop byte (12 columns, 6 rows).
             std::size_t at = 64;

@@ -156,7 +156,7 @@ std::vector<SBadMovie> BadMovies() {
 }
 
 TEST(SwfBadMovieTest, BadMoviesFailToOpenOrPlayWhatTheyCan) {
-    TempFolder folder;
+    CTempFolder folder;
     for (const SBadMovie& c : BadMovies()) {
         CSwfPlayer player;
         ASSERT_EQ(player.Open(folder.Write("bad.swf", c.bytes)), c.opens) << c.name;

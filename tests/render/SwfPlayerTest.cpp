@@ -26,9 +26,9 @@ CRgbImage Draw(CSwfPlayer& player, int frame, int width, int height, bool withAl
     return picture;
 }
 
-CSwfPlayer& Open(CSwfPlayer& player, const TempFolder& folder, const CSwfTestMovie& movie,
+CSwfPlayer& Open(CSwfPlayer& player, const CTempFolder& folder, const CSwfTestMovie& movie,
                  bool compressed = false) {
-    EXPECT_TRUE(player.Open(movie.Write(folder.Path(compressed ? "movie-c.swf" : "movie.swf"), compressed)));
+    EXPECT_TRUE(player.Open(movie.Write(folder.File(compressed ? "movie-c.swf" : "movie.swf"), compressed)));
     return player;
 }
 
@@ -45,7 +45,7 @@ CSwfTestMovie MovingSquareMovie() {
 }
 
 TEST(SwfPlayerTest, ReadsUncompressedAndCompressedMoviesAlike) {
-    TempFolder folder;
+    CTempFolder folder;
     for (const bool compressed : {false, true}) {
         CSwfPlayer player;
         Open(player, folder, MovingSquareMovie(), compressed);
@@ -59,7 +59,7 @@ TEST(SwfPlayerTest, ReadsUncompressedAndCompressedMoviesAlike) {
 }
 
 TEST(SwfPlayerTest, FollowsTheDisplayListInAnyOrderOfFrames) {
-    TempFolder folder;
+    CTempFolder folder;
     CSwfPlayer player;
     Open(player, folder, MovingSquareMovie());
     struct SExpected {
@@ -80,7 +80,7 @@ TEST(SwfPlayerTest, FollowsTheDisplayListInAnyOrderOfFrames) {
 }
 
 TEST(SwfPlayerTest, ShowAllFitsTheStageCentredWithTheBackgroundAround) {
-    TempFolder folder;
+    CTempFolder folder;
     CSwfTestMovie movie(40, 20);
     movie.Background(0, 0, 255)
         .RectShape(1, 0, 0, 800, 400, kGreen)
@@ -101,7 +101,7 @@ TEST(SwfPlayerTest, ShowAllFitsTheStageCentredWithTheBackgroundAround) {
 }
 
 TEST(SwfPlayerTest, DrawsDepthsInOrderWithColourTransformsAndClipLayers) {
-    TempFolder folder;
+    CTempFolder folder;
     CSwfTestMovie movie(40, 20);
     movie.Background(0, 0, 255).RectShape(1, 0, 0, 800, 400, kRed).RectShape(2, 0, 0, 400, 400, kGreen);
     // Frame 0: green (depth 3) over red (depth 2). Frame 1: red at half alpha over green.
@@ -132,7 +132,7 @@ TEST(SwfPlayerTest, DrawsDepthsInOrderWithColourTransformsAndClipLayers) {
 }
 
 TEST(SwfPlayerTest, SpritesRunTheirOwnTimelineFromTheFrameTheyArePlacedIn) {
-    TempFolder folder;
+    CTempFolder folder;
     CSwfTestMovie movie(20, 10);
     movie.RectShape(1, 0, 0, 200, 200, kRed).RectShape(2, 0, 0, 200, 200, kGreen);
     movie.Sprite(
@@ -159,7 +159,7 @@ TEST(SwfPlayerTest, SpritesRunTheirOwnTimelineFromTheFrameTheyArePlacedIn) {
 }
 
 TEST(SwfPlayerTest, RgbaPicturesLeaveTheBackgroundTransparentAndTheBackgroundColourCanBeSet) {
-    TempFolder folder;
+    CTempFolder folder;
     CSwfPlayer player;
     Open(player, folder, MovingSquareMovie());
     const CRgbImage rgba = Draw(player, 0, 40, 20, true);
@@ -173,7 +173,7 @@ TEST(SwfPlayerTest, RgbaPicturesLeaveTheBackgroundTransparentAndTheBackgroundCol
 
 // "Read from background" measures a movie's transparency by drawing it on white and on black.
 TEST(SwfPlayerTest, AlphaMeasuredFromWhiteAndBlackRenders) {
-    TempFolder folder;
+    CTempFolder folder;
     CSwfTestMovie movie(40, 20);
     movie.Background(0, 0, 255).RectShape(1, 0, 0, 200, 200, kRed).RectShape(2, 400, 0, 600, 200, kGreen);
     movie.Place({.depth = 1, .characterId = 1}).Place({.depth = 2, .characterId = 2, .alphaMultiply = 128});
@@ -195,7 +195,7 @@ TEST(SwfPlayerTest, AlphaMeasuredFromWhiteAndBlackRenders) {
 }
 
 TEST(SwfPlayerTest, TellsOnceWhatItLeavesOut) {
-    TempFolder folder;
+    CTempFolder folder;
     CSwfPlayer plain;
     Open(plain, folder, MovingSquareMovie());
     Draw(plain, 3, 40, 20);

@@ -1,29 +1,9 @@
 #include "support/ImageTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <random>
 
-#include <gtest/gtest.h>
 #include <tiffio.h>
-
-TempFolder::TempFolder() {
-    std::random_device seed;
-    root_ = std::filesystem::path(testing::TempDir()) / ("vantorix-image-" + std::to_string(seed()));
-    std::filesystem::create_directories(root_);
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-}
-
-std::string TempFolder::Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-    const std::string path = Path(name);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return path;
-}
 
 ByteBuilder& ByteBuilder::U8(unsigned value) {
     data_.push_back(static_cast<std::uint8_t>(value));

@@ -1,28 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gif_lib.h>
 
 #include "image/RgbImage.h"
-
-// A fresh folder for one test's files, removed afterwards.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string Path(const std::string& name) const { return (root_ / name).string(); }
-    std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
-
-private:
-    std::filesystem::path root_;
-};
+#include "support/TempFolder.h"
 
 // Little-endian byte builder for hand-made file fixtures.
 class ByteBuilder {

@@ -1,5 +1,7 @@
 #include "support/TempFolder.h"
 
+#include "support/FileContents.h"
+
 #include <cstdlib>
 #include <stdexcept>
 #include <vector>
@@ -16,4 +18,10 @@ CTempFolder::CTempFolder() {
 CTempFolder::~CTempFolder() {
     std::error_code error;
     std::filesystem::remove_all(path_, error);
+}
+
+std::string CTempFolder::Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+    const std::string path = File(name);
+    WriteFileBytes(path, bytes);
+    return path;
 }

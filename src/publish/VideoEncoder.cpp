@@ -1,4 +1,4 @@
-#include "publish/AviFrameEncoder.h"
+#include "publish/VideoEncoder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -44,50 +44,45 @@ bool IsRgbLayout(AVPixelFormat format) {
            (layout->flags & (AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BITSTREAM)) == 0;
 }
 
-const char* EncoderPixelFormat(const AviCompressor& compressor, const DibHeader& input) {
-    return input.bitCount == 32 ? compressor.pixelFormat32 : compressor.pixelFormat24;
-}
-
 } // namespace
 
-void CAviFrameEncoder::ContextDeleter::operator()(AVCodecContext* context) const {
+void CVideoEncoder::ContextDeleter::operator()(AVCodecContext* context) const {
     avcodec_free_context(&context);
 }
-void CAviFrameEncoder::FrameDeleter::operator()(AVFrame* frame) const {
+void CVideoEncoder::FrameDeleter::operator()(AVFrame* frame) const {
     av_frame_free(&frame);
 }
-void CAviFrameEncoder::PacketDeleter::operator()(AVPacket* packet) const {
+void CVideoEncoder::PacketDeleter::operator()(AVPacket* packet) const {
     av_packet_free(&packet);
 }
-void CAviFrameEncoder::ConverterDeleter::operator()(SwsContext* converter) const {
+void CVideoEncoder::ConverterDeleter::operator()(SwsContext* converter) const {
     sws_freeContext(converter);
 }
 
-CAviFrameEncoder::CAviFrameEncoder() = default;
-CAviFrameEncoder::~CAviFrameEncoder() = default;
+CVideoEncoder::CVideoEncoder() = default;
+CVideoEncoder::~CVideoEncoder() = default;
 
-bool CAviFrameEncoder::Open(const AviCompressor& compressor, const DibHeader& input, std::uint32_t rate,
-                            int quality, int keyFrameRate) {
-    if (context_ || !IsSupportedInputHeader(input) || input.width > compressor.maxDimension ||
-        input.height > compressor.maxDimension || EncoderPixelFormat(compressor, input) == nullptr ||
-        rate == 0) {
+bool CVideoEncoder::Open(const SVideoEncoding& encoding) {
+    if (context_ || encoding.encoderName == nullptr || encoding.pixelFormat == nullptr ||
+        encoding.rate == 0 || encoding.timeScale == 0 || encoding.width <= 0 || encoding.height <= 0) {
         return false;
     }
-    if (!OpenCodec(compressor, input, rate, quality, keyFrameRate) || !OpenConverter(compressor, input)) {
+    if (!OpenCodec(encoding) || !OpenConverter(encoding)) {
         converter_.reset();
         frame_.reset();
         packet_.reset();
         context_.reset();
         return false;
     }
-    KeepStreamFormat(compressor, input);
+    const AVCodecContext& context = *context_;
+    extraData_.assign(context.extradata, context.extradata + std::max(context.extradata_size, 0));
+    bitsPerCodedSample_ = std::max(context.bits_per_coded_sample, 0);
     return true;
 }
 
-bool CAviFrameEncoder::OpenCodec(const AviCompressor& compressor, const DibHeader& input, std::uint32_t rate,
-                                 int quality, int keyFrameRate) {
-    const AVCodec* codec = avcodec_find_encoder_by_name(compressor.encoderName);
-    const AVPixelFormat pixelFormat = av_get_pix_fmt(EncoderPixelFormat(compressor, input));
+bool CVideoEncoder::OpenCodec(const SVideoEncoding& encoding) {
+    const AVCodec* codec = avcodec_find_encoder_by_name(encoding.encoderName);
+    const AVPixelFormat pixelFormat = av_get_pix_fmt(encoding.pixelFormat);
     if (codec == nullptr || pixelFormat == AV_PIX_FMT_NONE) {
         return false;
     }
@@ -96,31 +91,32 @@ bool CAviFrameEncoder::OpenCodec(const AviCompressor& compressor, const DibHeade
         return false;
     }
     AVCodecContext& context = *context_;
-    context.width = input.width;
-    context.height = input.height;
+    context.width = encoding.width;
+    context.height = encoding.height;
     context.pix_fmt = pixelFormat;
-    context.color_range = compressor.fullRangeYuv ? AVCOL_RANGE_JPEG : AVCOL_RANGE_UNSPECIFIED;
-    av_reduce(&context.time_base.num, &context.time_base.den, aviStreamScale, rate,
+    context.color_range = encoding.fullRangeYuv ? AVCOL_RANGE_JPEG : AVCOL_RANGE_UNSPECIFIED;
+    av_reduce(&context.time_base.num, &context.time_base.den, encoding.timeScale, encoding.rate,
               largestTimeBaseDenominator);
     context.framerate = av_inv_q(context.time_base);
     // One thread and bit-exact output: the same frames must always give the same file.
     context.thread_count = 1;
     context.flags |= AV_CODEC_FLAG_BITEXACT;
-    context.max_b_frames = 0; // AVI keeps no time stamps, so frames must leave in display order
-    if (keyFrameRate >= 0) {
-        context.gop_size = KeyFrameInterval(keyFrameRate);
+    // Some containers (AVI) keep no time stamps, so frames must leave in display order.
+    context.max_b_frames = 0;
+    if (encoding.keyFrameRate >= 0) {
+        context.gop_size = KeyFrameInterval(encoding.keyFrameRate);
     }
-    if (compressor.quality == CompressorQuality::QuantiserScale) {
+    if (encoding.quantiserQuality) {
         context.flags |= AV_CODEC_FLAG_QSCALE;
-        context.global_quality = QuantiserScale(quality) * FF_QP2LAMBDA;
+        context.global_quality = QuantiserScale(encoding.quality) * FF_QP2LAMBDA;
         frameQuality_ = context.global_quality;
     }
     return avcodec_open2(context_.get(), codec, nullptr) == 0;
 }
 
-bool CAviFrameEncoder::OpenConverter(const AviCompressor& compressor, const DibHeader& input) {
+bool CVideoEncoder::OpenConverter(const SVideoEncoding& encoding) {
     const AVCodecContext& context = *context_;
-    inputBytesPerPixel_ = input.bitCount / 8;
+    inputBytesPerPixel_ = encoding.withAlpha ? 4 : 3;
     frame_.reset(av_frame_alloc());
     packet_.reset(av_packet_alloc());
     if (!frame_ || !packet_) {
@@ -141,35 +137,21 @@ bool CAviFrameEncoder::OpenConverter(const AviCompressor& compressor, const DibH
         }
         return true;
     }
-    const AVPixelFormat source = input.bitCount == 32 ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR24;
+    const AVPixelFormat source = encoding.withAlpha ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR24;
     converter_.reset(sws_getContext(context.width, context.height, source, context.width, context.height,
                                     context.pix_fmt, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr,
                                     nullptr, nullptr));
     if (!converter_) {
         return false;
     }
-    if (compressor.fullRangeYuv) {
+    if (encoding.fullRangeYuv) {
         const int* coefficients = sws_getCoefficients(SWS_CS_ITU601);
         sws_setColorspaceDetails(converter_.get(), coefficients, 1, coefficients, 1, 0, 1 << 16, 1 << 16);
     }
     return true;
 }
 
-void CAviFrameEncoder::KeepStreamFormat(const AviCompressor& compressor, const DibHeader& input) {
-    const AVCodecContext& context = *context_;
-    extraData_.assign(context.extradata, context.extradata + std::max(context.extradata_size, 0));
-    outputFormat_ = input;
-    outputFormat_.size = static_cast<std::uint32_t>(40 + extraData_.size());
-    // Some decoders (Huffyuv) read their pixel layout from the bit count.
-    if (context.bits_per_coded_sample > 0) {
-        outputFormat_.bitCount = static_cast<std::uint16_t>(context.bits_per_coded_sample);
-    }
-    outputFormat_.compression = compressor.fourcc;
-    outputFormat_.sizeImage = static_cast<std::uint32_t>(static_cast<std::uint64_t>(input.width) *
-                                                         input.height * outputFormat_.bitCount / 8);
-}
-
-bool CAviFrameEncoder::Encode(const std::uint8_t* pixels, const PacketSink& sink) {
+bool CVideoEncoder::Encode(const std::uint8_t* pixels, const PacketSink& sink) {
     if (!context_ || flushed_ || pixels == nullptr || av_frame_make_writable(frame_.get()) < 0) {
         return false;
     }
@@ -184,7 +166,7 @@ bool CAviFrameEncoder::Encode(const std::uint8_t* pixels, const PacketSink& sink
     return avcodec_send_frame(context_.get(), frame_.get()) == 0 && Drain(sink);
 }
 
-void CAviFrameEncoder::ConvertToYuv(const std::uint8_t* pixels) {
+void CVideoEncoder::ConvertToYuv(const std::uint8_t* pixels) {
     // The input rows run bottom-up; reading them with a negative stride hands the encoder the
     // top row first.
     const int rowBytes = context_->width * inputBytesPerPixel_;
@@ -197,7 +179,7 @@ void CAviFrameEncoder::ConvertToYuv(const std::uint8_t* pixels) {
 
 // RGB layouts are plain rearrangements of the bytes; copying them here keeps every value exact
 // (the scaler rounds alpha on its way into planar layouts).
-void CAviFrameEncoder::CopyIntoRgbFrame(const std::uint8_t* pixels) {
+void CVideoEncoder::CopyIntoRgbFrame(const std::uint8_t* pixels) {
     const AVPixFmtDescriptor* layout = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame_->format));
     const int width = frame_->width;
     const int height = frame_->height;
@@ -219,7 +201,7 @@ void CAviFrameEncoder::CopyIntoRgbFrame(const std::uint8_t* pixels) {
     }
 }
 
-bool CAviFrameEncoder::Flush(const PacketSink& sink) {
+bool CVideoEncoder::Flush(const PacketSink& sink) {
     if (!context_ || flushed_) {
         return false;
     }
@@ -227,7 +209,7 @@ bool CAviFrameEncoder::Flush(const PacketSink& sink) {
     return avcodec_send_frame(context_.get(), nullptr) == 0 && Drain(sink);
 }
 
-bool CAviFrameEncoder::Drain(const PacketSink& sink) {
+bool CVideoEncoder::Drain(const PacketSink& sink) {
     for (;;) {
         const int result = avcodec_receive_packet(context_.get(), packet_.get());
         if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) {

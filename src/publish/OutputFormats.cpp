@@ -1,0 +1,101 @@
+#include "publish/OutputFormats.h"
+
+#include "project/EffectProject.h"
+#include "project/Paths.h"
+#include "publish/AviCodecs.h"
+#include "publish/AviFrameSink.h"
+#include "publish/GifAnimationWriter.h"
+#include "publish/ImageSequenceWriter.h"
+#include "publish/VideoFrameSink.h"
+
+namespace {
+
+std::unique_ptr<CFrameSink> MakeAviSink(const CEffectProject& project) {
+    CAviFrameSink::SSettings settings;
+    settings.path = OutputFilePath(project, *FindOutputFormat(PublishFormat::Avi));
+    settings.width = project.PublishWidth();
+    settings.height = project.PublishHeight();
+    settings.withAlpha = project.PublishIsTransparent();
+    settings.frameCount = project.PublishFrameCount();
+    settings.framesPerSecond = project.PublishFrameRate();
+    settings.codec = project.AviCodec();
+    settings.quality = project.AviQuality();
+    settings.keyFrameRate = project.AviKeyFrameRate();
+    settings.dataRate = project.AviDataRate();
+    return std::make_unique<CAviFrameSink>(settings);
+}
+
+std::unique_ptr<CFrameSink> MakeImageSink(const CEffectProject& project) {
+    CImageSequenceWriter::SSettings settings;
+    settings.folder = project.OutputFolder();
+    settings.name = project.MovieName();
+    settings.format = static_cast<int>(project.GetImageFormat());
+    settings.jpegQuality = project.JpegQuality();
+    settings.alphaSeparately = project.SaveAlphaSeparately();
+    return std::make_unique<CImageSequenceWriter>(settings);
+}
+
+std::unique_ptr<CFrameSink> MakeVideoSink(const CEffectProject& project, PublishFormat format) {
+    const bool flv = format == PublishFormat::Flv;
+    const int quality = flv ? project.FlvQuality() : project.SwfQuality();
+    CVideoFrameSink::SSettings settings;
+    settings.path = OutputFilePath(project, *FindOutputFormat(format));
+    settings.flv = flv;
+    settings.framesPerSecond = project.PublishFrameRate();
+    settings.frameCount = project.PublishFrameCount();
+    settings.width = project.PublishWidth();
+    settings.height = project.PublishHeight();
+    settings.quantiser = CEffectProject::QualityQuantizer(quality);
+    settings.bitRate = CEffectProject::QualityBitRate(quality);
+    settings.codec = static_cast<int>(project.GetVideoCodec());
+    settings.createHtml = project.SwfCreateHtml();
+    settings.htmlColour = project.PublishFlatColor();
+    return std::make_unique<CVideoFrameSink>(settings);
+}
+
+std::unique_ptr<CFrameSink> MakeSwfSink(const CEffectProject& project) {
+    return MakeVideoSink(project, PublishFormat::Swf);
+}
+
+std::unique_ptr<CFrameSink> MakeFlvSink(const CEffectProject& project) {
+    return MakeVideoSink(project, PublishFormat::Flv);
+}
+
+std::unique_ptr<CFrameSink> MakeGifSink(const CEffectProject& project) {
+    return std::make_unique<CGifAnimationWriter>(CGifAnimationWriter::SSettings{
+        OutputFilePath(project, *FindOutputFormat(PublishFormat::GifAnimation)), project.PublishWidth(),
+        project.PublishHeight(), project.PublishFrameRate(), project.GifColorBits(),
+        project.PublishIsTransparent()});
+}
+
+const SOutputFormat formats[] = {
+    {PublishFormat::Avi, "avi", ".avi", true, maxAviDimension, MakeAviSink},
+    {PublishFormat::Swf, "swf", ".swf", false, CVideoStreamWriter::largestSwfSide, MakeSwfSink},
+    {PublishFormat::Flv, "flv", ".flv", false, CVideoStreamWriter::largestSorensonSide, MakeFlvSink},
+    {PublishFormat::ImageFiles, "images", "", true, 0, MakeImageSink},
+    {PublishFormat::GifAnimation, "gif", ".gif", true, CGifAnimationWriter::MaxDimension, MakeGifSink},
+};
+
+} // namespace
+
+std::span<const SOutputFormat> OutputFormats() {
+    return formats;
+}
+
+const SOutputFormat* FindOutputFormat(PublishFormat format) {
+    for (const SOutputFormat& entry : formats)
+        if (entry.format == format)
+            return &entry;
+    return nullptr;
+}
+
+const SOutputFormat* FindOutputFormat(std::string_view name) {
+    for (const SOutputFormat& entry : formats)
+        if (entry.name == name)
+            return &entry;
+    return nullptr;
+}
+
+std::string OutputFilePath(const CEffectProject& project, const SOutputFormat& format) {
+    return WithoutExtension(project.OutputPath()) + format.extension;
+}
