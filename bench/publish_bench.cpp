@@ -3,7 +3,8 @@
 // with the CPU and the OpenGL renderer side by side: the real publish run (pre-build included),
 // which writes on a second thread, then a one-thread pass timing each step (simulate, draw, read
 // back, write). Two stages: the default 300 x 300 one scaled to the output, and the stage set to
-// 640 x 480. Ends with the peak memory of a 1920 x 1080 PNG run.
+// 640 x 480; then the PNG sequence again with an SWF vector movie as the background, and one
+// movie frame drawn on its own. Ends with the peak memory of a 1920 x 1080 PNG run.
 //
 //   build/bin/publish_bench [frames]
 
@@ -43,6 +44,11 @@ struct SCase {
 
 // Whether the stage is set to the output size (otherwise it keeps the default 300 x 300).
 bool stageAtOutputSize = false;
+// The 640 x 480 vector movie (about 900 edges, gradients and translucent fills) that serves as
+// the movie background.
+const std::string movieBackground = VANTORIX_SOURCE_DIR "/tests/render/fixtures/freehep-stage-640x480.swf";
+// Whether the project has the movie as its background.
+bool withMovieBackground = false;
 
 void Configure(CEffectProject& project, const SCase& c, int width, int height, int frames,
                const std::string& folder) {
@@ -52,6 +58,11 @@ void Configure(CEffectProject& project, const SCase& c, int width, int height, i
         project.SetStageHeight(height);
     }
     project.SetDuration(frames);
+    if (withMovieBackground) {
+        project.SetUseBackgroundImage(true);
+        project.SetBackgroundPath(movieBackground);
+        project.SetImageBackground(PublishBackground::Workspace); // the background is drawn
+    }
     project.SetPublishFormat(c.format);
     project.SetOutputFolder(folder + "/frames");
     project.SetOutputPath(folder + "/movie");
@@ -127,10 +138,6 @@ double TimeRun(const SCase& c, FrameRenderer drawing, int width, int height, int
     return frames / seconds;
 }
 
-// The 640 x 480 vector movie (about 900 edges, gradients and translucent fills) that serves as
-// the movie background below.
-const std::string movieBackground = VANTORIX_SOURCE_DIR "/tests/render/fixtures/freehep-stage-640x480.swf";
-
 // Drawing one frame of the movie background on its own.
 void TimeMovieFrame(int frames) {
     CSwfPlayer player;
@@ -173,7 +180,12 @@ int main(int argc, char** argv) {
                 TimeSteps(c, drawing, 640, 480, frames, folder);
     }
 
-    std::printf("\n");
+    std::printf("\nThe same with a 640 x 480 SWF vector movie as the background, stage 640 x 480\n");
+    withMovieBackground = true;
+    TimeSteps(cases[0], FrameRenderer::Cpu, 640, 480, frames, folder);
+    std::printf("%-16s publish run %6.1f frames/s (pre-build included)\n", cases[0].name,
+                TimeRun(cases[0], FrameRenderer::Cpu, 640, 480, frames, folder));
+    withMovieBackground = false;
     TimeMovieFrame(frames);
 
     stageAtOutputSize = false;

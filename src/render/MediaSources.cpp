@@ -143,8 +143,7 @@ void CMediaSources::LoadBackground() {
         return;
     }
     background_ = OpenMediaOrNote("background", file, kind, 0);
-    // A movie without a player still counts as the background: its frames stay black.
-    if (background_ || kind == MediaKind::Movie) {
+    if (background_) {
         backgroundKind_ = kind;
     }
 }
@@ -159,8 +158,7 @@ void CMediaSources::LoadEffectSource(const CParticleEffect& effect) {
         return;
     }
     source_ = OpenMediaOrNote("effect source", file, kind, kSourceFitSize);
-    // A movie without a player still counts as the source: its frames stay black.
-    if (source_ || kind == MediaKind::Movie) {
+    if (source_) {
         sourceKind_ = kind;
     }
 }

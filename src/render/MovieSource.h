@@ -26,6 +26,6 @@ public:
     virtual bool DrawFrame(int frame, CRgbImage& picture) = 0;
 };
 
-// The player for a movie file (the "swf" extension), already open; null when no player can play
-// it. Until a movie player is written there is none, and a movie background or source stays black.
+// The player for a movie file (the "swf" extension), already open; null when it cannot be played
+// (CSwfMovieSource).
 std::unique_ptr<CMovieSource> OpenMovie(const std::string& path);

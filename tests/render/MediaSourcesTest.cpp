@@ -7,6 +7,7 @@
 
 #include "engine/ParticleEffect.h"
 #include "render/RenderTestSupport.h"
+#include "render/SwfTestMovie.h"
 #include "support/ImageTestSupport.h"
 #include "support/TempFolder.h"
 
@@ -216,7 +217,7 @@ TEST_F(MediaSourcesTest, PublishingSkipsAnUndrawnAnimatedBackgroundUnlessParticl
     }
 }
 
-TEST_F(MediaSourcesTest, MissingFilesAndMoviesGiveBlackFramesAndNothingToDraw) {
+TEST_F(MediaSourcesTest, MissingFilesGiveBlackFramesAndNothingToDraw) {
     ASSERT_TRUE(TwoBandPicture(12, 12, 0xFFFFFF, 0xFFFFFF).SaveBmp(folder_.File("gone.bmp")));
     UseBackground(folder_.File("gone.bmp"));
     ASSERT_TRUE(media_->SetEffectSource(folder_.File("gone.bmp")).accepted);
@@ -227,17 +228,36 @@ TEST_F(MediaSourcesTest, MissingFilesAndMoviesGiveBlackFramesAndNothingToDraw) {
     EXPECT_FALSE(media_->HasEffectSourcePicture());
     EXPECT_EQ(media_->BackgroundFrame().Width(), 12);
     EXPECT_EQ(PixelBytes(media_->BackgroundFrame(), 5, 5), (std::vector<int>{0, 0, 0}));
+}
 
-    WriteMovie(folder_.File("movie.swf"), 12, 12);
-    UseBackground(folder_.File("movie.swf"));
+// A 12 x 12 movie on blue whose red 4 x 4 square stands at the left in frame 0 and at the right in
+// frame 1 plays as the background and as an effect source, frame n mod 2, rows bottom-up.
+TEST_F(MediaSourcesTest, MovieBackgroundsAndSourcesPlayTheirFrames) {
+    CSwfTestMovie movie(12, 12);
+    movie.Background(0, 0, 255).RectShape(1, 0, 0, 80, 80, 0xFF0000FF);
+    movie.Place({.depth = 1, .characterId = 1}).ShowFrame();
+    movie.Place({.depth = 1, .move = true, .tx = 160}).ShowFrame();
+    movie.Tag(77, std::vector<std::uint8_t>(100, ' ')); // metadata: the header probe reads 100 bytes
+    UseBackground(movie.Write(folder_.File("movie.swf")));
     ASSERT_TRUE(media_->SetEffectSource(folder_.File("movie.swf")).accepted);
     media_->LoadMedia();
-    media_->ProduceMediaFrame(30);
     EXPECT_EQ(media_->BackgroundKind(), MediaKind::Movie);
-    EXPECT_EQ(media_->EffectSourceKind(), MediaKind::Movie);
-    EXPECT_FALSE(media_->HasBackgroundPicture());
-    EXPECT_FALSE(media_->HasEffectSourcePicture());
-    EXPECT_EQ(media_->EffectSourceFrame().Width(), 12);
+    EXPECT_TRUE(media_->HasBackgroundPicture());
+    EXPECT_TRUE(media_->HasEffectSourcePicture());
+    for (const int frame : {0, 3, 2}) {
+        media_->ProduceMediaFrame(frame);
+        for (const CRgbImage* picture : {&media_->BackgroundFrame(), &media_->EffectSourceFrame()}) {
+            ASSERT_EQ(picture->Width(), 12);
+            // The square covers rows 0..3 from the top: rows 8..11 bottom-up.
+            EXPECT_EQ(PixelAt(*picture, 1, 10),
+                      frame % 2 == 0 ? MakeColorRef(255, 0, 0) : MakeColorRef(0, 0, 255))
+                << "frame " << frame;
+            EXPECT_EQ(PixelAt(*picture, 9, 10),
+                      frame % 2 == 1 ? MakeColorRef(255, 0, 0) : MakeColorRef(0, 0, 255))
+                << "frame " << frame;
+            EXPECT_EQ(PixelAt(*picture, 5, 2), MakeColorRef(0, 0, 255));
+        }
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "render/SwfPlayer.h"
 #include "render/SwfTestMovie.h"
 #include "support/ImageTestSupport.h"
+#include "support/TempFolder.h"
 
 namespace {
 
