@@ -11,7 +11,9 @@
 #include <QUrl>
 
 #include "app/ErrorReportDialog.h"
+#include "app/PreferencesDialog.h"
 #include "app/ProjectLoader.h"
+#include "app/PublishPage.h"
 #include "app/SelectEffectPage.h"
 #include "app/TitledPage.h"
 #include "app/UserPrompts.h"
@@ -71,11 +73,13 @@ void CMainWindow::CreatePages() {
     tabs_->AddPage(new CWorkspacePage(*this, prompts_, tabs_));
     tabs_->AddPage(new CTitledPage(
         *this, "Fine Tune", "Density, speed, size, life and the colours of each particle type.", tabs_));
-    tabs_->AddPage(new CTitledPage(*this, "Publish", "The output format and its settings.", tabs_));
+    tabs_->AddPage(new CPublishPage(*this, prompts_, nullptr, tabs_));
 }
 
 void CMainWindow::CreateMenus() {
     CreateFileMenu();
+    menuBar()->addMenu("&Tools")->addAction("&Preferences", this,
+                                            [this] { CPreferencesDialog(settings_, this).exec(); });
     CreateHelpMenu();
 }
 

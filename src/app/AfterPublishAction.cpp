@@ -1,0 +1,88 @@
+#include "app/AfterPublishAction.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+#include "app/PublishPrompts.h"
+#include "project/EffectProject.h"
+#include "project/Paths.h"
+#include "project/SettingsStore.h"
+#include "publish/ImageSequenceWriter.h"
+#include "publish/OutputFormats.h"
+
+const char* const kAfterPublishSection = "AfterPublishAction";
+const char* const kActionKey = "Action";
+const char* const kRememberActionKey = "RememberAction";
+
+namespace {
+
+// The action a run takes when none was ever stored.
+constexpr int kDefaultRunAction = static_cast<int>(AfterPublishAction::OpenTargetFolder);
+
+std::string FirstPicturePath(const CEffectProject& project) {
+    CImageSequenceWriter::SSettings settings;
+    settings.folder = project.OutputFolder();
+    settings.name = project.MovieName();
+    settings.format = static_cast<int>(project.GetImageFormat());
+    return CImageSequenceWriter(settings).FramePath(0);
+}
+
+std::string PreviewPath(const CEffectProject& project, const SOutputFormat& format) {
+    if (format.WritesFolder()) {
+        return FirstPicturePath(project);
+    }
+    const std::string movie = OutputFilePath(project, format);
+    if (format.format == PublishFormat::Swf && project.SwfCreateHtml()) {
+        return WithoutExtension(movie) + ".html";
+    }
+    return movie;
+}
+
+std::string FolderPath(const CEffectProject& project, const SOutputFormat& format) {
+    return format.WritesFolder() ? project.OutputFolder() : FolderOf(OutputFilePath(project, format));
+}
+
+} // namespace
+
+QStringList AfterPublishActionTexts() {
+    return {"Do nothing", "Open the target folder", "Preview result"};
+}
+
+QString AfterPublishTarget(const CEffectProject& project, int action) {
+    const SOutputFormat* format = FindOutputFormat(project.GetPublishFormat());
+    if (format == nullptr) {
+        return {};
+    }
+    switch (static_cast<AfterPublishAction>(action)) {
+    case AfterPublishAction::PreviewResult:
+        return QString::fromStdString(PreviewPath(project, *format));
+    case AfterPublishAction::OpenTargetFolder:
+        return QString::fromStdString(FolderPath(project, *format));
+    default:
+        return {};
+    }
+}
+
+void RunAfterPublishAction(const CEffectProject& project, const CSettingsStore& settings,
+                           CPublishPrompts& prompts) {
+    if (settings.GetInt(kAfterPublishSection, kRememberActionKey, 0) == 0 &&
+        !prompts.ConfirmAfterPublishAction(settings)) {
+        return;
+    }
+    const QString target =
+        AfterPublishTarget(project, settings.GetInt(kAfterPublishSection, kActionKey, kDefaultRunAction));
+    if (!target.isEmpty()) {
+        prompts.OpenLocalPath(target);
+    }
+}
+
+QComboBox* NewActionChoice(const CSettingsStore& settings, QWidget* parent, QLabel*& label) {
+    auto* combo = new QComboBox(parent);
+    combo->addItems(AfterPublishActionTexts());
+    const int stored = settings.GetInt(kAfterPublishSection, kActionKey, kDefaultDialogAction);
+    combo->setCurrentIndex(stored >= 0 && stored < combo->count() ? stored : kDefaultDialogAction);
+    label = new QLabel("After publishing", parent);
+    label->setBuddy(combo);
+    combo->setAccessibleName(label->text());
+    return combo;
+}

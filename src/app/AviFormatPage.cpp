@@ -1,0 +1,62 @@
+#include "app/AviFormatPage.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/PublishPrompts.h"
+#include "app/UserPrompts.h"
+#include "project/EffectProject.h"
+#include "publish/AviCodecs.h"
+
+namespace {
+
+const char* const kIncompatibleWithAlphaText =
+    "The choosen CODEC is not compatible to publish settings. It either does not support the publish "
+    "dimension or it does not support alpha/transparency";
+const char* const kIncompatibleSizeText =
+    "The choosen CODEC is not compatible to publish settings. It does not support the publish dimension.";
+
+} // namespace
+
+CAviFormatPage::CAviFormatPage(CDocumentHost& host, CUserPrompts& prompts, CPublishPrompts& publishPrompts,
+                               const SOutputFormat& format, QWidget* parent)
+    : CFormatPage(host, prompts, publishPrompts, format, parent) {
+    codec_ = new QLineEdit(this);
+    codec_->setReadOnly(true);
+    auto* change = new QPushButton("Change", this);
+    change->setToolTip("Choose the AVI compressor");
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(codec_, 1);
+    layout->addWidget(change);
+    AddRow("Codec", row);
+    codec_->setAccessibleName("Codec");
+    connect(change, &QPushButton::clicked, this, &CAviFormatPage::ChangeCodec);
+}
+
+void CAviFormatPage::UpdateFormatControls() {
+    codec_->setText(QString::fromStdString(CodecDisplayName(Project().AviCodec())));
+}
+
+void CAviFormatPage::ChangeCodec() {
+    CEffectProject& project = Project();
+    const SAviCodecChoice current{project.AviCodec(), project.AviQuality(), project.AviKeyFrameRate(),
+                                  project.AviDataRate()};
+    const std::optional<SAviCodecChoice> chosen = PublishPrompts().ChooseAviCodec(current);
+    if (chosen) {
+        const bool transparent = project.AviBackground() == PublishBackground::Transparent;
+        const DibHeader input =
+            MakeDibHeader(project.PublishWidth(), project.PublishHeight(), transparent ? 32 : 24);
+        if (IsCodecCompatible(chosen->fourcc, input)) {
+            project.SetAviCodec(chosen->fourcc);
+            project.SetAviQuality(chosen->quality);
+            project.SetAviKeyFrameRate(chosen->keyFrameRate);
+            project.SetAviDataRate(chosen->dataRate);
+        } else {
+            Prompts().ShowError(transparent ? kIncompatibleWithAlphaText : kIncompatibleSizeText);
+        }
+    }
+    Changed();
+}

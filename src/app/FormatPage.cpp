@@ -1,0 +1,303 @@
+#include "app/FormatPage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "app/ColorSwatch.h"
+#include "app/PublishPrompts.h"
+#include "app/UserPrompts.h"
+#include "project/EffectProject.h"
+#include "publish/OutputFormats.h"
+
+// How the page reaches the size and background settings of its format in the project.
+struct SFormatSizeAccess {
+    PublishFormat format;
+    const SPublishSize& (CEffectProject::*size)() const;
+    void (CEffectProject::*setUseProjectSize)(bool);
+    void (CEffectProject::*setKeepAspect)(bool);
+    void (CEffectProject::*setWidth)(int);
+    void (CEffectProject::*setHeight)(int);
+    void (CEffectProject::*setBackground)(PublishBackground);
+};
+
+namespace {
+
+const SFormatSizeAccess kSizeAccess[] = {
+    {PublishFormat::Avi, &CEffectProject::AviSize, &CEffectProject::SetAviUseProjectSize,
+     &CEffectProject::SetAviKeepAspect, &CEffectProject::SetAviWidth, &CEffectProject::SetAviHeight,
+     &CEffectProject::SetAviBackground},
+    {PublishFormat::Swf, &CEffectProject::SwfSize, &CEffectProject::SetSwfUseProjectSize,
+     &CEffectProject::SetSwfKeepAspect, &CEffectProject::SetSwfWidth, &CEffectProject::SetSwfHeight,
+     &CEffectProject::SetSwfBackground},
+    {PublishFormat::Flv, &CEffectProject::FlvSize, &CEffectProject::SetFlvUseProjectSize,
+     &CEffectProject::SetFlvKeepAspect, &CEffectProject::SetFlvWidth, &CEffectProject::SetFlvHeight,
+     &CEffectProject::SetFlvBackground},
+    {PublishFormat::ImageFiles, &CEffectProject::ImageSize, &CEffectProject::SetImageUseProjectSize,
+     &CEffectProject::SetImageKeepAspect, &CEffectProject::SetImageWidth, &CEffectProject::SetImageHeight,
+     &CEffectProject::SetImageBackground},
+    {PublishFormat::GifAnimation, &CEffectProject::GifSize, &CEffectProject::SetGifUseProjectSize,
+     &CEffectProject::SetGifKeepAspect, &CEffectProject::SetGifWidth, &CEffectProject::SetGifHeight,
+     &CEffectProject::SetGifBackground},
+};
+
+const char* const kBackgroundTexts[] = {"Flat color", "Workspace", "Transparent"};
+// Wider than the project's limits, so that a size typed past them shows the value it was clamped to.
+constexpr int kLargestTypedSize = 99999;
+
+const SFormatSizeAccess* SizeAccessOf(PublishFormat format) {
+    for (const SFormatSizeAccess& access : kSizeAccess) {
+        if (access.format == format) {
+            return &access;
+        }
+    }
+    return nullptr;
+}
+
+void ShowValue(QSpinBox* field, int value) {
+    const QSignalBlocker block(field);
+    field->setValue(value);
+}
+
+QString FileFilterOf(const SOutputFormat& format) {
+    switch (format.format) {
+    case PublishFormat::Avi:
+        return "Windows Video Files (*.avi)";
+    case PublishFormat::Swf:
+        return "Macromedia Flash Files (*.swf)";
+    case PublishFormat::Flv:
+        return "Flash Video File (*.flv)";
+    case PublishFormat::GifAnimation:
+        return "GIF Animation Files (*.gif)";
+    default:
+        return QString("%1 Files (*%2)").arg(QString(format.name).toUpper(), format.extension);
+    }
+}
+
+} // namespace
+
+CFormatPage::CFormatPage(CDocumentHost& host, CUserPrompts& prompts, CPublishPrompts& publishPrompts,
+                         const SOutputFormat& format, QWidget* parent)
+    : CWorkflowPage(host, QString(format.name).toUpper(), parent), prompts_(prompts),
+      publishPrompts_(publishPrompts), format_(format), size_(SizeAccessOf(format.format)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    sizeGrid_ = new QGridLayout;
+    formatGrid_ = new QGridLayout;
+    outputGrid_ = new QGridLayout;
+    layout->addLayout(sizeGrid_);
+    layout->addLayout(formatGrid_);
+    layout->addLayout(outputGrid_);
+    layout->addStretch(1);
+    if (size_ != nullptr) {
+        CreateSizeRows();
+        ConnectSizeControls();
+    }
+    CreateOutputRow();
+}
+
+void CFormatPage::CreateSizeRows() {
+    useProjectSize_ =
+        new QCheckBox(format_.format == PublishFormat::Avi ? "Use current project dimension and frame rate"
+                                                           : "Use current project dimension",
+                      this);
+    width_ = new QSpinBox(this);
+    height_ = new QSpinBox(this);
+    for (QSpinBox* field : {width_, height_}) {
+        field->setRange(0, kLargestTypedSize);
+        field->setKeyboardTracking(false);
+    }
+    keepAspect_ = new QCheckBox("Keep aspect ratio", this);
+    background_ = new QComboBox(this);
+    for (int index = 0; index < (format_.carriesAlpha ? 3 : 2); ++index) {
+        background_->addItem(kBackgroundTexts[index]);
+    }
+    flatColour_ = new CColorSwatch(this);
+    flatColour_->setAccessibleName("Background color");
+    sizeGrid_->addWidget(useProjectSize_, 0, 0, 1, 4);
+    sizeGrid_->addWidget(LabelFor("Width", width_), 1, 0);
+    sizeGrid_->addWidget(width_, 1, 1);
+    sizeGrid_->addWidget(LabelFor("Height", height_), 1, 2);
+    sizeGrid_->addWidget(height_, 1, 3);
+    sizeGrid_->addWidget(keepAspect_, 2, 0, 1, 4);
+    sizeGrid_->addWidget(LabelFor("Background", background_), 3, 0);
+    sizeGrid_->addWidget(background_, 3, 1, 1, 2);
+    sizeGrid_->addWidget(flatColour_, 3, 3);
+    sizeGrid_->setColumnStretch(4, 1);
+}
+
+void CFormatPage::CreateOutputRow() {
+    output_ = new QLineEdit(this);
+    output_->setReadOnly(true);
+    browse_ = new QPushButton("Browse", this);
+    outputGrid_->addWidget(LabelFor(format_.WritesFolder() ? "Output folder" : "Output file", output_), 0, 0);
+    outputGrid_->addWidget(output_, 0, 1);
+    outputGrid_->addWidget(browse_, 0, 2);
+    connect(browse_, &QPushButton::clicked, this, &CFormatPage::BrowseOutput);
+}
+
+void CFormatPage::ConnectSizeControls() {
+    connect(useProjectSize_, &QCheckBox::clicked, this, [this] {
+        ToggleUseProjectSize();
+        Changed();
+    });
+    connect(keepAspect_, &QCheckBox::clicked, this, [this] {
+        ToggleKeepAspect();
+        Changed();
+    });
+    connect(width_, &QSpinBox::valueChanged, this, &CFormatPage::Commit);
+    connect(height_, &QSpinBox::valueChanged, this, &CFormatPage::Commit);
+    connect(background_, &QComboBox::activated, this, [this](int index) {
+        StoreBackground(index);
+        Changed();
+    });
+    connect(flatColour_, &CColorSwatch::ColourChanged, this, &CFormatPage::Commit);
+}
+
+QLabel* CFormatPage::AddRow(const QString& text, QWidget* control) {
+    const int row = formatGrid_->rowCount();
+    QLabel* label = LabelFor(text, control);
+    formatGrid_->addWidget(label, row, 0);
+    formatGrid_->addWidget(control, row, 1);
+    return label;
+}
+
+void CFormatPage::AddRow(QWidget* control) {
+    formatGrid_->addWidget(control, formatGrid_->rowCount(), 0, 1, 3);
+}
+
+QComboBox* CFormatPage::ChoiceCombo(const QStringList& entries, const std::function<void(int)>& store) {
+    auto* combo = new QComboBox(this);
+    combo->addItems(entries);
+    connect(combo, &QComboBox::activated, this, [this, store](int index) {
+        store(index);
+        Changed();
+    });
+    return combo;
+}
+
+QCheckBox* CFormatPage::ToggleBox(const QString& text, const std::function<void()>& toggle) {
+    auto* box = new QCheckBox(text, this);
+    connect(box, &QCheckBox::clicked, this, [this, toggle] {
+        toggle();
+        Changed();
+    });
+    return box;
+}
+
+void CFormatPage::Changed() {
+    UpdateControls();
+    Host().Refresh();
+}
+
+void CFormatPage::Apply() {
+    if (!IsActive()) {
+        return;
+    }
+    if (size_ != nullptr) {
+        ApplySize();
+    }
+    ApplyFormatControls();
+    Host().Refresh();
+}
+
+void CFormatPage::ApplySize() {
+    CEffectProject& project = Project();
+    const SPublishSize& size = (project.*size_->size)();
+    if (!size.useProjectSize) {
+        if (width_->value() != shownWidth_) {
+            (project.*size_->setWidth)(width_->value());
+        }
+        if (!size.keepAspect && height_->value() != shownHeight_) {
+            (project.*size_->setHeight)(height_->value());
+        }
+    }
+    if (project.FormatBackground(format_.format) == PublishBackground::FlatColor) {
+        project.SetPublishFlatColor(flatColour_->Colour());
+    }
+}
+
+void CFormatPage::UpdateControls() {
+    if (!IsActive()) {
+        return;
+    }
+    if (size_ != nullptr) {
+        UpdateSizeControls();
+    }
+    output_->setText(OutputText());
+    UpdateFormatControls();
+}
+
+void CFormatPage::UpdateSizeControls() {
+    const CEffectProject& project = Project();
+    const SPublishSize& size = (project.*size_->size)();
+    // The AVI frame is rounded to even sizes when published, so it shows what will be published.
+    const bool avi = format_.format == PublishFormat::Avi;
+    const int width = avi ? project.PublishWidth() : size.width;
+    const int height = avi ? project.PublishHeight() : size.height;
+    ShowValue(width_, width);
+    ShowValue(height_, height);
+    shownWidth_ = width;
+    shownHeight_ = height;
+    useProjectSize_->setChecked(size.useProjectSize);
+    keepAspect_->setChecked(size.keepAspect);
+    width_->setEnabled(!size.useProjectSize);
+    keepAspect_->setEnabled(!size.useProjectSize);
+    height_->setEnabled(!size.useProjectSize && !size.keepAspect);
+    const PublishBackground background = project.FormatBackground(format_.format);
+    background_->setCurrentIndex(static_cast<int>(background));
+    flatColour_->setVisible(background == PublishBackground::FlatColor);
+    flatColour_->SetColour(project.PublishFlatColor());
+}
+
+void CFormatPage::ToggleUseProjectSize() {
+    CEffectProject& project = Project();
+    (project.*size_->setUseProjectSize)(!(project.*size_->size)().useProjectSize);
+}
+
+void CFormatPage::ToggleKeepAspect() {
+    CEffectProject& project = Project();
+    (project.*size_->setKeepAspect)(!(project.*size_->size)().keepAspect);
+}
+
+void CFormatPage::StoreBackground(int index) {
+    (Project().*size_->setBackground)(static_cast<PublishBackground>(index));
+}
+
+QString CFormatPage::OutputText() const {
+    const CEffectProject& project = Project();
+    if (format_.WritesFolder()) {
+        return QString::fromStdString(project.OutputFolder());
+    }
+    return QString::fromStdString(OutputFilePath(project, format_));
+}
+
+void CFormatPage::BrowseOutput() {
+    if (format_.WritesFolder()) {
+        ChooseOutputFolder();
+    } else {
+        ChooseOutputFile();
+    }
+    Changed();
+}
+
+void CFormatPage::ChooseOutputFile() {
+    const QString path = publishPrompts_.ChooseOutputFile(FileFilterOf(format_), OutputText());
+    if (!path.isEmpty()) {
+        Project().SetOutputPath(path.toStdString());
+    }
+}
+
+void CFormatPage::ChooseOutputFolder() {
+    const QString folder = publishPrompts_.ChooseOutputFolder(OutputText());
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+        Project().SetOutputFolder(folder.toStdString());
+    }
+}

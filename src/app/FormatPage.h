@@ -1,0 +1,83 @@
+#pragma once
+
+#include <functional>
+
+#include "app/WorkflowPage.h"
+
+class CColorSwatch;
+class CPublishPrompts;
+class CUserPrompts;
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+struct SFormatSizeAccess;
+struct SOutputFormat;
+
+// The settings of one publish format inside the Publish page: the output size (the stage's, or a
+// width and height of its own, optionally keeping the stage's aspect), the background, the output
+// file or folder with "Browse", and the rows a format adds. It fills its controls only while it
+// is active, that is while the Publish page shows it for the project's publish format.
+class CFormatPage : public CWorkflowPage {
+    Q_OBJECT
+public:
+    CFormatPage(CDocumentHost& host, CUserPrompts& prompts, CPublishPrompts& publishPrompts,
+                const SOutputFormat& format, QWidget* parent = nullptr);
+
+    const SOutputFormat& Format() const { return format_; }
+    void Apply() override;
+    void UpdateControls() override;
+    // Runs the output chooser, as "Browse" does.
+    void BrowseOutput();
+
+protected:
+    CUserPrompts& Prompts() const { return prompts_; }
+    CPublishPrompts& PublishPrompts() const { return publishPrompts_; }
+    // Adds a row of the format's own controls, between the size and the output rows.
+    QLabel* AddRow(const QString& label, QWidget* control);
+    void AddRow(QWidget* control);
+    // A combo of fixed entries whose choice runs store with its index, then refreshes the page.
+    QComboBox* ChoiceCombo(const QStringList& entries, const std::function<void(int)>& store);
+    // A check box that runs toggle, then refreshes the page.
+    QCheckBox* ToggleBox(const QString& text, const std::function<void()>& toggle);
+    // Called while the page is active: the format's own controls.
+    virtual void UpdateFormatControls() {}
+    virtual void ApplyFormatControls() {}
+    // Runs a change made by one control: stores it, re-reads the page, tells the host.
+    void Changed();
+
+private:
+    void CreateSizeRows();
+    void CreateOutputRow();
+    void ConnectSizeControls();
+    void UpdateSizeControls();
+    void ApplySize();
+    void ToggleUseProjectSize();
+    void ToggleKeepAspect();
+    void StoreBackground(int index);
+    void ChooseOutputFile();
+    void ChooseOutputFolder();
+    QString OutputText() const;
+
+    CUserPrompts& prompts_;
+    CPublishPrompts& publishPrompts_;
+    const SOutputFormat& format_;
+    const SFormatSizeAccess* size_;
+    QGridLayout* sizeGrid_ = nullptr;
+    QGridLayout* formatGrid_ = nullptr;
+    QGridLayout* outputGrid_ = nullptr;
+    QCheckBox* useProjectSize_ = nullptr;
+    QSpinBox* width_ = nullptr;
+    QSpinBox* height_ = nullptr;
+    // What the size fields showed, so that only a size the user changed is stored.
+    int shownWidth_ = 0;
+    int shownHeight_ = 0;
+    QCheckBox* keepAspect_ = nullptr;
+    QComboBox* background_ = nullptr;
+    CColorSwatch* flatColour_ = nullptr;
+    QLineEdit* output_ = nullptr;
+    QPushButton* browse_ = nullptr;
+};

@@ -1,0 +1,66 @@
+#include "app/ImageFormatPage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+#include "project/EffectProject.h"
+
+namespace {
+
+// The spin goes below the lowest quality the project keeps, which then shows what was stored.
+constexpr int kLowestTypedJpegQuality = 40;
+constexpr int kHighestJpegQuality = 100;
+
+} // namespace
+
+CImageFormatPage::CImageFormatPage(CDocumentHost& host, CUserPrompts& prompts,
+                                   CPublishPrompts& publishPrompts, const SOutputFormat& format,
+                                   QWidget* parent)
+    : CFormatPage(host, prompts, publishPrompts, format, parent) {
+    pictureFormat_ =
+        ChoiceCombo({"BMP Images", "JPEG Images", "PNG Images", "TIFF Images"},
+                    [this](int index) { Project().SetImageFormat(static_cast<ImageFormat>(index)); });
+    jpegQuality_ = new QSpinBox(this);
+    jpegQuality_->setRange(kLowestTypedJpegQuality, kHighestJpegQuality);
+    jpegQuality_->setKeyboardTracking(false);
+    name_ = new QLineEdit(this);
+    alphaSeparately_ = ToggleBox("Save alpha as a seperate BMP file", [this] {
+        Project().SetSaveAlphaSeparately(!Project().SaveAlphaSeparately());
+    });
+    AddRow("Format", pictureFormat_);
+    jpegQualityLabel_ = AddRow("Quality", jpegQuality_);
+    AddRow("Name", name_);
+    AddRow(alphaSeparately_);
+    connect(jpegQuality_, &QSpinBox::valueChanged, this, [this](int quality) {
+        Project().SetJpegQuality(quality);
+        Changed();
+    });
+    CommitOnEditingFinished(name_);
+}
+
+void CImageFormatPage::ApplyFormatControls() {
+    const std::string name = name_->text().trimmed().toStdString();
+    if (!name.empty()) {
+        Project().SetMovieName(name);
+    }
+}
+
+void CImageFormatPage::UpdateFormatControls() {
+    const CEffectProject& project = Project();
+    pictureFormat_->setCurrentIndex(static_cast<int>(project.GetImageFormat()));
+    const bool jpeg = project.GetImageFormat() == ImageFormat::Jpeg;
+    jpegQuality_->setVisible(jpeg);
+    jpegQualityLabel_->setVisible(jpeg);
+    const QSignalBlocker block(jpegQuality_);
+    jpegQuality_->setValue(project.JpegQuality());
+    const QString name = QString::fromStdString(project.MovieName());
+    if (name_->text() != name) {
+        name_->setText(name);
+    }
+    alphaSeparately_->setChecked(project.SaveAlphaSeparately());
+}

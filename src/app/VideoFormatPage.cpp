@@ -1,0 +1,61 @@
+#include "app/VideoFormatPage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+
+#include "app/PublishPrompts.h"
+#include "app/UserPrompts.h"
+#include "project/EffectProject.h"
+#include "publish/OutputFormats.h"
+#include "publish/Vp6Codec.h"
+
+CVideoFormatPage::CVideoFormatPage(CDocumentHost& host, CUserPrompts& prompts,
+                                   CPublishPrompts& publishPrompts, const SOutputFormat& format,
+                                   QWidget* parent)
+    : CFormatPage(host, prompts, publishPrompts, format, parent) {
+    codec_ = ChoiceCombo({"Sorenson", "Flash 8"}, [this](int index) { ChooseVideoCodec(index); });
+    quality_ = ChoiceCombo({"Best", "Very Good", "Good", "Normal", "Average", "Poor"},
+                           [this](int level) { StoreQuality(level); });
+    AddRow("Format", codec_);
+    AddRow("Quality", quality_);
+    if (IsSwf()) {
+        createHtml_ =
+            ToggleBox("Create HTML file", [this] { Project().SetSwfCreateHtml(!Project().SwfCreateHtml()); });
+        AddRow(createHtml_);
+    }
+}
+
+bool CVideoFormatPage::IsSwf() const {
+    return Format().format == PublishFormat::Swf;
+}
+
+int CVideoFormatPage::Quality() const {
+    return IsSwf() ? Project().SwfQuality() : Project().FlvQuality();
+}
+
+void CVideoFormatPage::StoreQuality(int level) {
+    if (IsSwf()) {
+        Project().SetSwfQuality(level);
+    } else {
+        Project().SetFlvQuality(level);
+    }
+}
+
+void CVideoFormatPage::ChooseVideoCodec(int index) {
+    const auto codec = static_cast<VideoCodec>(index);
+    if (codec == VideoCodec::Flash8 && !IsVp6Available()) {
+        Prompts().ShowError(vp6PluginMissingText);
+        PublishPrompts().OpenWebAddress(vp6PluginPageAddress);
+    } else {
+        Project().SetVideoCodec(codec);
+    }
+    Changed();
+}
+
+void CVideoFormatPage::UpdateFormatControls() {
+    codec_->setCurrentIndex(static_cast<int>(Project().GetVideoCodec()));
+    quality_->setCurrentIndex(Quality());
+    if (createHtml_ != nullptr) {
+        createHtml_->setChecked(Project().SwfCreateHtml());
+    }
+}
