@@ -4,12 +4,12 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 #include "app/ColorSwatch.h"
 #include "app/PublishPrompts.h"
@@ -49,6 +49,10 @@ const SFormatSizeAccess kSizeAccess[] = {
 };
 
 const char* const kBackgroundTexts[] = {"Flat color", "Workspace", "Transparent"};
+// The grid's columns: label, field, label or swatch, field, and a last one that takes the room
+// left; the output row sits below any row a format adds.
+constexpr int kLastColumn = 4;
+constexpr int kOutputRow = 20;
 // Wider than the project's limits, so that a size typed past them shows the value it was clamped to.
 constexpr int kLargestTypedSize = 99999;
 
@@ -87,15 +91,10 @@ CFormatPage::CFormatPage(CDocumentHost& host, CUserPrompts& prompts, CPublishPro
                          const SOutputFormat& format, QWidget* parent)
     : CWorkflowPage(host, QString(format.name).toUpper(), parent), prompts_(prompts),
       publishPrompts_(publishPrompts), format_(format), size_(SizeAccessOf(format.format)) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    sizeGrid_ = new QGridLayout;
-    formatGrid_ = new QGridLayout;
-    outputGrid_ = new QGridLayout;
-    layout->addLayout(sizeGrid_);
-    layout->addLayout(formatGrid_);
-    layout->addLayout(outputGrid_);
-    layout->addStretch(1);
+    grid_ = new QGridLayout(this);
+    grid_->setContentsMargins(0, 0, 0, 0);
+    grid_->setColumnStretch(kLastColumn, 1);
+    grid_->setRowStretch(kOutputRow + 1, 1);
     if (size_ != nullptr) {
         CreateSizeRows();
         ConnectSizeControls();
@@ -121,25 +120,28 @@ void CFormatPage::CreateSizeRows() {
     }
     flatColour_ = new CColorSwatch(this);
     flatColour_->setAccessibleName("Background color");
-    sizeGrid_->addWidget(useProjectSize_, 0, 0, 1, 4);
-    sizeGrid_->addWidget(LabelFor("Width", width_), 1, 0);
-    sizeGrid_->addWidget(width_, 1, 1);
-    sizeGrid_->addWidget(LabelFor("Height", height_), 1, 2);
-    sizeGrid_->addWidget(height_, 1, 3);
-    sizeGrid_->addWidget(keepAspect_, 2, 0, 1, 4);
-    sizeGrid_->addWidget(LabelFor("Background", background_), 3, 0);
-    sizeGrid_->addWidget(background_, 3, 1, 1, 2);
-    sizeGrid_->addWidget(flatColour_, 3, 3);
-    sizeGrid_->setColumnStretch(4, 1);
+    grid_->addWidget(useProjectSize_, 0, 0, 1, kLastColumn + 1);
+    grid_->addWidget(LabelFor("Width", width_), 1, 0);
+    grid_->addWidget(width_, 1, 1);
+    grid_->addWidget(LabelFor("Height", height_), 1, 2, Qt::AlignRight);
+    grid_->addWidget(height_, 1, 3);
+    grid_->addWidget(keepAspect_, 2, 0, 1, kLastColumn + 1);
+    grid_->addWidget(LabelFor("Background", background_), 3, 0);
+    grid_->addWidget(background_, 3, 1);
+    grid_->addWidget(flatColour_, 3, 2);
+    nextRow_ = 4;
 }
 
 void CFormatPage::CreateOutputRow() {
     output_ = new QLineEdit(this);
     output_->setReadOnly(true);
     browse_ = new QPushButton("Browse", this);
-    outputGrid_->addWidget(LabelFor(format_.WritesFolder() ? "Output folder" : "Output file", output_), 0, 0);
-    outputGrid_->addWidget(output_, 0, 1);
-    outputGrid_->addWidget(browse_, 0, 2);
+    auto* row = new QHBoxLayout;
+    row->addWidget(output_, 1);
+    row->addWidget(browse_);
+    grid_->addWidget(LabelFor(format_.WritesFolder() ? "Output folder" : "Output file", output_), kOutputRow,
+                     0);
+    grid_->addLayout(row, kOutputRow, 1, 1, kLastColumn);
     connect(browse_, &QPushButton::clicked, this, &CFormatPage::BrowseOutput);
 }
 
@@ -162,15 +164,15 @@ void CFormatPage::ConnectSizeControls() {
 }
 
 QLabel* CFormatPage::AddRow(const QString& text, QWidget* control) {
-    const int row = formatGrid_->rowCount();
     QLabel* label = LabelFor(text, control);
-    formatGrid_->addWidget(label, row, 0);
-    formatGrid_->addWidget(control, row, 1);
+    grid_->addWidget(label, nextRow_, 0);
+    grid_->addWidget(control, nextRow_, 1, 1, 3);
+    ++nextRow_;
     return label;
 }
 
 void CFormatPage::AddRow(QWidget* control) {
-    formatGrid_->addWidget(control, formatGrid_->rowCount(), 0, 1, 3);
+    grid_->addWidget(control, nextRow_++, 0, 1, kLastColumn + 1);
 }
 
 QComboBox* CFormatPage::ChoiceCombo(const QStringList& entries, const std::function<void(int)>& store) {

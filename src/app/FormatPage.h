@@ -66,9 +66,10 @@ private:
     CPublishPrompts& publishPrompts_;
     const SOutputFormat& format_;
     const SFormatSizeAccess* size_;
-    QGridLayout* sizeGrid_ = nullptr;
-    QGridLayout* formatGrid_ = nullptr;
-    QGridLayout* outputGrid_ = nullptr;
+    // One grid, so that every row's label and field line up: the size rows, then the format's
+    // rows from nextRow_, then the output row at the bottom.
+    QGridLayout* grid_ = nullptr;
+    int nextRow_ = 0;
     QCheckBox* useProjectSize_ = nullptr;
     QSpinBox* width_ = nullptr;
     QSpinBox* height_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
+#include "app/UserPrompts.h"
 #include "project/EffectProject.h"
 
 namespace {
@@ -15,6 +16,8 @@ namespace {
 // The spin goes below the lowest quality the project keeps, which then shows what was stored.
 constexpr int kLowestTypedJpegQuality = 40;
 constexpr int kHighestJpegQuality = 100;
+const char* const kNameWithSeparatorText = "The name of the picture files cannot contain \"/\" or \"\\\"; "
+                                           "the files are written into the output folder.";
 
 } // namespace
 
@@ -44,10 +47,16 @@ CImageFormatPage::CImageFormatPage(CDocumentHost& host, CUserPrompts& prompts,
 }
 
 void CImageFormatPage::ApplyFormatControls() {
-    const std::string name = name_->text().trimmed().toStdString();
-    if (!name.empty()) {
-        Project().SetMovieName(name);
+    const QString name = name_->text().trimmed();
+    if (name.isEmpty() || name == Project().MovieName().c_str()) {
+        return;
     }
+    // The name starts file names inside the output folder; a separator would put them elsewhere.
+    if (name.contains('/') || name.contains('\\')) {
+        Prompts().ShowError(kNameWithSeparatorText);
+        return;
+    }
+    Project().SetMovieName(name.toStdString());
 }
 
 void CImageFormatPage::UpdateFormatControls() {

@@ -64,7 +64,11 @@ CPublishDialog::CPublishDialog(CEffectProject& project, CUserPrompts& prompts,
     PlaceControls();
 }
 
-CPublishDialog::~CPublishDialog() = default;
+CPublishDialog::~CPublishDialog() {
+    // A run still going (the dialog closed by its owner) must not report to a dialog being destroyed.
+    disconnect(run_, nullptr, this, nullptr);
+    run_->CancelAndWait();
+}
 
 void CPublishDialog::PlaceControls() {
     const QSize view = ViewSize(QSize(project_.PublishWidth(), project_.PublishHeight()), parentWidget());

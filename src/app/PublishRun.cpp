@@ -35,6 +35,10 @@ CPublishRun::CPublishRun(CEffectProject& project, QObject* parent) : QObject(par
 }
 
 CPublishRun::~CPublishRun() {
+    CancelAndWait();
+}
+
+void CPublishRun::CancelAndWait() {
     if (thread_) {
         Cancel();
         thread_->wait();

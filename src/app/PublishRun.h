@@ -29,6 +29,8 @@ public:
     void Pause();
     void Resume();
     void Cancel();
+    // Cancels a run still going and waits until its thread has ended.
+    void CancelAndWait();
 
     // Valid once Finished was signalled.
     CPublishJob::EOutcome Outcome() const { return outcome_; }

@@ -1,11 +1,13 @@
 // vantorix-screenshots FOLDER: shows the program with its default project, steps through the
-// finished pages and writes a picture of each (and of the colour picker) into FOLDER. Run it under
+// finished pages and writes a picture of each (and of the colour picker and the publish dialog
+// mid-run) into FOLDER. Run it under
 // a display with OpenGL, for example: xvfb-run -a -s "-screen 0 1280x1024x24" vantorix-screenshots docs
 // Settings go to a temporary folder, so the user's own are left alone.
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -15,6 +17,8 @@
 #include "app/MainWindow.h"
 #include "app/PreviewFormat.h"
 #include "app/PreviewView.h"
+#include "app/PublishDialog.h"
+#include "app/PublishPrompts.h"
 #include "app/UserPrompts.h"
 #include "app/WorkflowTabs.h"
 #include "app/WorkspacePage.h"
@@ -54,6 +58,24 @@ bool ShotOfPicker(CMainWindow& window, const QString& path) {
     return Save(popup, path);
 }
 
+// The publish dialog a third of the way through a run into a temporary folder.
+bool ShotOfPublishDialog(CMainWindow& window, CUserPrompts& prompts, const QString& path) {
+    QTemporaryDir output;
+    window.Project().SetOutputPath(output.filePath("Movie").toStdString());
+    CPublishPrompts publishPrompts(&window);
+    CPublishDialog dialog(window.Project(), prompts, publishPrompts, &window);
+    dialog.show();
+    dialog.StartNow();
+    QElapsedTimer timer;
+    timer.start();
+    while (
+        (!dialog.ProgressBar()->format().startsWith("Exporting") || dialog.ProgressBar()->value() < 3300) &&
+        timer.elapsed() < 120000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return Save(dialog, path);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -86,5 +108,8 @@ int main(int argc, char** argv) {
     bool ok = ShotOfPage(window, 0, folder.filePath("select-effect.png"));
     ok = ShotOfPage(window, 2, folder.filePath("workspace.png")) && ok;
     ok = ShotOfPicker(window, folder.filePath("color-picker.png")) && ok;
+    project.SetPublishFormat(PublishFormat::Swf);
+    ok = ShotOfPage(window, 4, folder.filePath("publish.png")) && ok;
+    ok = ShotOfPublishDialog(window, prompts, folder.filePath("publish-dialog.png")) && ok;
     return ok ? 0 : 1;
 }

@@ -330,10 +330,19 @@ private slots:
     void theNameAndTheSeparateAlphaAreStored() {
         Choose(PublishFormat::ImageFiles);
         auto* name = Control<QLineEdit>("Name");
-        name->selectAll();
-        QTest::keyClicks(name, "Sparks");
-        QTest::keyClick(name, Qt::Key_Return);
+        const auto type = [name](const QString& text) {
+            name->selectAll();
+            QTest::keyClicks(name, text);
+            QTest::keyClick(name, Qt::Key_Return);
+        };
+        type("Sparks");
         QCOMPARE(Project().MovieName(), std::string("Sparks"));
+        for (const QString bad : {"../Sparks", "a\\b", ""}) {
+            type(bad);
+            QCOMPARE(Project().MovieName(), std::string("Sparks"));
+            QCOMPARE(name->text(), QString("Sparks"));
+        }
+        QCOMPARE(prompts_->errors.size(), 2);
         Control<QCheckBox>("Save alpha as a seperate BMP file")->click();
         QVERIFY(Project().SaveAlphaSeparately());
     }
