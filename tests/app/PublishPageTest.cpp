@@ -15,10 +15,12 @@
 #include "ScriptedPrompts.h"
 #include "ScriptedPublishPrompts.h"
 #include "TestDocumentHost.h"
+#include "app/AviCodecDialog.h"
 #include "app/AviFormatPage.h"
 #include "app/FormatPage.h"
 #include "app/PublishPage.h"
 #include "app/VideoFormatPage.h"
+#include "project/Paths.h"
 #include "publish/AviCodecs.h"
 #include "publish/Vp6Codec.h"
 #include "support/TempFolder.h"
@@ -278,6 +280,21 @@ private slots:
         }
     }
 
+    void theChooserListsUncompressedFirstAndGivesItsSettings() {
+        CAviCodecDialog dialog(SAviCodecChoice{0, 9000, 15, 10});
+        QCOMPARE(dialog.windowTitle(), QString("Choose AVI CODEC"));
+        QComboBox* compressors = dialog.CompressorChoice();
+        QCOMPARE(compressors->itemText(0), QString("<Uncompressed> (keeps transparency)"));
+        QCOMPARE(compressors->count(), int(ListAviCodecs().size()));
+        const SAviCodecChoice unchanged = dialog.Choice();
+        QCOMPARE(unchanged.fourcc, uncompressedFourcc);
+        QCOMPARE(unchanged.quality, 9000);
+        QCOMPARE(unchanged.keyFrameRate, 15);
+        QCOMPARE(unchanged.dataRate, 10);
+        compressors->setCurrentIndex(compressors->count() - 1);
+        QCOMPARE(dialog.Choice().fourcc, ListAviCodecs().back().fourcc);
+    }
+
     void browseStoresTheChosenFile_data() {
         QTest::addColumn<PublishFormat>("format");
         QTest::addColumn<QString>("filter");
@@ -371,6 +388,26 @@ private slots:
                  qPrintable(message));
         QVERIFY(QDir(QString::fromStdString(folder.Path())).isEmpty());
         QCOMPARE(publishPrompts_->completedDialogs, 0);
+    }
+
+    void onlyAFinishedRunAsksWhatToDoNext_data() {
+        QTest::addColumn<QString>("outputFolder");
+        QTest::addColumn<int>("completedDialogs");
+        QTest::newRow("finished") << "" << 1;
+        QTest::newRow("the folder was deleted") << "deleted" << 0;
+    }
+    void onlyAFinishedRunAsksWhatToDoNext() {
+        QFETCH(QString, outputFolder);
+        QFETCH(int, completedDialogs);
+        CTempFolder folder;
+        Project().SetEffectMode(EffectMode::Intro);
+        Project().SetDuration(3);
+        Project().SetOutputPath(JoinPath(JoinPath(folder.Path(), outputFolder.toStdString()), "Movie"));
+        Choose(PublishFormat::Flv);
+        Page().PublishButton()->click();
+        QCOMPARE(prompts_->errors.size(), 1 - completedDialogs);
+        QCOMPARE(publishPrompts_->completedDialogs, completedDialogs);
+        QCOMPARE(publishPrompts_->opened.size(), completedDialogs);
     }
 
     void everyControlIsNamed() {
