@@ -79,6 +79,20 @@ private slots:
         QCOMPARE(bar.bottom() + 1, 375 - 7);
     }
 
+    void aLargeOutputIsShownSmallerToFitTheScreen() {
+        SmallRun(1);
+        Project().SetSwfUseProjectSize(false);
+        Project().SetSwfKeepAspect(false);
+        Project().SetSwfWidth(4000);
+        Project().SetSwfHeight(3000);
+        CPublishDialog dialog(Project(), *prompts_, *publishPrompts_);
+        const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QVERIFY(dialog.width() <= room.width() && dialog.height() <= room.height());
+        const QSize view = dialog.FrameView()->size();
+        QVERIFY(view.width() < 4000);
+        QCOMPARE(view.width() * 3 / 4, view.height());
+    }
+
     void aRunShowsEveryFrameAndItsCaption() {
         SmallRun(12);
         CPublishDialog dialog(Project(), *prompts_, *publishPrompts_);
