@@ -136,7 +136,7 @@ void CPublishDialog::OnRunFinished() {
         return; // the question, once answered, finishes the dialog
     }
     if (outcome_ == CPublishJob::Failed) {
-        prompts_.ShowError("Publishing failed.\n\n" + QString::fromStdString(run_->ErrorText()));
+        prompts_.ShowError(QString::fromStdString(run_->ErrorText()));
     } else if (outcome_ == CPublishJob::Cancelled) {
         publishPrompts_.ShowNotice("Publishing was cancelled; the files written so far remain in " +
                                    OutputDescription());

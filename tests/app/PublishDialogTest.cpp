@@ -135,15 +135,29 @@ private slots:
         QVERIFY(!ReadFileBytes(folder_->File("Movie.swf")).empty());
     }
 
+    void aRunThatCannotWriteNamesTheFile_data() {
+        QTest::addColumn<PublishFormat>("format");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("SWF") << PublishFormat::Swf << "Movie.swf"
+                             << "";
+        QTest::newRow("AVI") << PublishFormat::Avi << "Movie.avi"
+                             << "Failed to initialize AVI encoder!";
+    }
     void aRunThatCannotWriteNamesTheFile() {
+        QFETCH(PublishFormat, format);
+        QFETCH(QString, file);
+        QFETCH(QString, firstLine);
         SmallRun(3);
+        Project().SetPublishFormat(format);
         Project().SetOutputPath(folder_->File("deleted-folder/Movie"));
         CPublishDialog dialog(Project(), *prompts_, *publishPrompts_);
         QCOMPARE(Publish(dialog), CPublishJob::Failed);
         QCOMPARE(prompts_->errors.size(), 1);
-        QVERIFY2(prompts_->errors.first().contains(
-                     QString::fromStdString(folder_->File("deleted-folder/Movie.swf"))),
-                 qPrintable(prompts_->errors.first()));
+        const QString error = prompts_->errors.first();
+        QVERIFY2(error.contains(QString::fromStdString(folder_->File("deleted-folder/")) + file),
+                 qPrintable(error));
+        QVERIFY2(error.startsWith(firstLine), qPrintable(error));
         QVERIFY(publishPrompts_->notices.isEmpty());
     }
 
