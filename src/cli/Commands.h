@@ -12,6 +12,7 @@ using CommandArguments = std::vector<std::string>;
 
 int RunPresetsCommand(const CommandArguments& arguments);
 int RunCodecsCommand(const CommandArguments& arguments);
+int RunFormatsCommand(const CommandArguments& arguments);
 int RunNewCommand(const CommandArguments& arguments);
 int RunInfoCommand(const CommandArguments& arguments);
 int RunSetCommand(const CommandArguments& arguments);

@@ -28,10 +28,11 @@ const SFieldType Colour{FieldKind::Colour};
 const SFieldType Fourcc{FieldKind::Fourcc};
 const SFieldType EffectModes{FieldKind::Choice, {"intro", "ending", "intro-ending", "looping"}};
 const SFieldType TransparencyModes{FieldKind::Choice, {"none", "from-background", "manual"}};
-const SFieldType PublishFormats{FieldKind::Choice, {"avi", "swf", "flv", "images", "gif"}};
+const SFieldType PublishFormats{FieldKind::Choice,
+                                {"avi", "swf", "flv", "images", "gif", "webm", "mp4", "mov"}};
 const SFieldType Backgrounds{FieldKind::Choice, {"flat", "workspace", "transparent"}};
 const SFieldType VideoCodecs{FieldKind::Choice, {"sorenson", "flash8"}};
-const SFieldType ImageFormats{FieldKind::Choice, {"bmp", "jpeg", "png"}};
+const SFieldType ImageFormats{FieldKind::Choice, {"bmp", "jpeg", "png", "tiff"}};
 const SFieldType MaskMatches{FieldKind::Choice, {"match", "non-match"}};
 
 template <typename Value> Json ToJson(FieldKind kind, const Value& value) {

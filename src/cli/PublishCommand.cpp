@@ -32,10 +32,20 @@ void ApplyFormat(CEffectProject& project, const CCommandLine& line) {
         project.SetImageFormat(static_cast<ImageFormat>(imageFormat));
 }
 
+void ApplyMovieSize(CEffectProject& project, int width, int height) {
+    const PublishFormat format = project.GetPublishFormat();
+    project.SetMovieUseProjectSize(format, false);
+    project.SetMovieKeepAspect(format, false);
+    project.SetMovieWidth(format, width);
+    project.SetMovieHeight(format, height);
+}
+
 void ApplySize(CEffectProject& project, const CCommandLine& line) {
     int width = 0, height = 0;
     if (!line.Size("--size", width, height))
         return;
+    if (CEffectProject::IsMovieFormat(project.GetPublishFormat()))
+        return ApplyMovieSize(project, width, height);
     switch (project.GetPublishFormat()) {
     case PublishFormat::Avi:
         project.SetAviUseProjectSize(false);
@@ -74,7 +84,18 @@ void ApplyBackgroundAndQuality(CEffectProject& project, const CCommandLine& line
     const int background = line.Choice("--background", BackgroundWords, -1);
     const int quality = line.Choice("--quality", QualityWords, -1);
     const auto chosen = static_cast<PublishBackground>(background);
-    switch (project.GetPublishFormat()) {
+    const PublishFormat format = project.GetPublishFormat();
+    if (CEffectProject::IsMovieFormat(format)) {
+        if (chosen == PublishBackground::Transparent && !CEffectProject::FormatCarriesAlpha(format))
+            throw CUsageError(
+                "mp4 cannot carry a transparent background; choose flat or workspace, or webm or mov");
+        if (background >= 0)
+            project.SetMovieBackground(format, chosen);
+        if (quality >= 0)
+            project.SetMovieQuality(format, quality);
+        return;
+    }
+    switch (format) {
     case PublishFormat::Avi:
         if (background >= 0)
             project.SetAviBackground(chosen);
@@ -120,7 +141,11 @@ void ApplyOutput(CEffectProject& project, const CCommandLine& line) {
         project.SetSaveAlphaSeparately(true);
     if (line.Has("--html") && line.Has("--no-html"))
         throw CUsageError("--html and --no-html exclude each other");
-    if (line.Has("--html") || line.Has("--no-html"))
+    if (!line.Has("--html") && !line.Has("--no-html"))
+        return;
+    if (CEffectProject::IsMovieFormat(project.GetPublishFormat()))
+        project.SetMovieCreateHtml(project.GetPublishFormat(), line.Has("--html"));
+    else
         project.SetSwfCreateHtml(line.Has("--html"));
 }
 

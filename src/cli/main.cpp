@@ -12,6 +12,7 @@ const char* const Usage =
     "usage:\n"
     "  vantorix-cli presets\n"
     "  vantorix-cli codecs\n"
+    "  vantorix-cli formats\n"
     "  vantorix-cli new OUT.pdm [--preset NAME] [--stage WxH] [--fps F] [--frames N]\n"
     "          [--mode intro|ending|intro-ending|looping] [--mask IMAGE] [--background FILE]\n"
     "          [--background-color RRGGBB] [--seed N] [--fit]\n"
@@ -21,7 +22,7 @@ const char* const Usage =
     "  vantorix-cli simulate PROJECT.pdm [--from A] [--to B] [--prebuild] [--passes K]\n"
     "  vantorix-cli render PROJECT.pdm --frame N -o FRAME.png [--size WxH]\n"
     "          [--background flat|workspace|transparent] [--renderer cpu|gl]\n"
-    "  vantorix-cli publish PROJECT.pdm [--format avi|swf|flv|images|gif]\n"
+    "  vantorix-cli publish PROJECT.pdm [--format avi|swf|flv|images|gif|webm|mp4|mov]\n"
     "          [--image-format png|jpeg|bmp|tiff] [-o PATH] [--size WxH]\n"
     "          [--quality best|very-good|good|normal|average|poor]\n"
     "          [--background flat|workspace|transparent] [--codec FOURCC] [--alpha-separate]\n"
@@ -33,9 +34,10 @@ struct SCommand {
 };
 
 const SCommand Commands[] = {
-    {"presets", RunPresetsCommand}, {"codecs", RunCodecsCommand},     {"new", RunNewCommand},
-    {"info", RunInfoCommand},       {"simulate", RunSimulateCommand}, {"render", RunRenderCommand},
-    {"publish", RunPublishCommand}, {"set", RunSetCommand},           {"import", RunImportCommand},
+    {"presets", RunPresetsCommand}, {"codecs", RunCodecsCommand},   {"formats", RunFormatsCommand},
+    {"new", RunNewCommand},         {"info", RunInfoCommand},       {"simulate", RunSimulateCommand},
+    {"render", RunRenderCommand},   {"publish", RunPublishCommand}, {"set", RunSetCommand},
+    {"import", RunImportCommand},
 };
 
 int UsageError(const std::string& message) {

@@ -20,7 +20,14 @@
 
 namespace {
 
-constexpr std::int32_t kProjectVersion = 5;
+constexpr std::int32_t kProjectVersion = 6;
+// Projects that use only what version 5 holds are still written as version 5, byte for byte.
+constexpr std::int32_t kVersionBeforeMovieFormats = 5;
+constexpr int kDefaultMovieQuality = 2;
+// WebM, MP4 and MOV. MOV is for video editors, which take its alpha; the web formats show the
+// workspace.
+constexpr PublishBackground kDefaultMovieBackgrounds[] = {
+    PublishBackground::Workspace, PublishBackground::Workspace, PublishBackground::Transparent};
 constexpr int kFirePresetId = 1;
 constexpr int kMinStageSize = 10;
 constexpr int kMaxStageSize = 5000;
@@ -37,6 +44,11 @@ constexpr int kMaxJpegQuality = 100;
 const char* const kOutputFolderSection = "PublishOutputFolder";
 const char* const kOutputPathSection = "PublishOutputPath";
 const char* const kPathKey = "Path";
+
+// The place of a movie format's settings: WebM, MP4 and MOV follow each other.
+std::size_t MovieIndex(PublishFormat format) {
+    return static_cast<std::size_t>(format) - static_cast<std::size_t>(PublishFormat::WebM);
+}
 
 // Adds 4 - (w mod 4) when w mod 4 is positive.
 int RoundUpToMultipleOf4(int value) {
@@ -137,6 +149,7 @@ void CEffectProject::Reset() {
     jpegQuality_ = 90;
     gif_ = stageSize;
     gifColorBits_ = 8;
+    DefaultMovieRecords();
     publishFlatColor_ = 0;
     transparencyMode_ = TransparencyMode::FromBackground;
     transparentColor_ = 0;
@@ -222,7 +235,7 @@ bool CEffectProject::Load(const std::string& filePath, std::vector<std::string>&
 }
 
 bool CEffectProject::Serialize(CArchive& archive) {
-    std::int32_t version = kProjectVersion;
+    std::int32_t version = NeedsMovieRecords() ? kProjectVersion : kVersionBeforeMovieFormats;
     archive.Transfer(version); // project version
     if (archive.IsLoading() && (version < 1 || version > kProjectVersion))
         throw CArchiveError(archive.Offset() - 4,
@@ -320,6 +333,93 @@ void CEffectProject::SerializeHeader(CArchive& archive, std::int32_t version) {
     archive.Transfer(outputFolder_);
     archive.Transfer(outputPath_);
     archive.Transfer(saveAlphaSeparately_);
+    if (version >= 6)
+        SerializeMovieRecords(archive);
+    else if (archive.IsLoading())
+        DefaultMovieRecords(); // a file from before them leaves them as a new project's, at its stage
+}
+
+void CEffectProject::DefaultMovieRecords() {
+    const SPublishSize stageSize{true, true, stageWidth_, stageHeight_, frameRate_};
+    for (std::size_t i = 0; i < movies_.size(); ++i)
+        movies_[i] = {stageSize, kDefaultMovieQuality, kDefaultMovieBackgrounds[i], false};
+}
+
+// Version 6 appends the movie formats' settings, WebM, MP4 and MOV in turn.
+void CEffectProject::SerializeMovieRecords(CArchive& archive) {
+    for (SMovieSettings& movie : movies_) {
+        TransferFormatSize(archive, movie.size);
+        archive.Transfer(movie.quality);
+        archive.Transfer(movie.background);
+        archive.Transfer(movie.createHtml);
+    }
+    // A file that asks MP4 for alpha, which it cannot carry, gets the workspace.
+    SMovieSettings& mp4 = *EditableMovieSettings(PublishFormat::Mp4);
+    if (mp4.background == PublishBackground::Transparent)
+        mp4.background = PublishBackground::Workspace;
+}
+
+bool CEffectProject::NeedsMovieRecords() const {
+    if (IsMovieFormat(publishFormat_) || imageFormat_ == ImageFormat::Tiff)
+        return true;
+    // A size that follows the stage is the stage's, so only the choices count.
+    for (std::size_t i = 0; i < movies_.size(); ++i) {
+        const SMovieSettings& movie = movies_[i];
+        if (!movie.size.useProjectSize || !movie.size.keepAspect || movie.quality != kDefaultMovieQuality ||
+            movie.background != kDefaultMovieBackgrounds[i] || movie.createHtml)
+            return true;
+    }
+    return false;
+}
+
+bool CEffectProject::IsMovieFormat(PublishFormat format) {
+    return format == PublishFormat::WebM || format == PublishFormat::Mp4 || format == PublishFormat::Mov;
+}
+
+SMovieSettings* CEffectProject::EditableMovieSettings(PublishFormat format) {
+    return IsMovieFormat(format) ? &movies_[MovieIndex(format)] : nullptr;
+}
+
+const SMovieSettings& CEffectProject::MovieSettings(PublishFormat format) const {
+    return movies_[IsMovieFormat(format) ? MovieIndex(format) : 0];
+}
+
+void CEffectProject::SetMovieUseProjectSize(PublishFormat format, bool use) {
+    if (SMovieSettings* movie = EditableMovieSettings(format))
+        SetFormatUseProjectSize(movie->size, use);
+}
+void CEffectProject::SetMovieWidth(PublishFormat format, int width) {
+    if (SMovieSettings* movie = EditableMovieSettings(format))
+        SetFormatWidth(movie->size, width, false);
+}
+void CEffectProject::SetMovieHeight(PublishFormat format, int height) {
+    if (SMovieSettings* movie = EditableMovieSettings(format))
+        SetFormatHeight(movie->size, height, false);
+}
+void CEffectProject::SetMovieKeepAspect(PublishFormat format, bool keep) {
+    if (SMovieSettings* movie = EditableMovieSettings(format))
+        SetFormatKeepAspect(movie->size, keep, false);
+}
+void CEffectProject::SetMovieFrameRate(PublishFormat format, float frameRate) {
+    if (SMovieSettings* movie = EditableMovieSettings(format))
+        SetFormatFrameRate(movie->size, frameRate, false);
+}
+void CEffectProject::SetMovieQuality(PublishFormat format, int quality) {
+    if (SMovieSettings* movie = EditableMovieSettings(format))
+        StoreIfChanged(movie->quality, std::clamp(quality, kBestQuality, kPoorestQuality), this);
+}
+void CEffectProject::SetMovieBackground(PublishFormat format, PublishBackground background) {
+    SMovieSettings* movie = EditableMovieSettings(format);
+    if (movie && (background != PublishBackground::Transparent || FormatCarriesAlpha(format)))
+        StoreIfChanged(movie->background, background, this);
+}
+void CEffectProject::SetMovieCreateHtml(PublishFormat format, bool create) {
+    if (SMovieSettings* movie = EditableMovieSettings(format))
+        StoreIfChanged(movie->createHtml, create, this);
+}
+
+bool CEffectProject::FormatCarriesAlpha(PublishFormat format) {
+    return format != PublishFormat::Mp4;
 }
 
 // Each record is read and appended on its own: the count never sizes anything, so a false count
@@ -802,6 +902,10 @@ const SPublishSize* CEffectProject::FormatSize(PublishFormat format) const {
         return &image_;
     case PublishFormat::GifAnimation:
         return &gif_;
+    case PublishFormat::WebM:
+    case PublishFormat::Mp4:
+    case PublishFormat::Mov:
+        return &MovieSettings(format).size;
     }
     return nullptr;
 }
@@ -818,6 +922,10 @@ PublishBackground CEffectProject::FormatBackground(PublishFormat format) const {
         return imageBackground_;
     case PublishFormat::GifAnimation:
         return gifBackground_;
+    case PublishFormat::WebM:
+    case PublishFormat::Mp4:
+    case PublishFormat::Mov:
+        return MovieSettings(format).background;
     }
     return PublishBackground::FlatColor;
 }
@@ -827,6 +935,8 @@ int CEffectProject::PublishWidth() const {
     if (!size)
         return stageWidth_;
     const int width = size->useProjectSize ? stageWidth_ : size->width;
+    if (publishFormat_ == PublishFormat::Mp4)
+        return RoundUpToEven(width); // H.264 in 4:2:0 takes even sizes only
     return publishFormat_ == PublishFormat::Avi ? RoundUpToMultipleOf4(width) : width;
 }
 
@@ -834,6 +944,8 @@ int CEffectProject::PublishHeight() const {
     const SPublishSize* size = FormatSize(publishFormat_);
     if (!size)
         return stageHeight_;
+    if (publishFormat_ == PublishFormat::Mp4)
+        return RoundUpToEven(size->keepAspect ? AspectHeight(PublishWidth()) : size->height);
     if (publishFormat_ != PublishFormat::Avi)
         return size->keepAspect ? AspectHeight(PublishWidth()) : size->height;
     int height = avi_.height;
@@ -859,7 +971,8 @@ int CEffectProject::QualityBitRate(int level) {
 }
 
 void CEffectProject::SyncPublishSizes(bool force) {
-    for (SPublishSize* size : {&avi_, &swf_, &flv_, &image_, &gif_}) {
+    for (SPublishSize* size :
+         {&avi_, &swf_, &flv_, &image_, &gif_, &movies_[0].size, &movies_[1].size, &movies_[2].size}) {
         if (!force && !size->useProjectSize)
             continue;
         size->width = stageWidth_;

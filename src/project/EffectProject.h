@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,6 +25,14 @@ struct SPublishSize {
     int width = 0;
     int height = 0;
     float frameRate = 0.0f;
+};
+
+// The settings of a movie format (WebM, MP4, MOV).
+struct SMovieSettings {
+    SPublishSize size;
+    int quality = 2; // level 0 (best) .. 5 (poorest)
+    PublishBackground background = PublishBackground::Workspace;
+    bool createHtml = false; // a page with the movie beside WebM and MP4
 };
 
 // The whole document: stage, background, the effects with the current one, the effect mode and
@@ -248,6 +257,22 @@ public:
     const std::string& OutputFolder() const { return outputFolder_; }
     const std::string& OutputPath() const { return outputPath_; }
 
+    // The movie formats, each with settings of its own; the setters ignore other formats.
+    static bool IsMovieFormat(PublishFormat format);
+    // The format's settings (a movie format's; the WebM ones for any other format).
+    const SMovieSettings& MovieSettings(PublishFormat format) const;
+    void SetMovieUseProjectSize(PublishFormat format, bool use);
+    void SetMovieWidth(PublishFormat format, int width);
+    void SetMovieHeight(PublishFormat format, int height);
+    void SetMovieKeepAspect(PublishFormat format, bool keep);
+    void SetMovieFrameRate(PublishFormat format, float frameRate);
+    void SetMovieQuality(PublishFormat format, int quality);
+    // MP4 cannot carry alpha: a transparent background is not taken for it.
+    void SetMovieBackground(PublishFormat format, PublishBackground background);
+    void SetMovieCreateHtml(PublishFormat format, bool create);
+    // Whether the format can keep a transparent background.
+    static bool FormatCarriesAlpha(PublishFormat format);
+
     // What the publish run produces for the chosen format.
     int PublishWidth() const;
     int PublishHeight() const;
@@ -306,6 +331,11 @@ private:
     // stageHeight x width / stageWidth in integer arithmetic.
     int AspectHeight(int width) const;
     const SPublishSize* FormatSize(PublishFormat format) const;
+    SMovieSettings* EditableMovieSettings(PublishFormat format);
+    // A file needs version 6 when it holds anything that version 5 cannot.
+    bool NeedsMovieRecords() const;
+    void SerializeMovieRecords(CArchive& archive);
+    void DefaultMovieRecords();
 
     std::vector<std::unique_ptr<CEffectNode>> effects_;
     // The live objects; emptied before any effect is deleted.
@@ -327,6 +357,7 @@ private:
     int jpegQuality_ = 0;
     SPublishSize gif_;
     int gifColorBits_ = 0;
+    std::array<SMovieSettings, 3> movies_; // WebM, MP4, MOV
     ColorRef publishFlatColor_ = 0;
     TransparencyMode transparencyMode_ = TransparencyMode::FromBackground;
     ColorRef transparentColor_ = 0;

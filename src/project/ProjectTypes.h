@@ -5,7 +5,17 @@
 // The enumerations of the project; all are stored as 32-bit integers, and values read from a file
 // are kept as they are, known or not.
 
-enum class PublishFormat : std::int32_t { Avi = 0, Swf = 1, Flv = 2, ImageFiles = 3, GifAnimation = 4 };
+enum class PublishFormat : std::int32_t {
+    Avi = 0,
+    Swf = 1,
+    Flv = 2,
+    ImageFiles = 3,
+    GifAnimation = 4,
+    // Movie formats written through libavformat; projects that use them are stored as version 6.
+    WebM = 5,
+    Mp4 = 6,
+    Mov = 7,
+};
 
 enum class EffectMode : std::int32_t { Intro = 0, Ending = 1, IntroEnding = 2, Looping = 3 };
 

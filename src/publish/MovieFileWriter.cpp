@@ -108,6 +108,8 @@ bool CMovieFileWriter::OpenFile() {
                                                          settings_.format->container, settings_.path.c_str());
     if (allocated < 0 || !av_->container)
         return Fail("libavformat has no " + std::string(settings_.format->container) + " muxer");
+    // The same project publishes the same bytes: no random segment id, no library version.
+    av_->container->flags |= AVFMT_FLAG_BITEXACT;
     const int opened = avio_open(&av_->container->pb, settings_.path.c_str(), AVIO_FLAG_WRITE);
     if (opened < 0)
         return Fail(LibavText(opened));
@@ -128,6 +130,7 @@ bool CMovieFileWriter::OpenEncoder() {
     encoder->color_range = AVCOL_RANGE_MPEG;
     encoder->colorspace = AVCOL_SPC_SMPTE170M; // what libswscale converts RGB with by default
     encoder->thread_count = 0;                 // as many as there are cores
+    encoder->flags |= AV_CODEC_FLAG_BITEXACT;
     if (av_->container->oformat->flags & AVFMT_GLOBALHEADER)
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     SetEncoderOptions(encoder, format, std::clamp(settings_.quality, 0, 5));

@@ -17,6 +17,19 @@ const SMovieFormat Mov{"MOV (ProRes 4444)", "mov",          ".mov", nullptr, "pr
 
 } // namespace MovieFormats
 
+const SMovieFormat* FindMovieFormat(PublishFormat format) {
+    switch (format) {
+    case PublishFormat::WebM:
+        return &MovieFormats::WebM;
+    case PublishFormat::Mp4:
+        return &MovieFormats::Mp4;
+    case PublishFormat::Mov:
+        return &MovieFormats::Mov;
+    default:
+        return nullptr;
+    }
+}
+
 bool HasMovieEncoder(const SMovieFormat& format) {
     return avcodec_find_encoder_by_name(format.encoder) != nullptr;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/ProjectTypes.h"
+
 #include <string>
 
 // One movie format written through libavformat: the container, the libavcodec encoder and the
@@ -25,5 +27,7 @@ extern const SMovieFormat Mp4;  // H.264 in yuv420p, the index at the front
 extern const SMovieFormat Mov;  // ProRes 4444 with alpha
 } // namespace MovieFormats
 
+// The description of a movie publish format, or nullptr for the other formats.
+const SMovieFormat* FindMovieFormat(PublishFormat format);
 // Whether this machine's libavcodec has the format's encoder.
 bool HasMovieEncoder(const SMovieFormat& format);

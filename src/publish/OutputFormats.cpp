@@ -6,6 +6,8 @@
 #include "publish/AviFrameSink.h"
 #include "publish/GifAnimationWriter.h"
 #include "publish/ImageSequenceWriter.h"
+#include "publish/MovieFileWriter.h"
+#include "publish/MovieFormats.h"
 #include "publish/VideoFrameSink.h"
 
 namespace {
@@ -68,12 +70,24 @@ std::unique_ptr<CFrameSink> MakeGifSink(const CEffectProject& project) {
         project.PublishIsTransparent()});
 }
 
+std::unique_ptr<CFrameSink> MakeMovieSink(const CEffectProject& project) {
+    const PublishFormat format = project.GetPublishFormat();
+    const SMovieSettings& movie = project.MovieSettings(format);
+    return std::make_unique<CMovieFileWriter>(CMovieFileWriter::SSettings{
+        OutputFilePath(project, *FindOutputFormat(format)), FindMovieFormat(format), project.PublishWidth(),
+        project.PublishHeight(), project.PublishFrameRate(), movie.quality, project.PublishIsTransparent(),
+        movie.createHtml, project.PublishFlatColor()});
+}
+
 const SOutputFormat formats[] = {
     {PublishFormat::Avi, "avi", ".avi", true, maxAviDimension, MakeAviSink},
     {PublishFormat::Swf, "swf", ".swf", false, CVideoStreamWriter::largestSwfSide, MakeSwfSink},
     {PublishFormat::Flv, "flv", ".flv", false, CVideoStreamWriter::largestSorensonSide, MakeFlvSink},
     {PublishFormat::ImageFiles, "images", "", true, 0, MakeImageSink},
     {PublishFormat::GifAnimation, "gif", ".gif", true, CGifAnimationWriter::MaxDimension, MakeGifSink},
+    {PublishFormat::WebM, "webm", MovieFormats::WebM.extension, true, MovieFormats::WebM.maxDimension, MakeMovieSink},
+    {PublishFormat::Mp4, "mp4", MovieFormats::Mp4.extension, false, MovieFormats::Mp4.maxDimension, MakeMovieSink},
+    {PublishFormat::Mov, "mov", MovieFormats::Mov.extension, true, MovieFormats::Mov.maxDimension, MakeMovieSink},
 };
 
 } // namespace

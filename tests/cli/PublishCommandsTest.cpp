@@ -3,6 +3,7 @@
 #include "render/SwfPlayer.h"
 #include "support/FileContents.h"
 #include "support/ImageTestSupport.h"
+#include "support/MovieProbe.h"
 #include "support/TempFolder.h"
 
 #include <cstdio>
@@ -150,6 +151,9 @@ TEST_F(PublishCommandsTest, EveryFormatPublishesTheSameBytesTwice) {
          "e/loop-alpha-00044.bmp"},
         {{"--format", "gif", "-o", folder.File("f/clip")}, "f/clip.gif"},
         {{"--format", "images", "--image-format", "tiff", "-o", folder.File("g")}, "g/loop-00044.tif"},
+        {{"--format", "webm", "--html", "-o", folder.File("h/clip")}, "h/clip.webm"},
+        {{"--format", "mp4", "--html", "-o", folder.File("i/clip")}, "i/clip.mp4"},
+        {{"--format", "mov", "-o", folder.File("j/clip")}, "j/clip.mov"},
     };
     for (const auto& c : cases) {
         std::filesystem::create_directories(std::filesystem::path(folder.File(c.file)).parent_path());
@@ -162,11 +166,84 @@ TEST_F(PublishCommandsTest, EveryFormatPublishesTheSameBytesTwice) {
         ASSERT_EQ(RunCli(arguments).exitCode, 0);
         EXPECT_EQ(ReadFileText(folder.File(c.file)), bytes) << c.file;
     }
-    EXPECT_TRUE(std::filesystem::exists(folder.File("c/clip.html")));
+    for (const char* page : {"c/clip.html", "h/clip.html", "i/clip.html"})
+        EXPECT_TRUE(std::filesystem::exists(folder.File(page))) << page;
     const ProcessResult probe =
         RunProcess({"ffprobe", "-v", "error", "-count_frames", "-show_entries",
                     "stream=codec_name,nb_read_frames", "-of", "csv=p=0", folder.File("c/clip.swf")});
     EXPECT_EQ(probe.output, "flv1,45\n");
+}
+
+// Each movie against the PNG frames of the same run, published with the same background.
+TEST_F(PublishCommandsTest, MoviesKeepTheRenderedFramesAndTheirAlpha) {
+    const struct {
+        const char* format;
+        const char* background;
+        const char* codec;
+        const char* alphaDecoder; // "" when the movie's alpha is not compared
+        double colourFloor;
+        double alphaFloor;
+    } cases[] = {
+        {"gif", "workspace", "gif", "", 28, 0},
+        {"webm", "transparent", "vp9", "libvpx-vp9", 30, 30},
+        // 4:2:0 halves the colour of particles a pixel or two wide in a 64 x 48 frame.
+        {"mp4", "flat", "h264", "", 27, 0},
+        {"mov", "transparent", "prores", "prores", 40, 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        const std::string frames = folder.File(std::string("reference-") + c.background);
+        ASSERT_EQ(
+            RunCli({"publish", project, "--format", "images", "--background", c.background, "-o", frames})
+                .exitCode,
+            0);
+        const ProcessResult published = RunCli({"publish", project, "--format", c.format, "--background",
+                                                c.background, "-o", folder.File("clip")});
+        ASSERT_EQ(published.exitCode, 0) << published.errors;
+        const std::string movie = folder.File(std::string("clip.") + c.format);
+
+        const std::optional<SVideoFacts> facts = ProbeVideo(movie);
+        ASSERT_TRUE(facts);
+        EXPECT_EQ(facts->codec, c.codec);
+        EXPECT_EQ(facts->width, 64);
+        EXPECT_EQ(facts->height, 48);
+        EXPECT_EQ(facts->frameCount, 45);
+        if (std::string(c.format) == "gif")
+            EXPECT_NEAR(facts->duration, 4.5, 0.005);
+        else
+            EXPECT_EQ(facts->frameRate, "10/1");
+
+        const SDecodedMovie reference = DecodeMovie(frames + "/loop-%05d.png", 64, 48);
+        const SDecodedMovie decoded = DecodeMovie(movie, 64, 48, c.alphaDecoder);
+        ASSERT_TRUE(DecodedCleanly(reference, 45)) << reference.errors;
+        ASSERT_TRUE(DecodedCleanly(decoded, 45)) << decoded.errors;
+        for (std::size_t i = 0; i < 45; ++i) {
+            if (*c.alphaDecoder == '\0') {
+                EXPECT_GE(ColourPsnr(decoded.frames[i], reference.frames[i]), c.colourFloor) << "frame " << i;
+                continue;
+            }
+            // The colour of a transparent frame is what it shows laid over something.
+            EXPECT_GE(ColourPsnr(OverBlack(decoded.frames[i]), OverBlack(reference.frames[i])), c.colourFloor)
+                << "frame " << i;
+            EXPECT_GE(AlphaPsnr(decoded.frames[i], reference.frames[i]), c.alphaFloor) << "frame " << i;
+        }
+    }
+}
+
+TEST_F(PublishCommandsTest, FormatsSayWhatTheyCarry) {
+    const ProcessResult listing = RunCli({"formats"});
+    ASSERT_EQ(listing.exitCode, 0) << listing.errors;
+    for (const char* line :
+         {"gif\tGIF animation (each pixel drawn or transparent)\tyes\n", "webm\tWebM (VP9)\tyes\n",
+          "mp4\tMP4 (H.264)\tno\n", "mov\tMOV (ProRes 4444)\tyes\n",
+          "images --image-format tiff\tTIFF sequence\tyes\n"})
+        EXPECT_NE(listing.output.find(line), std::string::npos) << line << listing.output;
+
+    const ProcessResult noAlpha =
+        RunCli({"publish", project, "--format", "mp4", "--background", "transparent"});
+    EXPECT_EQ(noAlpha.exitCode, 2);
+    EXPECT_NE(noAlpha.errors.find("mp4 cannot carry a transparent background"), std::string::npos)
+        << noAlpha.errors;
 }
 
 TEST_F(PublishCommandsTest, RefusalsAndFailuresExitWithOne) {
@@ -193,7 +270,7 @@ TEST_F(PublishCommandsTest, RefusalsAndFailuresExitWithOne) {
     EXPECT_NE(blocked.errors.find("blocked/frames"), std::string::npos) << blocked.errors;
 
     // A disk that fills up: the file-size limit makes writes fail the way a full disk does.
-    for (const std::string format : {"images", "avi", "swf", "gif"}) {
+    for (const std::string format : {"images", "avi", "swf", "gif", "webm", "mp4", "mov"}) {
         const ProcessResult full =
             RunProcess({"prlimit", "--fsize=1500", JoinPath(AppFolder(), "vantorix-cli"), "publish", project,
                         "--format", format, "-o", folder.File("full")});

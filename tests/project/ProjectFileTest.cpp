@@ -195,6 +195,85 @@ TEST_F(ProjectFileTest, OlderVersionsLeaveTheirMissingFieldsAtTheResetValues) {
     }
 }
 
+void ExpectSameMovieSettings(const CEffectProject& a, const CEffectProject& b, const char* what) {
+    for (PublishFormat format : {PublishFormat::WebM, PublishFormat::Mp4, PublishFormat::Mov}) {
+        const SMovieSettings& x = a.MovieSettings(format);
+        const SMovieSettings& y = b.MovieSettings(format);
+        EXPECT_EQ(x.size.useProjectSize, y.size.useProjectSize) << what;
+        EXPECT_EQ(x.size.keepAspect, y.size.keepAspect) << what;
+        EXPECT_EQ(x.size.width, y.size.width) << what;
+        EXPECT_EQ(x.size.height, y.size.height) << what;
+        EXPECT_EQ(x.quality, y.quality) << what;
+        EXPECT_EQ(x.background, y.background) << what;
+        EXPECT_EQ(x.createHtml, y.createHtml) << what;
+    }
+}
+
+TEST_F(ProjectFileTest, NewerFormatsAreStoredAsVersionSixAndOnlyWhenUsed) {
+    const struct {
+        const char* what;
+        void (*change)(CEffectProject&);
+        int version;
+    } cases[] = {
+        {"only the older formats", [](CEffectProject&) {}, 5},
+        {"WebM chosen", [](CEffectProject& p) { p.SetPublishFormat(PublishFormat::WebM); }, 6},
+        {"TIFF frames", [](CEffectProject& p) { p.SetImageFormat(ImageFormat::Tiff); }, 6},
+        {"MOV size of its own",
+         [](CEffectProject& p) {
+             p.SetMovieUseProjectSize(PublishFormat::Mov, false);
+             p.SetMovieKeepAspect(PublishFormat::Mov, false);
+             p.SetMovieWidth(PublishFormat::Mov, 1280);
+             p.SetMovieHeight(PublishFormat::Mov, 720);
+         },
+         6},
+        {"MP4 quality and page",
+         [](CEffectProject& p) {
+             p.SetMovieQuality(PublishFormat::Mp4, 0);
+             p.SetMovieCreateHtml(PublishFormat::Mp4, true);
+             p.SetMovieBackground(PublishFormat::WebM, PublishBackground::Transparent);
+         },
+         6},
+    };
+    for (const auto& c : cases) {
+        CEffectProject original;
+        FillProject(original);
+        c.change(original);
+        const std::string path = folder.File("formats.pdm");
+        ASSERT_TRUE(original.SaveAs(path)) << original.LastFileError();
+        const Bytes saved = ReadFileBytes(path);
+        EXPECT_EQ(IntAt(saved, 0), c.version) << c.what;
+
+        CEffectProject loaded;
+        std::vector<std::string> messages;
+        ASSERT_TRUE(loaded.Load(path, messages)) << c.what << ": " << loaded.LastFileError();
+        EXPECT_EQ(Serialized(loaded), saved) << c.what;
+        EXPECT_EQ(loaded.GetPublishFormat(), original.GetPublishFormat()) << c.what;
+        EXPECT_EQ(loaded.GetImageFormat(), original.GetImageFormat()) << c.what;
+        ExpectSameMovieSettings(loaded, original, c.what);
+        EXPECT_EQ(loaded.EffectCount(), 2) << c.what;
+    }
+}
+
+// MP4 has no alpha: the setter keeps its background and a file asking for it gets the workspace.
+TEST_F(ProjectFileTest, Mp4NeverTakesATransparentBackground) {
+    CEffectProject project;
+    project.SetPublishFormat(PublishFormat::Mp4);
+    project.SetMovieBackground(PublishFormat::Mp4, PublishBackground::Transparent);
+    EXPECT_EQ(project.MovieSettings(PublishFormat::Mp4).background, PublishBackground::Workspace);
+    EXPECT_FALSE(project.PublishIsTransparent());
+
+    // The background field is the one byte that changes with it.
+    const Bytes workspace = Serialized(project);
+    project.SetMovieBackground(PublishFormat::Mp4, PublishBackground::FlatColor);
+    Bytes edited = Serialized(project);
+    ASSERT_EQ(edited.size(), workspace.size());
+    const auto at = std::mismatch(edited.begin(), edited.end(), workspace.begin()).first - edited.begin();
+    PutInt(edited, static_cast<std::size_t>(at), static_cast<int>(PublishBackground::Transparent));
+    CEffectProject loaded;
+    ASSERT_TRUE(LoadBytes(loaded, edited, folder)) << loaded.LastFileError();
+    EXPECT_EQ(loaded.MovieSettings(PublishFormat::Mp4).background, PublishBackground::Workspace);
+}
+
 TEST_F(ProjectFileTest, ProjectWithoutEffectsHasNoCurrentEffect) {
     CEffectProject empty;
     const Bytes bytes = Serialized(empty);

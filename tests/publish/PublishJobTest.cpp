@@ -150,6 +150,10 @@ TEST_F(PublishJobTest, VideoRunsWriteTheMovieAndThePageBesideAnSwf) {
         {PublishFormat::Swf, false, "clip.swf", false},
         {PublishFormat::Flv, true, "clip.flv", false},
         {PublishFormat::GifAnimation, true, "clip.gif", false},
+        {PublishFormat::WebM, true, "clip.webm", true},
+        {PublishFormat::WebM, false, "clip.webm", false},
+        {PublishFormat::Mp4, true, "clip.mp4", true},
+        {PublishFormat::Mov, true, "clip.mov", false},
     };
     source.width = project.PublishWidth();
     source.height = project.PublishHeight();
@@ -157,12 +161,31 @@ TEST_F(PublishJobTest, VideoRunsWriteTheMovieAndThePageBesideAnSwf) {
         std::filesystem::remove(folder.File("clip.html"));
         project.SetPublishFormat(c.format);
         project.SetSwfCreateHtml(c.html);
+        project.SetMovieCreateHtml(c.format, c.html);
         project.SetOutputPath(folder.File("clip"));
         CPublishJob job(project, source);
         ASSERT_EQ(job.Run(observer), CPublishJob::Completed) << job.ErrorText();
         EXPECT_GT(std::filesystem::file_size(folder.File(c.movie)), 100u) << c.movie;
         EXPECT_EQ(std::filesystem::exists(folder.File("clip.html")), c.pageExpected) << c.movie;
     }
+}
+
+TEST_F(PublishJobTest, Mp4RoundsAnOddSizeUpToEvenAndACancelledMovieEndsQuietly) {
+    project.SetPublishFormat(PublishFormat::Mp4);
+    project.SetOutputPath(folder.File("clip"));
+    project.SetStageWidth(17);
+    project.SetStageHeight(13);
+    EXPECT_EQ(project.PublishWidth(), 18);
+    EXPECT_EQ(project.PublishHeight(), 14);
+    source.width = project.PublishWidth();
+    source.height = project.PublishHeight();
+    CPublishJob job(project, source);
+    ASSERT_EQ(job.Run(observer), CPublishJob::Completed) << job.ErrorText();
+
+    project.SetPublishFormat(PublishFormat::WebM);
+    observer.cancelAfterCaptions = 3;
+    CPublishJob cancelled(project, source);
+    EXPECT_EQ(cancelled.Run(observer), CPublishJob::Cancelled);
 }
 
 TEST_F(PublishJobTest, FormatsWithoutAWriterAreRefusedBeforeAnythingIsWritten) {
@@ -188,6 +211,9 @@ TEST(PublishOutputPathTest, TheExtensionOfTheFileNameIsReplaced) {
         {"/out/Movie.avi", PublishFormat::Swf, "/out/Movie.swf"},
         {"/out/a.b.c", PublishFormat::Flv, "/out/a.b.flv"},
         {"/out/Movie.avi", PublishFormat::GifAnimation, "/out/Movie.gif"},
+        {"/out/Movie", PublishFormat::WebM, "/out/Movie.webm"},
+        {"/out/Movie.x", PublishFormat::Mp4, "/out/Movie.mp4"},
+        {"/out/Movie", PublishFormat::Mov, "/out/Movie.mov"},
         {"/out/clip.old/Movie", PublishFormat::Avi, "/out/clip.old/Movie.avi"},
     };
     for (const auto& c : cases) {

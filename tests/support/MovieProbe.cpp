@@ -84,6 +84,13 @@ double ColourPsnr(const std::vector<std::uint8_t>& a, const std::vector<std::uin
     return Psnr(a, b, 0, 3);
 }
 
+std::vector<std::uint8_t> OverBlack(std::vector<std::uint8_t> rgba) {
+    for (std::size_t at = 0; at + 3 < rgba.size(); at += 4)
+        for (std::size_t channel = 0; channel < 3; ++channel)
+            rgba[at + channel] = static_cast<std::uint8_t>((rgba[at + channel] * rgba[at + 3] + 127) / 255);
+    return rgba;
+}
+
 double AlphaPsnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
     return Psnr(a, b, 3, 1);
 }
