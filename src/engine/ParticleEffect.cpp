@@ -403,4 +403,26 @@ void CParticleEffect::SerializeEffectBody(CArchive& archive) {
         archive.Transfer(param1_);
         archive.Transfer(param2_);
     }
+    if (archive.IsLoading())
+        ClampLoadedValues();
+}
+
+// A file holds whatever was written into it; a loaded effect holds only values its setters could
+// have stored, so that no keying, simulation or drawing sum overflows on them.
+void CParticleEffect::ClampLoadedValues() {
+    tolerance_ = std::clamp(tolerance_, 0, 100);
+    density_ = ClampToRange(density_, kLowestParameter, kHighestDensity);
+    for (float* value : {&speed_, &size_, &spareParam_, &param1_, &param2_})
+        *value = ClampToRange(*value, kLowestParameter, kHighestParameter);
+    life_ = ClampToRange(life_, kLowestParameter, kHighestLife);
+    // Placement has no range of its own, only a finite one.
+    for (float* value : {&offsetX_, &offsetY_})
+        if (!std::isfinite(*value))
+            *value = 0.0f;
+    for (float* value : {&scaleX_, &scaleY_})
+        if (!std::isfinite(*value))
+            *value = 100.0f;
+    maskFrameCount_ = std::max(maskFrameCount_, 0);
+    if (!std::isfinite(maskFrameDelay_) || maskFrameDelay_ < 0.0f)
+        maskFrameDelay_ = 0.0f;
 }

@@ -171,6 +171,7 @@ private:
     bool LoadMovieMask(const std::string& path);
     bool LoadPictureMask(const std::string& path);
     void SerializeEffectBody(CArchive& archive);
+    void ClampLoadedValues();
 
     CParamCurve spareCurve_;
     CParamCurve startTimeCurve_;

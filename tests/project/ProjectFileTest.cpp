@@ -413,6 +413,17 @@ TEST_F(ProjectFileTest, ExtremeValuesLoadClampedAsTheSettersClampThem) {
              p.SetGifFrameRate(66.5f);
          },
          floatBytes(66.5f), floatBytes(-1e30f), [](const CEffectProject& p) { return p.GifFrameRate(); }, 1},
+        {"tolerance INT_MAX", [](CEffectProject& p) { p.CurrentEditableEffect()->SetTolerance(77); },
+         IntBytes(77), IntBytes(most),
+         [](const CEffectProject& p) { return p.CurrentEditableEffect()->Tolerance(); }, 100},
+        {"density NaN", [](CEffectProject& p) { p.CurrentEditableEffect()->SetDensity(43.7f); },
+         floatBytes(43.7f), floatBytes(notANumber),
+         [](const CEffectProject& p) { return p.CurrentEditableEffect()->Density(); }, double{0.1f}},
+        {"life huge", [](CEffectProject& p) { p.CurrentEditableEffect()->SetLife(43.8f); }, floatBytes(43.8f),
+         floatBytes(1e30f), [](const CEffectProject& p) { return p.CurrentEditableEffect()->Life(); }, 100},
+        {"offset infinite", [](CEffectProject& p) { p.CurrentEditableEffect()->SetOffsetX(43.9f); },
+         floatBytes(43.9f), floatBytes(std::numeric_limits<float>::infinity()),
+         [](const CEffectProject& p) { return p.CurrentEditableEffect()->OffsetX(); }, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
