@@ -32,7 +32,8 @@ void DrawFrameBottomUp(CMovieSource& source, int index, CRgbImage& target) {
 // The player of a background or effect source file, open; null when it cannot be played. Pictures
 // larger than fitLimit on either side are scaled down into that box (0: never).
 // why is set to the reader's reason when there is one.
-std::unique_ptr<CMovieSource> OpenMedia(const std::string& file, MediaKind kind, int fitLimit, std::string& why) {
+std::unique_ptr<CMovieSource> OpenMedia(const std::string& file, MediaKind kind, int fitLimit,
+                                        std::string& why) {
     if (kind == MediaKind::Movie) {
         return OpenMovie(file);
     }
@@ -178,10 +179,13 @@ std::unique_ptr<CMovieSource> CMediaSources::OpenMediaOrNote(const char* role, c
     }
     std::string why;
     std::unique_ptr<CMovieSource> media = OpenMedia(file, kind, fitLimit, why);
+    const std::string what =
+        std::string("The ") + role + (kind == MediaKind::Movie ? " movie " : " picture ") + file;
     if (!media) {
-        problems_.push_back(std::string("The ") + role + (kind == MediaKind::Movie ? " movie " : " picture ") +
-                            file + " cannot be read: " +
+        problems_.push_back(what + " cannot be read: " +
                             (why.empty() ? "it is damaged or of a kind this program does not read." : why));
+    } else if (const std::string notice = media->Notice(); !notice.empty()) {
+        problems_.push_back(what + ": " + notice);
     }
     return media;
 }

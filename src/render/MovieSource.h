@@ -24,6 +24,9 @@ public:
     // Draws frame n (0 to FrameCount() - 1) into picture: RGB without alpha, Width() x Height(),
     // rows top-down. False when the frame cannot be drawn; picture is then unspecified.
     virtual bool DrawFrame(int frame, CRgbImage& picture) = 0;
+    // What the user should know about the file once it is open (parts it cannot show); empty when
+    // nothing.
+    virtual std::string Notice() const { return {}; }
 };
 
 // The player for a movie file (the "swf" extension), already open; null when it cannot be played

@@ -16,6 +16,7 @@ public:
     int Height() const override { return player_.Height(); }
     ColorRef BackgroundColor() const override { return player_.MovieBackgroundColour(); }
     bool DrawFrame(int frame, CRgbImage& picture) override;
+    std::string Notice() const override { return player_.LeftOutNotice(); }
 
 private:
     CSwfPlayer player_;

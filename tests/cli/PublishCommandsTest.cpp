@@ -61,8 +61,9 @@ TEST_F(PublishCommandsTest, RenderGivesTheFrameThatPublishingWrites) {
         const ProcessResult rendered =
             RunCli({"render", project, "--frame", frame, "-o", folder.File("still.png")});
         ASSERT_EQ(rendered.exitCode, 0) << rendered.errors;
-        EXPECT_EQ(ReadFileText(folder.File("still.png")),
-                  ReadFileText(folder.File("frames/loop-" + std::string(5 - frame.size(), '0') + frame + ".png")))
+        EXPECT_EQ(
+            ReadFileText(folder.File("still.png")),
+            ReadFileText(folder.File("frames/loop-" + std::string(5 - frame.size(), '0') + frame + ".png")))
             << "frame " << frame;
     }
 }
@@ -103,6 +104,36 @@ TEST_F(PublishCommandsTest, PublishedSwfPlaysBackEveryFrameInPlace) {
         EXPECT_GT(here, 27.0) << "frame " << frame;
         EXPECT_GT(here, PicturePsnr(LoadFrame(pictures, frame - 1), played)) << "frame " << frame;
         EXPECT_GT(here, PicturePsnr(LoadFrame(pictures, frame + 1), played)) << "frame " << frame;
+    }
+}
+
+// A movie given to `new` as background and effect source plays under the effect: each rendered
+// frame is closer to the movie's own frame at that time than to another of its frames.
+TEST_F(PublishCommandsTest, MoviesPlayAsBackgroundAndEffectSourceFromTheCommandLine) {
+    const std::string movie = folder.File("clip.swf");
+    ASSERT_EQ(RunCli({"publish", project, "--format", "swf", "--quality", "best", "-o", movie}).exitCode, 0);
+    const std::string overMovie = folder.File("over-movie.pdm");
+    const ProcessResult created = RunCli({"new", overMovie, "--stage", "64x48", "--fps", "10", "--frames",
+                                          "60", "--background", movie, "--mask", movie});
+    ASSERT_EQ(created.exitCode, 0) << created.errors;
+    CSwfPlayer player;
+    ASSERT_TRUE(player.Open(movie));
+    const auto movieFrame = [&player](int frame) {
+        CRgbImage picture;
+        picture.Create(64, 48, false);
+        EXPECT_TRUE(player.DrawFrame(frame, picture));
+        return picture;
+    };
+    for (const int frame : {5, 30}) {
+        const std::string still = folder.File("over-movie.png");
+        const ProcessResult rendered = RunCli({"render", overMovie, "--frame", std::to_string(frame),
+                                               "--background", "workspace", "-o", still});
+        ASSERT_EQ(rendered.exitCode, 0) << rendered.errors;
+        EXPECT_EQ(rendered.errors.find("warning"), std::string::npos) << rendered.errors;
+        CRgbImage picture;
+        ASSERT_TRUE(picture.Load(still));
+        EXPECT_GT(PicturePsnr(picture, movieFrame(frame)), PicturePsnr(picture, movieFrame(35 - frame)))
+            << "frame " << frame;
     }
 }
 

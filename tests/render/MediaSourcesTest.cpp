@@ -228,6 +228,10 @@ TEST_F(MediaSourcesTest, MissingFilesGiveBlackFramesAndNothingToDraw) {
     EXPECT_FALSE(media_->HasEffectSourcePicture());
     EXPECT_EQ(media_->BackgroundFrame().Width(), 12);
     EXPECT_EQ(PixelBytes(media_->BackgroundFrame(), 5, 5), (std::vector<int>{0, 0, 0}));
+    const std::string gone = folder_.File("gone.bmp");
+    EXPECT_EQ(media_->Problems(),
+              (std::vector<std::string>{"The background file " + gone + " does not exist.",
+                                        "The effect source file " + gone + " does not exist."}));
 }
 
 // A 12 x 12 movie on blue whose red 4 x 4 square stands at the left in frame 0 and at the right in
@@ -235,12 +239,17 @@ TEST_F(MediaSourcesTest, MissingFilesGiveBlackFramesAndNothingToDraw) {
 TEST_F(MediaSourcesTest, MovieBackgroundsAndSourcesPlayTheirFrames) {
     CSwfTestMovie movie(12, 12);
     movie.Background(0, 0, 255).RectShape(1, 0, 0, 80, 80, 0xFF0000FF);
-    movie.Place({.depth = 1, .characterId = 1}).ShowFrame();
+    movie.Place({.depth = 1, .characterId = 1}).Tag(12, {0}).ShowFrame(); // with a script (DoAction)
     movie.Place({.depth = 1, .move = true, .tx = 160}).ShowFrame();
     movie.Tag(77, std::vector<std::uint8_t>(100, ' ')); // metadata: the header probe reads 100 bytes
-    UseBackground(movie.Write(folder_.File("movie.swf")));
-    ASSERT_TRUE(media_->SetEffectSource(folder_.File("movie.swf")).accepted);
+    const std::string file = movie.Write(folder_.File("movie.swf"));
+    UseBackground(file);
+    ASSERT_TRUE(media_->SetEffectSource(file).accepted);
     media_->LoadMedia();
+    // The user hears once per movie what it leaves out.
+    const std::string leftOut = ": Parts of the SWF movie cannot be shown and are left out: scripts.";
+    EXPECT_EQ(media_->Problems(), (std::vector<std::string>{"The background movie " + file + leftOut,
+                                                            "The effect source movie " + file + leftOut}));
     EXPECT_EQ(media_->BackgroundKind(), MediaKind::Movie);
     EXPECT_TRUE(media_->HasBackgroundPicture());
     EXPECT_TRUE(media_->HasEffectSourcePicture());
