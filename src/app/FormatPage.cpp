@@ -185,6 +185,10 @@ QComboBox* CFormatPage::ChoiceCombo(const QStringList& entries, const std::funct
     return combo;
 }
 
+QStringList CFormatPage::QualityTexts() {
+    return {"Best", "Very Good", "Good", "Normal", "Average", "Poor"};
+}
+
 QCheckBox* CFormatPage::ToggleBox(const QString& text, const std::function<void()>& toggle) {
     auto* box = new QCheckBox(text, this);
     connect(box, &QCheckBox::clicked, this, [this, toggle] {

@@ -41,6 +41,8 @@ protected:
     void AddRow(QWidget* control);
     // A combo of fixed entries whose choice runs store with its index, then refreshes the page.
     QComboBox* ChoiceCombo(const QStringList& entries, const std::function<void(int)>& store);
+    // The six quality levels, best first, as the SWF, FLV and movie pages offer them.
+    static QStringList QualityTexts();
     // A check box that runs toggle, then refreshes the page.
     QCheckBox* ToggleBox(const QString& text, const std::function<void()>& toggle);
     // Called while the page is active: the format's own controls.

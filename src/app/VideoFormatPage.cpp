@@ -14,8 +14,7 @@ CVideoFormatPage::CVideoFormatPage(CDocumentHost& host, CUserPrompts& prompts,
                                    QWidget* parent)
     : CFormatPage(host, prompts, publishPrompts, format, parent) {
     codec_ = ChoiceCombo({"Sorenson", "Flash 8"}, [this](int index) { ChooseVideoCodec(index); });
-    quality_ = ChoiceCombo({"Best", "Very Good", "Good", "Normal", "Average", "Poor"},
-                           [this](int level) { StoreQuality(level); });
+    quality_ = ChoiceCombo(QualityTexts(), [this](int level) { StoreQuality(level); });
     AddRow("Format", codec_);
     AddRow("Quality", quality_);
     if (IsSwf()) {
