@@ -8,6 +8,7 @@
 #include "project/Paths.h"
 #include "project/SettingsStore.h"
 #include "publish/ImageSequenceWriter.h"
+#include "publish/MovieFormats.h"
 #include "publish/OutputFormats.h"
 
 const char* const kAfterPublishSection = "AfterPublishAction";
@@ -27,12 +28,21 @@ std::string FirstPicturePath(const CEffectProject& project) {
     return CImageSequenceWriter(settings).FramePath(0);
 }
 
+// Whether the run wrote a web page beside the movie, which then is what a preview opens.
+bool WritesWebPage(const CEffectProject& project, PublishFormat format) {
+    if (format == PublishFormat::Swf) {
+        return project.SwfCreateHtml();
+    }
+    const SMovieFormat* movie = FindMovieFormat(format);
+    return movie != nullptr && movie->mimeType != nullptr && project.MovieSettings(format).createHtml;
+}
+
 std::string PreviewPath(const CEffectProject& project, const SOutputFormat& format) {
     if (format.WritesFolder()) {
         return FirstPicturePath(project);
     }
     const std::string movie = OutputFilePath(project, format);
-    if (format.format == PublishFormat::Swf && project.SwfCreateHtml()) {
+    if (WritesWebPage(project, format.format)) {
         return WithoutExtension(movie) + ".html";
     }
     return movie;

@@ -80,6 +80,12 @@ QString FileFilterOf(const SOutputFormat& format) {
         return "Flash Video File (*.flv)";
     case PublishFormat::GifAnimation:
         return "GIF Animation Files (*.gif)";
+    case PublishFormat::WebM:
+        return "WebM Video Files (*.webm)";
+    case PublishFormat::Mp4:
+        return "MPEG-4 Video Files (*.mp4)";
+    case PublishFormat::Mov:
+        return "QuickTime Movie Files (*.mov)";
     default:
         return QString("%1 Files (*%2)").arg(QString(format.name).toUpper(), format.extension);
     }
@@ -90,12 +96,13 @@ QString FileFilterOf(const SOutputFormat& format) {
 CFormatPage::CFormatPage(CDocumentHost& host, CUserPrompts& prompts, CPublishPrompts& publishPrompts,
                          const SOutputFormat& format, QWidget* parent)
     : CWorkflowPage(host, QString(format.name).toUpper(), parent), prompts_(prompts),
-      publishPrompts_(publishPrompts), format_(format), size_(SizeAccessOf(format.format)) {
+      publishPrompts_(publishPrompts), format_(format), size_(SizeAccessOf(format.format)),
+      movie_(CEffectProject::IsMovieFormat(format.format)) {
     grid_ = new QGridLayout(this);
     grid_->setContentsMargins(0, 0, 0, 0);
     grid_->setColumnStretch(kLastColumn, 1);
     grid_->setRowStretch(kOutputRow + 1, 1);
-    if (size_ != nullptr) {
+    if (HasSizeRows()) {
         CreateSizeRows();
         ConnectSizeControls();
     }
@@ -207,7 +214,7 @@ void CFormatPage::Apply() {
     if (!IsActive()) {
         return;
     }
-    if (size_ != nullptr) {
+    if (HasSizeRows()) {
         ApplySize();
     }
     ApplyFormatControls();
@@ -216,13 +223,15 @@ void CFormatPage::Apply() {
 
 void CFormatPage::ApplySize() {
     CEffectProject& project = Project();
-    const SPublishSize& size = (project.*size_->size)();
+    const SPublishSize& size = SizeSettings();
     if (!size.useProjectSize) {
         if (width_->value() != shownWidth_) {
-            (project.*size_->setWidth)(width_->value());
+            movie_ ? project.SetMovieWidth(format_.format, width_->value())
+                   : (project.*size_->setWidth)(width_->value());
         }
         if (!size.keepAspect && height_->value() != shownHeight_) {
-            (project.*size_->setHeight)(height_->value());
+            movie_ ? project.SetMovieHeight(format_.format, height_->value())
+                   : (project.*size_->setHeight)(height_->value());
         }
     }
     if (project.FormatBackground(format_.format) == PublishBackground::FlatColor) {
@@ -234,7 +243,7 @@ void CFormatPage::UpdateControls() {
     if (!IsActive()) {
         return;
     }
-    if (size_ != nullptr) {
+    if (HasSizeRows()) {
         UpdateSizeControls();
     }
     output_->setText(OutputText());
@@ -243,7 +252,7 @@ void CFormatPage::UpdateControls() {
 
 void CFormatPage::UpdateSizeControls() {
     const CEffectProject& project = Project();
-    const SPublishSize& size = (project.*size_->size)();
+    const SPublishSize& size = SizeSettings();
     // The AVI frame is rounded to even sizes when published, so it shows what will be published.
     const bool avi = format_.format == PublishFormat::Avi;
     const int width = avi ? project.PublishWidth() : size.width;
@@ -263,18 +272,26 @@ void CFormatPage::UpdateSizeControls() {
     flatColour_->SetColour(project.PublishFlatColor());
 }
 
+const SPublishSize& CFormatPage::SizeSettings() const {
+    return movie_ ? Project().MovieSettings(format_.format).size : (Project().*size_->size)();
+}
+
 void CFormatPage::ToggleUseProjectSize() {
     CEffectProject& project = Project();
-    (project.*size_->setUseProjectSize)(!(project.*size_->size)().useProjectSize);
+    const bool use = !SizeSettings().useProjectSize;
+    movie_ ? project.SetMovieUseProjectSize(format_.format, use) : (project.*size_->setUseProjectSize)(use);
 }
 
 void CFormatPage::ToggleKeepAspect() {
     CEffectProject& project = Project();
-    (project.*size_->setKeepAspect)(!(project.*size_->size)().keepAspect);
+    const bool keep = !SizeSettings().keepAspect;
+    movie_ ? project.SetMovieKeepAspect(format_.format, keep) : (project.*size_->setKeepAspect)(keep);
 }
 
 void CFormatPage::StoreBackground(int index) {
-    (Project().*size_->setBackground)(static_cast<PublishBackground>(index));
+    const auto background = static_cast<PublishBackground>(index);
+    movie_ ? Project().SetMovieBackground(format_.format, background)
+           : (Project().*size_->setBackground)(background);
 }
 
 QString CFormatPage::OutputText() const {

@@ -15,6 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 struct SFormatSizeAccess;
+struct SPublishSize;
 struct SOutputFormat;
 
 // The settings of one publish format inside the Publish page: the output size (the stage's, or a
@@ -57,6 +58,9 @@ private:
     void ConnectSizeControls();
     void UpdateSizeControls();
     void ApplySize();
+    // The movie formats keep their settings apart, reached by the format.
+    bool HasSizeRows() const { return size_ != nullptr || movie_; }
+    const SPublishSize& SizeSettings() const;
     void ToggleUseProjectSize();
     void ToggleKeepAspect();
     void StoreBackground(int index);
@@ -68,6 +72,7 @@ private:
     CPublishPrompts& publishPrompts_;
     const SOutputFormat& format_;
     const SFormatSizeAccess* size_;
+    bool movie_;
     // One grid, so that every row's label and field line up: the size rows, then the format's
     // rows from nextRow_, then the output row at the bottom.
     QGridLayout* grid_ = nullptr;

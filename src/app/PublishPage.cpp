@@ -11,6 +11,7 @@
 #include "app/AfterPublishAction.h"
 #include "app/AviFormatPage.h"
 #include "app/ImageFormatPage.h"
+#include "app/MovieFormatPage.h"
 #include "app/PublishDialog.h"
 #include "app/PublishPrompts.h"
 #include "app/UserPrompts.h"
@@ -34,6 +35,9 @@ const SFormatChoiceText kChoiceTexts[] = {
     {PublishFormat::Swf, "Publish as SWF file"},
     {PublishFormat::Flv, "Publish as FLV file"},
     {PublishFormat::GifAnimation, "Publish as GIF animation"},
+    {PublishFormat::WebM, "Publish as WebM movie"},
+    {PublishFormat::Mp4, "Publish as MP4 movie"},
+    {PublishFormat::Mov, "Publish as MOV movie"},
 };
 
 std::vector<std::pair<const SOutputFormat*, QString>> OfferedFormats() {
@@ -64,6 +68,10 @@ CFormatPage* MakeFormatPage(CDocumentHost& host, CUserPrompts& prompts, CPublish
         return new CVideoFormatPage(host, prompts, publishPrompts, format, parent);
     case PublishFormat::ImageFiles:
         return new CImageFormatPage(host, prompts, publishPrompts, format, parent);
+    case PublishFormat::WebM:
+    case PublishFormat::Mp4:
+    case PublishFormat::Mov:
+        return new CMovieFormatPage(host, prompts, publishPrompts, format, parent);
     default:
         return new CFormatPage(host, prompts, publishPrompts, format, parent);
     }

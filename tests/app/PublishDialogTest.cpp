@@ -171,6 +171,8 @@ private slots:
         QTest::newRow("FLV") << PublishFormat::Flv << true << 2 << "out/clip.flv";
         QTest::newRow("AVI") << PublishFormat::Avi << false << 2 << "out/clip.avi";
         QTest::newRow("GIF") << PublishFormat::GifAnimation << false << 2 << "out/clip.gif";
+        QTest::newRow("WebM with its page") << PublishFormat::WebM << true << 2 << "out/clip.html";
+        QTest::newRow("MOV, which has no page") << PublishFormat::Mov << true << 2 << "out/clip.mov";
         QTest::newRow("images: the first picture")
             << PublishFormat::ImageFiles << false << 2 << "frames/Movie-00000.png";
         QTest::newRow("folder of a movie") << PublishFormat::Avi << false << 1 << "out";
@@ -185,6 +187,9 @@ private slots:
         QFETCH(QString, opened);
         Project().SetPublishFormat(format);
         Project().SetSwfCreateHtml(html);
+        if (CEffectProject::IsMovieFormat(format)) {
+            Project().SetMovieCreateHtml(format, html);
+        }
         Project().SetOutputPath(folder_->File("out/clip.old"));
         Project().SetOutputFolder(folder_->File("frames"));
         Settings().WriteInt("AfterPublishAction", "Action", action);

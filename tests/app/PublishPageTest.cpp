@@ -87,6 +87,9 @@ private slots:
             {PublishFormat::Swf, "Publish as SWF file"},
             {PublishFormat::Flv, "Publish as FLV file"},
             {PublishFormat::GifAnimation, "Publish as GIF animation"},
+            {PublishFormat::WebM, "Publish as WebM movie"},
+            {PublishFormat::Mp4, "Publish as MP4 movie"},
+            {PublishFormat::Mov, "Publish as MOV movie"},
         };
         for (const auto& [format, text] : choices) {
             QCOMPARE(Page().FormatChoice(format)->text(), text);
@@ -209,6 +212,8 @@ private slots:
         QTest::newRow("AVI keeps alpha") << PublishFormat::Avi << 3;
         QTest::newRow("SWF has none") << PublishFormat::Swf << 2;
         QTest::newRow("images keep alpha") << PublishFormat::ImageFiles << 3;
+        QTest::newRow("WebM keeps alpha") << PublishFormat::WebM << 3;
+        QTest::newRow("MP4 has none") << PublishFormat::Mp4 << 2;
     }
     void theSwatchShowsOnlyForAFlatColour() {
         QFETCH(PublishFormat, format);

@@ -42,6 +42,9 @@ private slots:
         QTest::newRow("PNG pictures") << PublishFormat::ImageFiles << 12;
         QTest::newRow("uncompressed AVI") << PublishFormat::Avi << 1;
         QTest::newRow("GIF animation") << PublishFormat::GifAnimation << 1;
+        QTest::newRow("WebM with its page") << PublishFormat::WebM << 2;
+        QTest::newRow("MP4 with its page") << PublishFormat::Mp4 << 2;
+        QTest::newRow("MOV") << PublishFormat::Mov << 1;
     }
     void theProgramPublishesWhatTheCommandLineDoes() {
         QFETCH(PublishFormat, format);
@@ -60,6 +63,9 @@ private slots:
         project.SyncPublishSizes(true);
         project.SetPublishFormat(format);
         project.SetSwfCreateHtml(true);
+        if (CEffectProject::IsMovieFormat(format)) {
+            project.SetMovieCreateHtml(format, true);
+        }
         project.SetOutputPath(JoinPath(fromProgram, "Movie"));
         project.SetOutputFolder(fromProgram);
         const std::string projectPath = folder.File("Sparks.pdm");
