@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/ModifiedFlag.h"
 #include "engine/ParticleType.h"
@@ -411,18 +412,25 @@ void CParticleEffect::SerializeEffectBody(CArchive& archive) {
 // have stored, so that no keying, simulation or drawing sum overflows on them.
 void CParticleEffect::ClampLoadedValues() {
     tolerance_ = std::clamp(tolerance_, 0, 100);
-    density_ = ClampToRange(density_, kLowestParameter, kHighestDensity);
-    for (float* value : {&speed_, &size_, &spareParam_, &param1_, &param2_})
-        *value = ClampToRange(*value, kLowestParameter, kHighestParameter);
-    life_ = ClampToRange(life_, kLowestParameter, kHighestLife);
-    // Placement has no range of its own, only a finite one.
-    for (float* value : {&offsetX_, &offsetY_})
+    // Presets build values below the setters' floors (a child's speed of 0), so only what no
+    // setter could reach from above, and not-a-number, is brought back.
+    const std::pair<float*, float> ranged[] = {{&density_, kHighestDensity},
+                                               {&speed_, kHighestParameter},
+                                               {&size_, kHighestParameter},
+                                               {&life_, kHighestLife}};
+    for (const auto& [value, highest] : ranged)
+        if (std::isnan(*value))
+            *value = kLowestParameter;
+        else
+            *value = std::min(*value, highest);
+    // Placement and the preset's own parameters have no range of their own, only a finite one.
+    for (float* value : {&offsetX_, &offsetY_, &spareParam_, &param1_, &param2_})
         if (!std::isfinite(*value))
             *value = 0.0f;
     for (float* value : {&scaleX_, &scaleY_})
         if (!std::isfinite(*value))
             *value = 100.0f;
     maskFrameCount_ = std::max(maskFrameCount_, 0);
-    if (!std::isfinite(maskFrameDelay_) || maskFrameDelay_ < 0.0f)
+    if (!std::isfinite(maskFrameDelay_)) // -1 stands for a source without frames of its own
         maskFrameDelay_ = 0.0f;
 }
