@@ -16,6 +16,7 @@
 #include "app/PreferencesDialog.h"
 #include "app/PublishCompletedDialog.h"
 #include "app/PublishDialog.h"
+#include "publish/Vp6Codec.h"
 #include "support/FileContents.h"
 #include "support/TempFolder.h"
 
@@ -159,6 +160,16 @@ private slots:
                  qPrintable(error));
         QVERIFY2(error.startsWith(firstLine), qPrintable(error));
         QVERIFY(publishPrompts_->notices.isEmpty());
+    }
+
+    void aStoredFlash8IsRefusedWithoutACompressor() {
+        SmallRun(3);
+        Project().SetVideoCodec(VideoCodec::Flash8);
+        CPublishDialog dialog(Project(), *prompts_, *publishPrompts_);
+        QCOMPARE(Publish(dialog), CPublishJob::Failed);
+        QCOMPARE(prompts_->errors.size(), 1);
+        QVERIFY2(prompts_->errors.first().contains(vp6PublishRefusedText),
+                 qPrintable(prompts_->errors.first()));
     }
 
     void theActionOpensTheResultOrItsFolder_data() {
