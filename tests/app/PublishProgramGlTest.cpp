@@ -1,7 +1,10 @@
-// One publish from the program, through the main window's Publish page, compared byte for byte
-// with what vantorix-cli publishes from the same saved project.
+// The main window's publishing: Tools > Preferences, and one publish through the Publish page, compared byte
+// for byte with what vantorix-cli publishes from the same saved project.
 
+#include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QtTest>
 
@@ -35,6 +38,33 @@ class CPublishProgramGlTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void toolsPreferencesOpensThePreferences() {
+        CEffectProject project;
+        project.InitDefaults();
+        const CSettingsStore settings;
+        CScriptedPrompts prompts;
+        CMainWindow window(project, settings, prompts);
+        QAction* preferences = nullptr;
+        for (QAction* menu : window.menuBar()->actions()) {
+            for (QAction* action : menu->menu() ? menu->menu()->actions() : QList<QAction*>{}) {
+                if (menu->text() == "&Tools" && action->text() == "&Preferences") {
+                    preferences = action;
+                }
+            }
+        }
+        QVERIFY(preferences != nullptr);
+        QString title;
+        QTimer::singleShot(0, [&title] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            title = dialog != nullptr ? dialog->windowTitle() : QString();
+            if (dialog != nullptr) {
+                dialog->close();
+            }
+        });
+        preferences->trigger();
+        QCOMPARE(title, QString("Preferences"));
+    }
+
     void theProgramPublishesWhatTheCommandLineDoes_data() {
         QTest::addColumn<PublishFormat>("format");
         QTest::addColumn<int>("files");
