@@ -10,6 +10,7 @@
 
 #include "app/AfterPublishAction.h"
 #include "app/AviFormatPage.h"
+#include "app/GifFormatPage.h"
 #include "app/ImageFormatPage.h"
 #include "app/MovieFormatPage.h"
 #include "app/PublishDialog.h"
@@ -68,6 +69,8 @@ CFormatPage* MakeFormatPage(CDocumentHost& host, CUserPrompts& prompts, CPublish
         return new CVideoFormatPage(host, prompts, publishPrompts, format, parent);
     case PublishFormat::ImageFiles:
         return new CImageFormatPage(host, prompts, publishPrompts, format, parent);
+    case PublishFormat::GifAnimation:
+        return new CGifFormatPage(host, prompts, publishPrompts, format, parent);
     case PublishFormat::WebM:
     case PublishFormat::Mp4:
     case PublishFormat::Mov:

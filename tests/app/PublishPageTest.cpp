@@ -228,6 +228,16 @@ private slots:
         }
     }
 
+    void theGifPaletteSizeIsStored() {
+        Choose(PublishFormat::GifAnimation);
+        auto* colours = Control<QComboBox>("Colors");
+        QCOMPARE(colours->currentText(), QString("%1 colors").arg(1 << Project().GifColorBits()));
+        colours->setCurrentIndex(3);
+        emit colours->activated(3);
+        QCOMPARE(Project().GifColorBits(), 4);
+        QCOMPARE(colours->currentText(), QString("16 colors"));
+    }
+
     void flash8IsRefusedWithoutACompressor() {
         QVERIFY(!IsVp6Available());
         Choose(PublishFormat::Flv);
