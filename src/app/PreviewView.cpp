@@ -1,6 +1,7 @@
 #include "app/PreviewView.h"
 
 #include <QMouseEvent>
+#include <QStringList>
 #include <algorithm>
 
 #include "app/PreviewFormat.h"
@@ -65,6 +66,7 @@ void CPreviewView::LoadMedia(bool resetToStart) {
 void CPreviewView::LoadMediaNow() {
     loadPending_ = false;
     renderer_->LoadMedia();
+    TellMediaProblems();
     int frame = resetPending_ ? 0 : timeline_.CurrentFrame();
     resetPending_ = false;
     if (frame >= FrameCount()) {
@@ -75,6 +77,18 @@ void CPreviewView::LoadMediaNow() {
     timeline_.Seek(frame, true);
     update();
     emit StateChanged();
+}
+
+// Each reload finds the same problems again; the user hears of them when they change.
+void CPreviewView::TellMediaProblems() {
+    if (media_.Problems() == toldProblems_)
+        return;
+    toldProblems_ = media_.Problems();
+    QStringList lines;
+    for (const std::string& problem : toldProblems_)
+        lines << QString::fromStdString(problem);
+    if (!lines.isEmpty())
+        emit MediaProblemsFound(lines.join('\n'));
 }
 
 void CPreviewView::Seek(int frame) {

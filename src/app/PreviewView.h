@@ -4,6 +4,8 @@
 #include <QOpenGLWidget>
 #include <QTimer>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/PlaybackClock.h"
 #include "render/MediaSources.h"
@@ -54,6 +56,9 @@ public:
 signals:
     // The current frame, playing state or zoom changed.
     void StateChanged();
+    // Loading the media found problems the user has not yet been told about (files that cannot be
+    // read, parts of a movie that are left out), one a line.
+    void MediaProblemsFound(const QString& problems);
 
 protected:
     void initializeGL() override;
@@ -64,6 +69,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void TellMediaProblems();
     void LoadMediaNow();
     void Tick();
     void ProduceFrame();
@@ -73,6 +79,7 @@ private:
     CMediaSources media_;
     CTimeline timeline_;
     std::unique_ptr<CGLRenderer> renderer_;
+    std::vector<std::string> toldProblems_;
     QTimer tickTimer_;
     QElapsedTimer elapsed_;
     CPlaybackClock clock_;

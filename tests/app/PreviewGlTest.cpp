@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QSlider>
 #include <QtTest>
+#include <filesystem>
 
 #include "app/ColorConversion.h"
 #include "app/ColorGrid.h"
@@ -12,6 +13,7 @@
 #include "app/PlaybackClock.h"
 #include "app/PreviewFormat.h"
 #include "app/PreviewView.h"
+#include "image/RgbImage.h"
 #include "project/EffectProject.h"
 
 class CPreviewGlTest : public QObject {
@@ -41,6 +43,30 @@ private slots:
     void theStageIsDrawnInTheWidget() {
         const QImage frame = Preview().grabFramebuffer();
         QCOMPARE(frame.pixelColor(frame.width() / 2, 30), QColor(200, 30, 40));
+    }
+
+    // A background that can no longer be read is told once, not at every reload, and again when
+    // what is wrong changes.
+    void mediaProblemsAreToldOnceEach() {
+        QTemporaryDir folder;
+        const std::string first = folder.filePath("first.bmp").toStdString();
+        const std::string second = folder.filePath("second.bmp").toStdString();
+        CRgbImage picture;
+        QVERIFY(picture.Create(8, 8, false) && picture.SaveBmp(first) && picture.SaveBmp(second));
+        QSignalSpy told(preview_.get(), &CPreviewView::MediaProblemsFound);
+        project_->SetUseBackgroundImage(true);
+        QVERIFY(project_->SetBackgroundPath(first));
+        Preview().LoadMedia(false);
+        QCOMPARE(told.count(), 0);
+        std::filesystem::remove(first);
+        Preview().LoadMedia(false);
+        Preview().LoadMedia(false);
+        QCOMPARE(told.count(), 1);
+        QVERIFY(told.at(0).at(0).toString().contains(QString::fromStdString(first + " does not exist")));
+        QVERIFY(project_->SetBackgroundPath(second));
+        std::filesystem::remove(second);
+        Preview().LoadMedia(false);
+        QCOMPARE(told.count(), 2);
     }
 
     void playingAdvancesWithoutRunningAheadAndStopReturnsToTheStart() {
