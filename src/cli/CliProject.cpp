@@ -26,6 +26,17 @@ void SaveProjectOrFail(CEffectProject& project, const std::string& path) {
                                                               : project.LastFileError());
 }
 
+const std::vector<std::string>& AlphaModeWords() {
+    static const std::vector<std::string> words = {"classic", "straight", "premultiplied"};
+    return words;
+}
+
+void ApplyAlphaMode(CEffectProject& project, const CCommandLine& line) {
+    const int choice = line.Choice("--alpha", AlphaModeWords(), -1);
+    if (choice >= 0)
+        project.SetPublishAlpha(static_cast<AlphaMode>(choice));
+}
+
 FrameRenderer ChosenRenderer(const CCommandLine& line) {
     static const std::vector<std::string> words = {"cpu", "gl"};
     const int choice = line.Choice("--renderer", words, -1);

@@ -1,5 +1,6 @@
 #include "cli/ProjectFields.h"
 
+#include "cli/CliProject.h"
 #include "cli/CommandLine.h"
 #include "engine/ColorGradient.h"
 #include "engine/LifeCurve.h"
@@ -182,6 +183,8 @@ void AddPublishFields(std::vector<TField<P>>& fields) {
     fields.push_back(Member<P>("imageBackground", Backgrounds, &P::ImageBackground, &P::SetImageBackground));
     fields.push_back(
         Member<P>("saveAlphaSeparately", Flag, &P::SaveAlphaSeparately, &P::SetSaveAlphaSeparately));
+    fields.push_back(Member<P>("publishAlpha", SFieldType{FieldKind::Choice, AlphaModeWords()},
+                               &P::PublishAlpha, &P::SetPublishAlpha));
     AddSizeFields(fields, {"gif", &P::GifSize, &P::SetGifUseProjectSize, &P::SetGifKeepAspect,
                            &P::SetGifWidth, &P::SetGifHeight, &P::SetGifFrameRate});
     fields.push_back(Member<P>("gifColorBits", Integer, &P::GifColorBits, &P::SetGifColorBits));

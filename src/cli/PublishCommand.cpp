@@ -166,16 +166,17 @@ std::string OutputDescription(const CEffectProject& project) {
 } // namespace
 
 int RunPublishCommand(const CommandArguments& arguments) {
-    const CCommandLine line(
-        arguments,
-        {"--format", "--image-format", "-o", "--quality", "--size", "--background", "--codec", "--renderer"},
-        {"--alpha-separate", "--html", "--no-html", "--yes"});
+    const CCommandLine line(arguments,
+                            {"--format", "--image-format", "-o", "--quality", "--size", "--background",
+                             "--alpha", "--codec", "--renderer"},
+                            {"--alpha-separate", "--html", "--no-html", "--yes"});
     CEffectProject project;
     LoadProjectOrFail(project, line.RequiredPath("project path"));
     ApplyFormat(project, line);
     ApplySize(project, line);
     ApplyBackgroundAndQuality(project, line);
     ApplyOutput(project, line);
+    ApplyAlphaMode(project, line);
     CheckDuration(project, line.Has("--yes"));
 
     CHeadlessRenderer renderer(project, ChosenRenderer(line));

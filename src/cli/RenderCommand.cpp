@@ -25,7 +25,8 @@ bool SavePicture(const CRgbImage& topDown, const std::string& path) {
 } // namespace
 
 int RunRenderCommand(const CommandArguments& arguments) {
-    const CCommandLine line(arguments, {"--frame", "-o", "--size", "--background", "--renderer"}, {});
+    const CCommandLine line(arguments, {"--frame", "-o", "--size", "--background", "--alpha", "--renderer"},
+                            {});
     CEffectProject project;
     LoadProjectOrFail(project, line.RequiredPath("project path"));
     if (!line.Has("--frame") || !line.Has("-o"))
@@ -36,6 +37,7 @@ int RunRenderCommand(const CommandArguments& arguments) {
     if (extension != "png" && extension != "bmp" && extension != "jpg" && extension != "jpeg")
         throw CUsageError("-o takes a .png, .bmp or .jpg file");
 
+    ApplyAlphaMode(project, line);
     CHeadlessRenderer renderer(project, ChosenRenderer(line));
     int width = 0, height = 0;
     if (line.Size("--size", width, height))

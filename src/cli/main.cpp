@@ -21,11 +21,13 @@ const char* const Usage =
     "  vantorix-cli import OUT.pdm PROJECT.json\n"
     "  vantorix-cli simulate PROJECT.pdm [--from A] [--to B] [--prebuild] [--passes K]\n"
     "  vantorix-cli render PROJECT.pdm --frame N -o FRAME.png [--size WxH]\n"
-    "          [--background flat|workspace|transparent] [--renderer cpu|gl]\n"
+    "          [--background flat|workspace|transparent] [--alpha classic|straight|premultiplied]\n"
+    "          [--renderer cpu|gl]\n"
     "  vantorix-cli publish PROJECT.pdm [--format avi|swf|flv|images|gif|webm|mp4|mov]\n"
     "          [--image-format png|jpeg|bmp|tiff] [-o PATH] [--size WxH]\n"
     "          [--quality best|very-good|good|normal|average|poor]\n"
-    "          [--background flat|workspace|transparent] [--codec FOURCC] [--alpha-separate]\n"
+    "          [--background flat|workspace|transparent] [--alpha classic|straight|premultiplied]\n"
+    "          [--codec FOURCC] [--alpha-separate]\n"
     "          [--html|--no-html] [--renderer cpu|gl] [--yes]\n";
 
 struct SCommand {

@@ -201,8 +201,9 @@ bool CRgbImage::SavePng(const std::string& path, bool withAlpha) const {
     return !IsEmpty() && WritePng(path, PixelView{pixels_.data(), width_, height_, channels_}, withAlpha);
 }
 
-bool CRgbImage::SaveTiff(const std::string& path, bool withAlpha) const {
-    return !IsEmpty() && WriteTiff(path, PixelView{pixels_.data(), width_, height_, channels_}, withAlpha);
+bool CRgbImage::SaveTiff(const std::string& path, bool withAlpha, bool associatedAlpha) const {
+    return !IsEmpty() &&
+           WriteTiff(path, PixelView{pixels_.data(), width_, height_, channels_}, withAlpha, associatedAlpha);
 }
 
 void CRgbImage::AddAlpha() {

@@ -54,7 +54,8 @@ public:
     bool SaveBmp(const std::string& path) const;
     bool SaveJpeg(const std::string& path, int quality) const;
     bool SavePng(const std::string& path, bool withAlpha) const;
-    bool SaveTiff(const std::string& path, bool withAlpha) const;
+    // associatedAlpha marks the alpha as premultiplied.
+    bool SaveTiff(const std::string& path, bool withAlpha, bool associatedAlpha = false) const;
 
     // Frames of an animated picture. An index outside 0..count-1 selects frame 0.
     void SelectFrame(int index);

@@ -19,7 +19,7 @@ struct TiffCloser {
     void operator()(TIFF* tiff) const { TIFFClose(tiff); }
 };
 
-void SetFields(TIFF* tiff, const PixelView& picture, int channels) {
+void SetFields(TIFF* tiff, const PixelView& picture, int channels, bool associatedAlpha) {
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(picture.width));
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(picture.height));
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, channels);
@@ -32,7 +32,8 @@ void SetFields(TIFF* tiff, const PixelView& picture, int channels) {
     TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
     if (channels == 4) {
-        const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+        const std::uint16_t extra[] = {associatedAlpha ? std::uint16_t{EXTRASAMPLE_ASSOCALPHA}
+                                                       : std::uint16_t{EXTRASAMPLE_UNASSALPHA}};
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
     }
 }
@@ -52,7 +53,7 @@ bool WriteRows(TIFF* tiff, const PixelView& picture, int channels) {
 
 } // namespace
 
-bool WriteTiff(const std::string& path, const PixelView& picture, bool withAlpha) {
+bool WriteTiff(const std::string& path, const PixelView& picture, bool withAlpha, bool associatedAlpha) {
     if (picture.bits == nullptr || picture.width < 1 || picture.height < 1)
         return false;
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
@@ -63,7 +64,7 @@ bool WriteTiff(const std::string& path, const PixelView& picture, bool withAlpha
     if (!tiff)
         return false;
     const int channels = withAlpha && picture.channels == 4 ? 4 : 3;
-    SetFields(tiff.get(), picture, channels);
+    SetFields(tiff.get(), picture, channels, associatedAlpha);
     bool written = WriteRows(tiff.get(), picture, channels) && TIFFFlush(tiff.get()) == 1;
     // TIFFClose reports nothing, so a failing flush above is the last word on the file.
     tiff.reset();

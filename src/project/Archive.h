@@ -78,6 +78,8 @@ public:
     // Bytes written so far, or the read position.
     std::size_t Offset() const { return storing_ ? bytes_.size() : position_; }
     std::size_t Size() const { return bytes_.size(); }
+    // Bytes not yet read when loading.
+    std::size_t Remaining() const { return bytes_.size() - position_; }
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
 
 private:
@@ -85,7 +87,6 @@ private:
     void WriteLengthPrefix(std::size_t length);
     const std::uint8_t* Take(std::size_t count, const char* what);
     std::size_t ReadLength(bool& wide);
-    std::size_t Remaining() const { return bytes_.size() - position_; }
 
     std::vector<std::uint8_t> bytes_;
     std::size_t position_ = 0;

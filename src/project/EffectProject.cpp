@@ -31,6 +31,8 @@ constexpr PublishBackground kDefaultMovieBackgrounds[] = {
 constexpr int kFirePresetId = 1;
 constexpr int kMinStageSize = 10;
 constexpr int kMaxStageSize = 5000;
+// The tag of the publish alpha mode in the settings after the effects.
+constexpr std::uint32_t kPublishAlphaTag = MakeFourCC('A', 'L', 'P', 'H');
 constexpr int kMinPublishSize = 10;
 constexpr int kMaxPublishSize = 10000;
 constexpr float kMinFrameRate = 1.0f;
@@ -82,6 +84,12 @@ std::string LogoPath() {
 
 CParticleEffect* AsEffect(CEffectNode* node) {
     return node && node->Kind() == CEffectNode::EffectKind ? static_cast<CParticleEffect*>(node) : nullptr;
+}
+
+AlphaMode KnownAlphaModeOrDefault(AlphaMode mode) {
+    return mode == AlphaMode::Classic || mode == AlphaMode::Straight || mode == AlphaMode::Premultiplied
+               ? mode
+               : kDefaultPublishAlpha;
 }
 
 // The node of a top-level record, constructed by its kind (and preset id); null when the record
@@ -165,6 +173,7 @@ void CEffectProject::Reset() {
     outputFolder_ = settings.GetString(kOutputFolderSection, kPathKey, DocumentsFolder());
     outputPath_ = settings.GetString(kOutputPathSection, kPathKey, JoinPath(DocumentsFolder(), "Movie"));
     saveAlphaSeparately_ = false;
+    publishAlpha_ = kDefaultPublishAlpha;
 
     useBackgroundImage_ = false;
     backgroundPath_.clear();
@@ -251,7 +260,26 @@ bool CEffectProject::Serialize(CArchive& archive) {
     if (archive.IsLoading())
         ClampLoadedValues();
     SerializeEffects(archive, currentIndex);
+    SerializeTail(archive);
     return true;
+}
+
+// Settings added after the last record version follow the effects as (tag, value) pairs, each
+// written only when it differs from its default: files that do not use them keep their bytes,
+// and older readers stop before them. Loading stops at the first tag it does not know.
+void CEffectProject::SerializeTail(CArchive& archive) {
+    if (archive.IsStoring()) {
+        if (publishAlpha_ != kDefaultPublishAlpha) {
+            archive.WriteUInt32(kPublishAlphaTag);
+            archive.WriteInt32(static_cast<std::int32_t>(publishAlpha_));
+        }
+        return;
+    }
+    while (archive.Remaining() >= 8) {
+        if (archive.ReadUInt32() != kPublishAlphaTag)
+            return;
+        publishAlpha_ = KnownAlphaModeOrDefault(static_cast<AlphaMode>(archive.ReadInt32()));
+    }
 }
 
 // A file holds whatever was written into it. A loaded project holds only values the setters could
@@ -868,6 +896,9 @@ void CEffectProject::SetSwfCreateHtml(bool create) {
 }
 void CEffectProject::SetSaveAlphaSeparately(bool separate) {
     StoreIfChanged(saveAlphaSeparately_, separate, this, ProjectChange::PublishSettings);
+}
+void CEffectProject::SetPublishAlpha(AlphaMode mode) {
+    StoreIfChanged(publishAlpha_, KnownAlphaModeOrDefault(mode), this, ProjectChange::PublishSettings);
 }
 void CEffectProject::SetMovieName(const std::string& name) {
     StoreIfChanged(movieName_, name, this, ProjectChange::PublishSettings);

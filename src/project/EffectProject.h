@@ -200,6 +200,9 @@ public:
     void SetVideoCodec(VideoCodec codec);
     void SetSwfCreateHtml(bool create);
     void SetSaveAlphaSeparately(bool separate);
+    // Applies to every format published with a transparent background; values outside the
+    // enumeration are stored as the default.
+    void SetPublishAlpha(AlphaMode mode);
     void SetMovieName(const std::string& name);
     // Both also remember the value in the settings store.
     void SetOutputFolder(const std::string& folder);
@@ -253,6 +256,7 @@ public:
     VideoCodec GetVideoCodec() const { return videoCodec_; }
     bool SwfCreateHtml() const { return swfCreateHtml_; }
     bool SaveAlphaSeparately() const { return saveAlphaSeparately_; }
+    AlphaMode PublishAlpha() const { return publishAlpha_; }
     const std::string& MovieName() const { return movieName_; }
     const std::string& OutputFolder() const { return outputFolder_; }
     const std::string& OutputPath() const { return outputPath_; }
@@ -323,6 +327,7 @@ private:
     void SerializeHeader(CArchive& archive, std::int32_t version);
     void ClampLoadedValues();
     void SerializeEffects(CArchive& archive, std::int32_t currentIndex);
+    void SerializeTail(CArchive& archive);
     void SetFormatUseProjectSize(SPublishSize& size, bool use);
     void SetFormatWidth(SPublishSize& size, int width, bool clearsCaches);
     void SetFormatHeight(SPublishSize& size, int height, bool clearsCaches);
@@ -372,6 +377,7 @@ private:
     std::string outputFolder_;
     std::string outputPath_;
     bool saveAlphaSeparately_ = false;
+    AlphaMode publishAlpha_ = kDefaultPublishAlpha;
     std::size_t effectCursor_ = 0;
     bool useBackgroundImage_ = false;
     std::string backgroundPath_;

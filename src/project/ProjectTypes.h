@@ -29,6 +29,16 @@ enum class BackgroundKind : std::int32_t { None = 0, Image = 1, Swf = 2, Gif = 3
 
 enum class ImageFormat : std::int32_t { Bmp = 0, Jpeg = 1, Png = 2, Tiff = 3 };
 
+// How a transparent publish run fills the alpha channel. Classic keeps the blended alpha of old
+// (the colour channels as drawn, alpha blended like a colour); Premultiplied holds the particles'
+// light and their coverage apart, so that premultiplied "over" on any background gives the render
+// on that background; Straight is that picture divided by its coverage, for formats that store
+// straight alpha.
+enum class AlphaMode : std::int32_t { Classic = 0, Straight = 1, Premultiplied = 2 };
+// Straight: every reader of PNG, GIF, WebM and AVI takes alpha as straight, so the frames look
+// right wherever they are opened without the user telling the reader anything.
+constexpr AlphaMode kDefaultPublishAlpha = AlphaMode::Straight;
+
 // A four-character code, the first character in the low byte.
 constexpr std::uint32_t MakeFourCC(char a, char b, char c, char d) {
     return static_cast<std::uint32_t>(static_cast<std::uint8_t>(a)) |

@@ -46,7 +46,7 @@ bool CImageSequenceWriter::WritePicture(const CRgbImage& topDown, const std::str
         return topDown.SaveJpeg(path, settings_.jpegQuality);
     // With a separate alpha picture the PNG or TIFF itself carries colour only.
     case Tiff:
-        return topDown.SaveTiff(path, !settings_.alphaSeparately);
+        return topDown.SaveTiff(path, !settings_.alphaSeparately, settings_.premultipliedAlpha);
     default:
         return topDown.SavePng(path, !settings_.alphaSeparately);
     }

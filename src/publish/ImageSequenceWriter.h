@@ -16,6 +16,7 @@ public:
         int format = Png;
         int jpegQuality = 90;
         bool alphaSeparately = false;
+        bool premultipliedAlpha = false; // marked in the formats that can say so (TIFF)
     };
 
     explicit CImageSequenceWriter(SSettings settings) : settings_(std::move(settings)) {}

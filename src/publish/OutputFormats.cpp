@@ -34,6 +34,8 @@ std::unique_ptr<CFrameSink> MakeImageSink(const CEffectProject& project) {
     settings.format = static_cast<int>(project.GetImageFormat());
     settings.jpegQuality = project.JpegQuality();
     settings.alphaSeparately = project.SaveAlphaSeparately();
+    settings.premultipliedAlpha =
+        project.PublishIsTransparent() && project.PublishAlpha() == AlphaMode::Premultiplied;
     return std::make_unique<CImageSequenceWriter>(settings);
 }
 

@@ -77,6 +77,7 @@ void CCpuParticleCanvas::BindTexture(unsigned name) {
 void CCpuParticleCanvas::DrawSprite(const SSpriteQuad& quad) {
     SSpriteSetup setup;
     if (bound_ && SetUpSprite(quad, *bound_, width_, height_, setup)) {
+        setup.coverageAlpha = coverageAlpha_;
         pending_.push_back(setup);
     }
 }
@@ -95,6 +96,11 @@ void CCpuParticleCanvas::DeleteTextures(std::vector<unsigned>& names) {
     }
     bound_ = nullptr;
     names.clear();
+}
+
+void CCpuParticleCanvas::SetCoverageAlpha(bool coverage) {
+    Flush(); // collected sprites keep the rule they were drawn with
+    coverageAlpha_ = coverage;
 }
 
 void CCpuParticleCanvas::BeginFrame(int width, int height) {
@@ -135,7 +141,8 @@ void CCpuParticleCanvas::DrawPixels(const SPixelRect& pixels, float zoomX, float
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const std::uint8_t* texel = sourceRow + static_cast<std::size_t>(columns[i]) * pixels.channels;
             const int source[4] = {texel[0], texel[1], texel[2], pixels.channels == 4 ? texel[3] : 255};
-            BlendNormal(row + (static_cast<std::size_t>(firstColumn) + i) * 4, source);
+            BlendNormal(row + (static_cast<std::size_t>(firstColumn) + i) * 4, source,
+                        AlphaChannelWeight(source[3], false, coverageAlpha_));
         }
     }
 }

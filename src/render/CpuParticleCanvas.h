@@ -26,6 +26,7 @@ public:
 
     void CreateTextures(int count, std::vector<unsigned>& names) override;
     void DeleteTextures(std::vector<unsigned>& names) override;
+    void SetCoverageAlpha(bool coverage) override;
     void BeginFrame(int width, int height) override;
     void Clear(const SClearColour& colour) override;
     void BeginPictures() override {}
@@ -52,6 +53,7 @@ private:
     std::vector<std::uint8_t> frame_;
     int width_ = 0;
     int height_ = 0;
+    bool coverageAlpha_ = false;
     int threads_;
     SpriteSpanFunction drawSpan_;
 };

@@ -35,6 +35,12 @@ public:
     virtual void CreateTextures(int count, std::vector<unsigned>& names) = 0;
     virtual void DeleteTextures(std::vector<unsigned>& names) = 0;
 
+    // Whether the alpha channel gathers coverage rather than being blended like a colour: a sprite
+    // that blends normally, and a picture, turn alpha A into 1 − (1 − a)(1 − A); an additive sprite
+    // adds its light and leaves alpha as it is. Over a transparent clear the frame is then the
+    // premultiplied picture of the particles. Off (the default), the classic read-back.
+    virtual void SetCoverageAlpha(bool coverage) = 0;
+
     virtual void BeginFrame(int width, int height) = 0;
     virtual void Clear(const SClearColour& colour) = 0;
     // Pictures blend over the frame by their alpha (SRC_ALPHA, ONE_MINUS_SRC_ALPHA).

@@ -99,8 +99,9 @@ void CGLRenderer::ReleaseTextures() {
     canvas_.DeleteTextures(textureNames_);
 }
 
-void CGLRenderer::PreparePublishing(PublishBackground background) {
+void CGLRenderer::PreparePublishing(PublishBackground background, AlphaMode alpha) {
     publishMode_ = true;
+    canvas_.SetCoverageAlpha(background == PublishBackground::Transparent && alpha != AlphaMode::Classic);
     zoomLevel_ = 0;
     panX_ = panY_ = 0.0f;
     showSourceArea_ = false;

@@ -54,8 +54,9 @@ public:
     bool ReadDrawn(int viewWidth, int viewHeight, CRgbImage& picture);
 
     // Publishing shows the whole stage with the background of the publish setting and the
-    // particles, and nothing else.
-    void PreparePublishing(PublishBackground background);
+    // particles, and nothing else. With a transparent background and an alpha mode other than
+    // classic the frame is drawn premultiplied (the canvas gathers coverage in alpha).
+    void PreparePublishing(PublishBackground background, AlphaMode alpha = AlphaMode::Classic);
     bool IsPublishMode() const { return publishMode_; }
     PublishBackground PublishBackgroundMode() const;
 

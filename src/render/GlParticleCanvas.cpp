@@ -1,6 +1,8 @@
 #include "render/GlParticleCanvas.h"
 
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include "image/RgbImage.h"
 
@@ -14,9 +16,16 @@ constexpr double kFarPlane = 2000.0;
 enum class Blending { Additive, Normal };
 
 // The one place the blend functions are chosen: the colour is weighted by the source alpha and
-// either added (additive) or laid over what is there (normal); alpha is blended the same way.
-void SetBlending(Blending blending) {
-    glBlendFunc(GL_SRC_ALPHA, blending == Blending::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+// either added (additive) or laid over what is there (normal); alpha is blended the same way, or,
+// gathering coverage, gains the whole source alpha (normal) or nothing (additive).
+void SetBlending(Blending blending, bool coverage) {
+    const GLenum destination = blending == Blending::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA;
+    if (!coverage) {
+        glBlendFunc(GL_SRC_ALPHA, destination);
+        return;
+    }
+    glBlendFuncSeparate(GL_SRC_ALPHA, destination, blending == Blending::Additive ? GL_ZERO : GL_ONE,
+                        destination);
 }
 
 } // namespace
@@ -35,7 +44,7 @@ void CGlParticleCanvas::BindTexture(unsigned name) {
 }
 
 void CGlParticleCanvas::DrawSprite(const SSpriteQuad& quad) {
-    SetBlending(quad.additive ? Blending::Additive : Blending::Normal);
+    SetBlending(quad.additive ? Blending::Additive : Blending::Normal, coverageAlpha_);
     glEnable(GL_COLOR_MATERIAL);
     glPushMatrix();
     glLoadIdentity();
@@ -74,6 +83,10 @@ void CGlParticleCanvas::DeleteTextures(std::vector<unsigned>& names) {
     names.clear();
 }
 
+void CGlParticleCanvas::SetCoverageAlpha(bool coverage) {
+    coverageAlpha_ = coverage;
+}
+
 void CGlParticleCanvas::BeginFrame(int width, int height) {
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
@@ -92,7 +105,7 @@ void CGlParticleCanvas::Clear(const SClearColour& colour) {
 
 void CGlParticleCanvas::BeginPictures() {
     glEnable(GL_BLEND);
-    SetBlending(Blending::Normal);
+    SetBlending(Blending::Normal, coverageAlpha_);
 }
 
 // The raster position is set at the centre, where it is always valid, and then moved with an
@@ -117,7 +130,7 @@ void CGlParticleCanvas::DrawPixels(const SPixelRect& pixels, float zoomX, float 
 void CGlParticleCanvas::BeginParticles() {
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    SetBlending(Blending::Additive);
+    SetBlending(Blending::Additive, coverageAlpha_);
 }
 
 void CGlParticleCanvas::FinishFrame() {

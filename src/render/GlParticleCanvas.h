@@ -14,6 +14,7 @@ public:
 
     void CreateTextures(int count, std::vector<unsigned>& names) override;
     void DeleteTextures(std::vector<unsigned>& names) override;
+    void SetCoverageAlpha(bool coverage) override;
     void BeginFrame(int width, int height) override;
     void Clear(const SClearColour& colour) override;
     void BeginPictures() override;
@@ -21,4 +22,7 @@ public:
     void BeginParticles() override;
     void FinishFrame() override;
     bool ReadPixels(CRgbImage& picture) override;
+
+private:
+    bool coverageAlpha_ = false;
 };

@@ -1,6 +1,7 @@
 #include "render/HeadlessRenderer.h"
 
 #include "image/RgbImage.h"
+#include "image/StraightAlpha.h"
 #include "project/EffectProject.h"
 #include "render/CpuParticleCanvas.h"
 
@@ -76,7 +77,9 @@ bool CHeadlessRenderer::StartPublishing(const ProgressHook& progress) {
     }
     frameWidth_ = OutputWidth();
     frameHeight_ = OutputHeight();
-    renderer_.PreparePublishing(Background());
+    const AlphaMode alpha = project_.PublishAlpha();
+    renderer_.PreparePublishing(Background(), alpha);
+    straightAlpha_ = Background() == PublishBackground::Transparent && alpha == AlphaMode::Straight;
     renderer_.LoadMedia();
     timeline_.SetPrebuildProgress(progress);
     timeline_.StartPublishing();
@@ -99,7 +102,8 @@ bool CHeadlessRenderer::RenderFrame(int index, CRgbImage& rgbaBottomUp) {
         return Fail("Publishing has not been started");
     }
     timeline_.PublishFrame(index);
-    if (!renderer_.ReadBack(frameWidth_, frameHeight_, rgbaBottomUp)) {
+    renderer_.Draw(frameWidth_, frameHeight_);
+    if (!ReadFrame(rgbaBottomUp)) {
         return Fail(drawing_ == FrameRenderer::Gl ? "The frame could not be read back from OpenGL"
                                                   : "The frame could not be drawn");
     }
@@ -114,7 +118,17 @@ void CHeadlessRenderer::DrawOnly() {
 }
 
 bool CHeadlessRenderer::ReadDrawn(CRgbImage& rgbaBottomUp) {
-    return MakeCurrent() && renderer_.ReadDrawn(frameWidth_, frameHeight_, rgbaBottomUp);
+    return MakeCurrent() && ReadFrame(rgbaBottomUp);
+}
+
+bool CHeadlessRenderer::ReadFrame(CRgbImage& rgbaBottomUp) {
+    if (!renderer_.ReadDrawn(frameWidth_, frameHeight_, rgbaBottomUp)) {
+        return false;
+    }
+    if (straightAlpha_) {
+        PremultipliedToStraight(rgbaBottomUp);
+    }
+    return true;
 }
 
 bool CHeadlessRenderer::MakeCurrent() {

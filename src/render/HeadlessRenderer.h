@@ -23,7 +23,8 @@ enum class FrameRenderer { Cpu, Gl };
 // drawing on the CPU or into a headless OpenGL context of the output size (made once per run), the
 // media and the timeline.
 // The output size is the project's publish size for its chosen format unless overridden, and the
-// background that of the format's setting unless overridden.
+// background that of the format's setting unless overridden; the alpha of a transparent background
+// follows the project's publish alpha mode.
 class CHeadlessRenderer {
 public:
     // Receives the fraction done of the loop pre-build.
@@ -63,6 +64,7 @@ private:
     bool Fail(const std::string& text);
     bool MakeContext();
     bool MakeCurrent();
+    bool ReadFrame(CRgbImage& rgbaBottomUp);
     bool IsFrameInRange(int frame);
 
     CEffectProject& project_;
@@ -70,6 +72,8 @@ private:
     std::optional<int> outputWidth_;
     std::optional<int> outputHeight_;
     std::optional<PublishBackground> background_;
+    // Whether the run's frames are turned from premultiplied into straight alpha after reading.
+    bool straightAlpha_ = false;
     std::string error_;
     // The size of the run's frames, fixed when publishing starts.
     int frameWidth_ = 0;

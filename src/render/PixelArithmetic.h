@@ -44,19 +44,31 @@ inline std::uint8_t SaturateByte(int value) {
     return static_cast<std::uint8_t>(value > 255 ? 255 : value);
 }
 
-// One pixel blended with (SRC_ALPHA, ONE): every channel, alpha too, gains source × source alpha.
-inline void BlendAdditive(std::uint8_t* pixel, const int source[4]) {
-    const int alpha = source[3];
+// The source factor of the alpha channel: the source alpha when alpha blends like a colour
+// (SRC_ALPHA); when it gathers coverage, ONE for normal blending and ZERO for additive.
+inline int AlphaChannelWeight(int alpha, bool additive, bool coverage) {
+    if (!coverage) {
+        return alpha;
+    }
+    return additive ? 0 : 255;
+}
+
+// One pixel blended with (SRC_ALPHA, ONE): every colour channel gains source × source alpha, the
+// alpha channel source alpha × alphaWeight.
+inline void BlendAdditive(std::uint8_t* pixel, const int source[4], int alphaWeight) {
     for (int channel = 0; channel < 4; ++channel) {
-        pixel[channel] = SaturateByte(pixel[channel] + MultiplyUnit(source[channel], alpha));
+        const int weight = channel == 3 ? alphaWeight : source[3];
+        pixel[channel] = SaturateByte(pixel[channel] + MultiplyUnit(source[channel], weight));
     }
 }
 
-// One pixel blended with (SRC_ALPHA, ONE_MINUS_SRC_ALPHA), alpha too.
-inline void BlendNormal(std::uint8_t* pixel, const int source[4]) {
+// One pixel blended with (SRC_ALPHA, ONE_MINUS_SRC_ALPHA), the source alpha weighted by
+// alphaWeight in the alpha channel.
+inline void BlendNormal(std::uint8_t* pixel, const int source[4], int alphaWeight) {
     const int alpha = source[3];
     for (int channel = 0; channel < 4; ++channel) {
+        const int weight = channel == 3 ? alphaWeight : alpha;
         pixel[channel] =
-            SaturateByte(MultiplyUnit(source[channel], alpha) + MultiplyUnit(pixel[channel], 255 - alpha));
+            SaturateByte(MultiplyUnit(source[channel], weight) + MultiplyUnit(pixel[channel], 255 - alpha));
     }
 }

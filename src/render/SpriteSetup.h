@@ -49,6 +49,7 @@ struct SSpriteSetup {
     float v0 = 0, dvdx = 0, dvdy = 0;
     float colour[4] = {};
     bool additive = true;
+    bool coverageAlpha = false; // alpha gathers coverage (CFrameCanvas::SetCoverageAlpha)
     const SCanvasTexture* texture = nullptr;
 
     // The columns [first, last] of row y inside the sprite; false when none.

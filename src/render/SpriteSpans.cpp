@@ -32,10 +32,11 @@ void DrawSpritePixel(std::uint8_t* pixel, int x, float rowU, float rowV, const S
         const int lower = Lerp8(Channel(lowerLeft, channel), Channel(lowerRight, channel), weightU);
         source[channel] = Modulate(Lerp8(upper, lower, weightV), sprite.colour[channel]);
     }
+    const int alphaWeight = AlphaChannelWeight(source[3], sprite.additive, sprite.coverageAlpha);
     if (sprite.additive) {
-        BlendAdditive(pixel, source);
+        BlendAdditive(pixel, source, alphaWeight);
     } else {
-        BlendNormal(pixel, source);
+        BlendNormal(pixel, source, alphaWeight);
     }
 }
 

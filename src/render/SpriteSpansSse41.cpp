@@ -101,10 +101,14 @@ __m128i Filter(const SQuadTexels& quad, bool high, __m128i weightU, __m128i weig
 }
 
 // Two pixels' sources blended over two destination pixels (16-bit lanes).
-__m128i Blend(__m128i source, __m128i destination, bool additive) {
+__m128i Blend(__m128i source, __m128i destination, bool additive, bool coverage) {
     const __m128i alpha =
         _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-    const __m128i weighted = MultiplyUnit(source, alpha);
+    // Coverage weights the alpha lanes by ONE (normal) or ZERO (additive) instead of by alpha.
+    constexpr int kAlphaLanes = 0x88;
+    const __m128i sourceFactor =
+        coverage ? _mm_blend_epi16(alpha, _mm_set1_epi16(additive ? 0 : 255), kAlphaLanes) : alpha;
+    const __m128i weighted = MultiplyUnit(source, sourceFactor);
     if (additive) {
         return _mm_add_epi16(destination, weighted);
     }
@@ -135,10 +139,12 @@ void DrawSpriteSpanSse41(std::uint8_t* row, int first, int last, int y, const SS
         __m128i weightULow, weightUHigh, weightVLow, weightVHigh;
         SpreadWeights(texels.weightU, weightULow, weightUHigh);
         SpreadWeights(texels.weightV, weightVLow, weightVHigh);
-        const __m128i low = Blend(Modulate(Filter(texels, false, weightULow, weightVLow), colour),
-                                  _mm_unpacklo_epi8(destination, zero), sprite.additive);
-        const __m128i high = Blend(Modulate(Filter(texels, true, weightUHigh, weightVHigh), colour),
-                                   _mm_unpackhi_epi8(destination, zero), sprite.additive);
+        const __m128i low =
+            Blend(Modulate(Filter(texels, false, weightULow, weightVLow), colour),
+                  _mm_unpacklo_epi8(destination, zero), sprite.additive, sprite.coverageAlpha);
+        const __m128i high =
+            Blend(Modulate(Filter(texels, true, weightUHigh, weightVHigh), colour),
+                  _mm_unpackhi_epi8(destination, zero), sprite.additive, sprite.coverageAlpha);
         _mm_storeu_si128(pixels, _mm_packus_epi16(low, high));
     }
     for (; x <= last; ++x) {

@@ -53,19 +53,38 @@ TEST_F(PublishCommandsTest, SimulateIsDeterministicAndFollowsItsRange) {
     EXPECT_EQ(RunCli({"simulate", project, "--to", "45"}).exitCode, 2);
 }
 
+// In every alpha mode (the default first); the picture sequence's background is transparent.
 TEST_F(PublishCommandsTest, RenderGivesTheFrameThatPublishingWrites) {
-    const ProcessResult published =
-        RunCli({"publish", project, "--format", "images", "-o", folder.File("frames")});
-    ASSERT_EQ(published.exitCode, 0) << published.errors;
-    for (const std::string frame : {"0", "12"}) {
-        const ProcessResult rendered =
-            RunCli({"render", project, "--frame", frame, "-o", folder.File("still.png")});
-        ASSERT_EQ(rendered.exitCode, 0) << rendered.errors;
-        EXPECT_EQ(
-            ReadFileText(folder.File("still.png")),
-            ReadFileText(folder.File("frames/loop-" + std::string(5 - frame.size(), '0') + frame + ".png")))
-            << "frame " << frame;
+    std::vector<std::string> frame12;
+    for (const std::string alpha : {"", "classic", "straight", "premultiplied"}) {
+        std::vector<std::string> options;
+        if (!alpha.empty())
+            options = {"--alpha", alpha};
+        std::vector<std::string> publish = {"publish", project, "--format",
+                                            "images",  "-o",    folder.File("f" + alpha)};
+        publish.insert(publish.end(), options.begin(), options.end());
+        const ProcessResult published = RunCli(publish);
+        ASSERT_EQ(published.exitCode, 0) << published.errors;
+        for (const std::string frame : {"0", "12"}) {
+            std::vector<std::string> render = {"render", project, "--frame",
+                                               frame,    "-o",    folder.File("still.png")};
+            render.insert(render.end(), options.begin(), options.end());
+            const ProcessResult rendered = RunCli(render);
+            ASSERT_EQ(rendered.exitCode, 0) << rendered.errors;
+            EXPECT_EQ(ReadFileText(folder.File("still.png")),
+                      ReadFileText(folder.File("f" + alpha + "/loop-" + std::string(5 - frame.size(), '0') +
+                                               frame + ".png")))
+                << "frame " << frame << " alpha " << alpha;
+        }
+        frame12.push_back(ReadFileText(folder.File("f" + alpha + "/loop-00012.png")));
     }
+    EXPECT_EQ(frame12[0], frame12[2]) << "straight is the default";
+    EXPECT_NE(frame12[1], frame12[2]);
+    EXPECT_NE(frame12[2], frame12[3]);
+    EXPECT_EQ(
+        RunCli({"render", project, "--frame", "0", "-o", folder.File("x.png"), "--alpha", "linear"}).exitCode,
+        2);
+    EXPECT_EQ(RunCli({"publish", project, "--alpha", "straightish"}).exitCode, 2);
 }
 
 CRgbImage LoadFrame(const std::string& pattern, int frame) {
@@ -82,7 +101,11 @@ CRgbImage LoadFrame(const std::string& pattern, int frame) {
 // neighbours. How close is the video's own loss at quality Best: at 64 x 48 the halved colour
 // resolution alone costs about 31 dB on this effect.
 TEST_F(PublishCommandsTest, PublishedSwfPlaysBackEveryFrameInPlace) {
-    ASSERT_EQ(RunCli({"publish", project, "--format", "images", "-o", folder.File("frames")}).exitCode, 0);
+    // Classic frames keep the colour as drawn, which the movie (without alpha) shows.
+    ASSERT_EQ(
+        RunCli({"publish", project, "--format", "images", "--alpha", "classic", "-o", folder.File("frames")})
+            .exitCode,
+        0);
     const ProcessResult published =
         RunCli({"publish", project, "--format", "swf", "--quality", "best", "-o", folder.File("clip")});
     ASSERT_EQ(published.exitCode, 0) << published.errors;

@@ -157,6 +157,54 @@ TEST_F(ProjectFileTest, SavedProjectReadsBackIdentically) {
     EXPECT_FALSE(loaded.SwfCreateHtml());
 }
 
+// The publish alpha mode follows the effects as a tagged value, written only when it is not the
+// default: a project that keeps the default keeps the bytes it always had.
+TEST_F(ProjectFileTest, PublishAlphaModeIsStoredAfterTheEffectsOnlyWhenChosen) {
+    CEffectProject project;
+    FillPlainProject(project);
+    const Bytes plain = Serialized(project);
+    EXPECT_EQ(project.PublishAlpha(), AlphaMode::Straight);
+
+    const Bytes tag = {'A', 'L', 'P', 'H'};
+    const struct {
+        AlphaMode mode;
+        std::size_t extraBytes;
+    } cases[] = {{AlphaMode::Straight, 0}, {AlphaMode::Classic, 8}, {AlphaMode::Premultiplied, 8}};
+    for (const auto& c : cases) {
+        project.SetPublishAlpha(c.mode);
+        const Bytes bytes = Serialized(project);
+        ASSERT_EQ(bytes.size(), plain.size() + c.extraBytes);
+        EXPECT_TRUE(std::equal(plain.begin(), plain.end(), bytes.begin()));
+        if (c.extraBytes) {
+            EXPECT_EQ(Bytes(bytes.end() - 8, bytes.end() - 4), tag);
+            EXPECT_EQ(IntAt(bytes, bytes.size() - 4), static_cast<int>(c.mode));
+        }
+        CEffectProject loaded;
+        ASSERT_TRUE(LoadBytes(loaded, bytes, folder)) << loaded.LastFileError();
+        EXPECT_EQ(loaded.PublishAlpha(), c.mode);
+        EXPECT_EQ(Serialized(loaded), bytes);
+    }
+
+    // Values that are no mode load as the default; a tail this reader does not know is left unread.
+    const struct {
+        const char* name;
+        Bytes tail;
+    } oddTails[] = {
+        {"unknown mode", {'A', 'L', 'P', 'H', 9, 0, 0, 0}},
+        {"unknown tag", {'N', 'E', 'X', 'T', 2, 0, 0, 0}},
+        {"short tail", {'A', 'L', 'P'}},
+    };
+    for (const auto& odd : oddTails) {
+        Bytes bytes = plain;
+        bytes.insert(bytes.end(), odd.tail.begin(), odd.tail.end());
+        CEffectProject loaded;
+        ASSERT_TRUE(LoadBytes(loaded, bytes, folder)) << odd.name << ": " << loaded.LastFileError();
+        EXPECT_EQ(loaded.PublishAlpha(), AlphaMode::Straight) << odd.name;
+    }
+    project.SetPublishAlpha(static_cast<AlphaMode>(7));
+    EXPECT_EQ(project.PublishAlpha(), AlphaMode::Straight);
+}
+
 TEST_F(ProjectFileTest, OlderVersionsLeaveTheirMissingFieldsAtTheResetValues) {
     CEffectProject source;
     FillProject(source);

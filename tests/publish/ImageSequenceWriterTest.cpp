@@ -48,6 +48,17 @@ std::vector<std::uint8_t> TiffFirstPixel(const std::string& path) {
     return {row.begin(), row.begin() + samples};
 }
 
+// The EXTRASAMPLES entry of a TIFF file: associated (premultiplied) or unassociated alpha; -1
+// without one.
+int TiffExtraSample(const std::string& path) {
+    std::unique_ptr<TIFF, STiffCloser> tiff(TIFFOpen(path.c_str(), "r"));
+    std::uint16_t count = 0;
+    const std::uint16_t* kinds = nullptr;
+    if (!tiff || TIFFGetField(tiff.get(), TIFFTAG_EXTRASAMPLES, &count, &kinds) != 1 || count != 1)
+        return -1;
+    return kinds[0];
+}
+
 TEST(ImageSequenceWriterTest, FrameNumbersHaveAtLeastFiveDigits) {
     EXPECT_EQ(CImageSequenceWriter::FrameNumberText(0), "00000");
     EXPECT_EQ(CImageSequenceWriter::FrameNumberText(42), "00042");
@@ -111,6 +122,24 @@ TEST(ImageSequenceWriterTest, AlphaGoesIntoThePngOrIntoASeparateGreyPicture) {
             EXPECT_EQ(top[1], 128);
             EXPECT_EQ(bottom[0], 255);
         }
+    }
+}
+
+TEST(ImageSequenceWriterTest, TiffMarksPremultipliedAlphaAsAssociated) {
+    const struct {
+        bool premultiplied;
+        int extraSample;
+    } cases[] = {{false, EXTRASAMPLE_UNASSALPHA}, {true, EXTRASAMPLE_ASSOCALPHA}};
+    for (const auto& c : cases) {
+        CTempFolder folder;
+        CImageSequenceWriter::SSettings settings{folder.Path(), "Movie", CImageSequenceWriter::Tiff, 90,
+                                                 false};
+        settings.premultipliedAlpha = c.premultiplied;
+        CImageSequenceWriter writer(settings);
+        ASSERT_TRUE(writer.Open() && writer.Write(0, TestFrame())) << writer.ErrorText();
+        EXPECT_EQ(TiffExtraSample(writer.FramePath(0)), c.extraSample) << c.premultiplied;
+        EXPECT_EQ(TiffFirstPixel(writer.FramePath(0)), (std::vector<std::uint8_t>{0, 0, 255, 128}))
+            << "the samples are written as given";
     }
 }
 

@@ -20,6 +20,7 @@ struct SGoldenFrame {
     int frame;
     int outputWidth, outputHeight;
     PublishBackground background;
+    AlphaMode alpha;
     std::uint64_t checksum;
 };
 
@@ -27,10 +28,19 @@ struct SGoldenFrame {
 // depend on no driver: any change of these checksums changes published pictures and must be on
 // purpose. (The comparison with the GL renderer, within two levels, is the agreement tests'.)
 const SGoldenFrame kGoldenFrames[] = {
-    {"FirstFrame", 0, 320, 240, PublishBackground::Transparent, 0x05f290ef0a62bb3aull},
-    {"Frame30", 30, 320, 240, PublishBackground::Transparent, 0xa87f6ba5148d6cf1ull},
-    {"Frame30OverFlatColour", 30, 320, 240, PublishBackground::FlatColor, 0x5f3d4a481e61afdfull},
-    {"Frame45Scaled", 45, 500, 300, PublishBackground::Transparent, 0x20a6246b73f63f22ull},
+    {"FirstFrame", 0, 320, 240, PublishBackground::Transparent, AlphaMode::Classic, 0x05f290ef0a62bb3aull},
+    {"Frame30", 30, 320, 240, PublishBackground::Transparent, AlphaMode::Classic, 0xa87f6ba5148d6cf1ull},
+    {"Frame30OverFlatColour", 30, 320, 240, PublishBackground::FlatColor, AlphaMode::Classic,
+     0x5f3d4a481e61afdfull},
+    {"Frame45Scaled", 45, 500, 300, PublishBackground::Transparent, AlphaMode::Classic,
+     0x20a6246b73f63f22ull},
+    {"Frame30Premultiplied", 30, 320, 240, PublishBackground::Transparent, AlphaMode::Premultiplied,
+     0x294bc336c5023573ull},
+    {"Frame30Straight", 30, 320, 240, PublishBackground::Transparent, AlphaMode::Straight,
+     0xb2762330ad95dc88ull},
+    // An opaque background ignores the alpha mode.
+    {"Frame30OverFlatColourStraight", 30, 320, 240, PublishBackground::FlatColor, AlphaMode::Straight,
+     0x5f3d4a481e61afdfull},
 };
 
 class CpuGoldenFramesTest : public testing::TestWithParam<SGoldenFrame> {};
@@ -38,6 +48,7 @@ class CpuGoldenFramesTest : public testing::TestWithParam<SGoldenFrame> {};
 TEST_P(CpuGoldenFramesTest, FrameHasItsChecksum) {
     const SGoldenFrame& golden = GetParam();
     std::unique_ptr<CEffectProject> project = MakeFireProject(320, 240, EffectMode::Intro);
+    project->SetPublishAlpha(golden.alpha);
     CHeadlessRenderer renderer(*project, FrameRenderer::Cpu);
     renderer.SetOutputSize(golden.outputWidth, golden.outputHeight);
     renderer.SetPublishBackground(golden.background);

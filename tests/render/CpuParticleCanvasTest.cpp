@@ -66,7 +66,20 @@ struct SAgreementCase {
     int textureWidth, textureHeight;
     SClearColour clear;
     std::vector<SSpriteQuad> quads;
+    bool coverage = false; // alpha gathers coverage (a premultiplied transparent frame)
 };
+
+// Additive and normal layers interleaved, for the coverage rule of each.
+std::vector<SSpriteQuad> MixedLayers() {
+    std::vector<SSpriteQuad> quads;
+    const std::vector<SSpriteQuad> additive = Layers(20, true, {0.9f, 0.4f, 0.1f, 0.5f});
+    const std::vector<SSpriteQuad> normal = Layers(20, false, {0.3f, 0.8f, 0.5f, 0.35f});
+    for (std::size_t i = 0; i < additive.size(); ++i) {
+        quads.push_back(additive[i]);
+        quads.push_back(normal[i]);
+    }
+    return quads;
+}
 
 const std::vector<SAgreementCase>& AgreementCases() {
     static const std::vector<SAgreementCase> cases = {
@@ -130,6 +143,18 @@ const std::vector<SAgreementCase>& AgreementCases() {
         {"OddFrame", 63, 47, 16, 16, kGrey, {Quad(0.25f, -0.25f, 17, 13, 5, kWarm, false)}},
         {"ManyAdditiveLayers", 64, 64, 32, 32, kTransparent, Layers(40, true, {0.9f, 0.4f, 0.1f, 0.3f})},
         {"ManyNormalLayers", 64, 64, 32, 32, kDeepBlue, Layers(40, false, {0.3f, 0.8f, 0.5f, 0.25f})},
+        {"CoverageMixedLayers", 64, 64, 32, 32, kTransparent, MixedLayers(), true},
+        {"CoverageOverOpaque", 64, 64, 16, 16, kGrey, MixedLayers(), true},
+        {"CoverageAlphaExtremes",
+         64,
+         64,
+         16,
+         16,
+         kTransparent,
+         {Quad(-10, 0, 12, 12, 0, {1, 1, 1, 0}, true), Quad(10, 0, 12, 12, 0, {1, 1, 1, 1}, false),
+          Quad(0, 0, 6, 6, 0, {1, 1, 1, 1.0f / 255}, false),
+          Quad(0, 10, 9, 9, 0, {2.0f, 0.5f, -1.0f, 1}, true)},
+         true},
     };
     return cases;
 }
@@ -142,8 +167,10 @@ protected:
         const STestTexture texture = PatternTexture(c.textureWidth, c.textureHeight);
         UseView(c.frameWidth, c.frameHeight);
         CGlParticleCanvas gl;
+        gl.SetCoverageAlpha(c.coverage);
         const CRgbImage expected = DrawQuads(gl, c.frameWidth, c.frameHeight, c.clear, texture, c.quads);
         CCpuParticleCanvas cpu;
+        cpu.SetCoverageAlpha(c.coverage);
         const CRgbImage drawn = DrawQuads(cpu, c.frameWidth, c.frameHeight, c.clear, texture, c.quads);
         const SFrameDifference difference = CompareFrames(drawn, expected, limit);
         EXPECT_LE(difference.largest, kTolerance) << difference.Describe(drawn, expected);
@@ -272,23 +299,30 @@ TEST(CpuCanvasTest, RefusesTexturesItCannotHoldAndDrawsNothingWithThem) {
     }
 }
 
-// Every instruction set gives the same bytes, and so do one and two threads.
+// Every instruction set gives the same bytes, and so do one and two threads, with alpha blended
+// like a colour and gathering coverage.
 TEST(CpuCanvasTest, PathsAndThreadsGiveIdenticalBytes) {
     const STestTexture texture = PatternTexture(37, 21);
     std::vector<SSpriteQuad> quads = Layers(60, true, {0.9f, 0.4f, 0.1f, 0.3f});
     for (const SSpriteQuad& quad : Layers(30, false, {0.3f, 0.8f, 0.5f, 0.6f})) {
         quads.push_back(quad);
     }
-    CCpuParticleCanvas reference(1, SpanInstructions::Scalar);
-    const CRgbImage expected = DrawQuads(reference, 61, 64, kDeepBlue, texture, quads);
-    for (const SpanInstructions instructions : {SpanInstructions::Scalar, SpanInstructions::Sse41}) {
-        if (!SpanInstructionsAvailable(instructions)) {
-            continue;
-        }
-        for (const int threads : {1, 2}) {
-            CCpuParticleCanvas canvas(threads, instructions);
-            const CRgbImage drawn = DrawQuads(canvas, 61, 64, kDeepBlue, texture, quads);
-            EXPECT_EQ(CompareFrames(drawn, expected).differing, 0) << threads << " threads";
+    for (const bool coverage : {false, true}) {
+        const SClearColour clear = coverage ? kTransparent : kDeepBlue;
+        CCpuParticleCanvas reference(1, SpanInstructions::Scalar);
+        reference.SetCoverageAlpha(coverage);
+        const CRgbImage expected = DrawQuads(reference, 61, 64, clear, texture, quads);
+        for (const SpanInstructions instructions : {SpanInstructions::Scalar, SpanInstructions::Sse41}) {
+            if (!SpanInstructionsAvailable(instructions)) {
+                continue;
+            }
+            for (const int threads : {1, 2}) {
+                CCpuParticleCanvas canvas(threads, instructions);
+                canvas.SetCoverageAlpha(coverage);
+                const CRgbImage drawn = DrawQuads(canvas, 61, 64, clear, texture, quads);
+                EXPECT_EQ(CompareFrames(drawn, expected).differing, 0)
+                    << threads << " threads, coverage " << coverage;
+            }
         }
     }
 }

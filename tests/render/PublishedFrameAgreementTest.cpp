@@ -24,10 +24,15 @@ struct SBackground {
     const char* name;
     PublishBackground mode;
     bool picture;
+    AlphaMode alpha = AlphaMode::Classic;
 };
-const SBackground kBackgrounds[] = {{"Transparent", PublishBackground::Transparent, false},
-                                    {"FlatColour", PublishBackground::FlatColor, false},
-                                    {"WorkspacePicture", PublishBackground::Workspace, true}};
+const SBackground kBackgrounds[] = {
+    {"Transparent", PublishBackground::Transparent, false},
+    {"FlatColour", PublishBackground::FlatColor, false},
+    {"WorkspacePicture", PublishBackground::Workspace, true},
+    // Straight frames are these divided by their alpha on the CPU, the same for both renderers; the
+    // division would magnify the renderers' rounding where alpha is small.
+    {"TransparentPremultiplied", PublishBackground::Transparent, false, AlphaMode::Premultiplied}};
 
 struct SFrameCase {
     int preset;
@@ -43,6 +48,10 @@ std::vector<SFrameCase> FrameCases() {
                 // Known gap: at an odd output the picture's texel boundaries fall exactly on pixel
                 // centres, where the driver's rounding picks the neighbouring picture pixel.
                 if (background.picture && output.width % 2 == 1) {
+                    continue;
+                }
+                // The alpha modes change only the blending, which the stage-sized frames show.
+                if (background.alpha != AlphaMode::Classic && output.width > 0) {
                     continue;
                 }
                 cases.push_back({preset, output, background});
@@ -71,6 +80,7 @@ protected:
         project.SetPreset(PresetNameOf(c.preset), true);
         project.SetRandomSeed(11);
         project.SetFlatBackgroundColor(MakeColorRef(30, 60, 90));
+        project.SetPublishAlpha(c.background.alpha);
         if (c.background.picture) {
             EXPECT_TRUE(MakeGradient(200, 150).SaveBmp(folder_.File("background.bmp")));
             project.SetUseBackgroundImage(true);

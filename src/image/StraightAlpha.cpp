@@ -1,0 +1,34 @@
+#include "image/StraightAlpha.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "image/RgbImage.h"
+
+void PremultipliedPixelToStraight(std::uint8_t* pixel) {
+    const int coverage = pixel[3];
+    const int light = std::max({pixel[0], pixel[1], pixel[2]});
+    const int alpha = std::max(coverage, light);
+    if (alpha == 0) {
+        pixel[0] = pixel[1] = pixel[2] = 0;
+        return;
+    }
+    for (int channel = 0; channel < 3; ++channel) {
+        // Rounded to nearest: composited again, the colour comes back within half a level.
+        const int straight = (pixel[channel] * 255 + alpha / 2) / alpha;
+        pixel[channel] = static_cast<std::uint8_t>(std::min(straight, 255));
+    }
+    pixel[3] = static_cast<std::uint8_t>(alpha);
+}
+
+void PremultipliedToStraight(CRgbImage& rgba) {
+    if (rgba.IsEmpty() || rgba.Channels() != 4) {
+        return;
+    }
+    std::uint8_t* pixel = rgba.Bits();
+    const std::size_t count =
+        static_cast<std::size_t>(rgba.Width()) * static_cast<std::size_t>(rgba.Height());
+    for (std::size_t i = 0; i < count; ++i, pixel += 4) {
+        PremultipliedPixelToStraight(pixel);
+    }
+}

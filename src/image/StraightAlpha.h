@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+class CRgbImage;
+
+// Turns a premultiplied RGBA picture into straight alpha in place (other pictures are left as they
+// are). Where the colour stays within the coverage the division is exact up to rounding. Light
+// beyond the coverage (additive particles add light without covering) cannot be held by straight
+// alpha: alpha is raised to the brightest channel, so the light is kept whole over black and the
+// pixel hides that much more of a lighter background. Of the rules tried (alpha kept, raised half,
+// two thirds or all the way) this one is exact over black and closest over mid-grey.
+void PremultipliedToStraight(CRgbImage& rgba);
+
+// The same for one pixel, R, G, B, A.
+void PremultipliedPixelToStraight(std::uint8_t* pixel);
