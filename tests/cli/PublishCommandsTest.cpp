@@ -233,26 +233,31 @@ TEST_F(PublishCommandsTest, MoviesKeepTheRenderedFramesAndTheirAlpha) {
     const struct {
         const char* format;
         const char* background;
+        const char* alpha;
         const char* codec;
         const char* alphaDecoder; // "" when the movie's alpha is not compared
         double colourFloor;
         double alphaFloor;
     } cases[] = {
-        {"gif", "workspace", "gif", "", 28, 0},
-        {"webm", "transparent", "vp9", "libvpx-vp9", 30, 30},
+        {"gif", "workspace", "classic", "gif", "", 28, 0},
+        {"webm", "transparent", "classic", "vp9", "libvpx-vp9", 30, 30},
         // 4:2:0 halves the colour of particles a pixel or two wide in a 64 x 48 frame.
-        {"mp4", "flat", "h264", "", 27, 0},
-        {"mov", "transparent", "prores", "prores", 40, 40},
+        {"mp4", "flat", "classic", "h264", "", 27, 0},
+        {"mov", "transparent", "classic", "prores", "prores", 40, 40},
+        // Straight alpha of additive light: its colour is saturated where alpha is low, which the
+        // halved colour resolution of VP9 keeps a little less well.
+        {"webm", "transparent", "straight", "vp9", "libvpx-vp9", 28, 30},
+        {"mov", "transparent", "straight", "prores", "prores", 40, 40},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.format);
-        const std::string frames = folder.File(std::string("reference-") + c.background);
-        ASSERT_EQ(
-            RunCli({"publish", project, "--format", "images", "--background", c.background, "-o", frames})
-                .exitCode,
-            0);
+        SCOPED_TRACE(std::string(c.format) + " " + c.alpha);
+        const std::string frames = folder.File(std::string("reference-") + c.background + "-" + c.alpha);
+        ASSERT_EQ(RunCli({"publish", project, "--format", "images", "--background", c.background, "--alpha",
+                          c.alpha, "-o", frames})
+                      .exitCode,
+                  0);
         const ProcessResult published = RunCli({"publish", project, "--format", c.format, "--background",
-                                                c.background, "-o", folder.File("clip")});
+                                                c.background, "--alpha", c.alpha, "-o", folder.File("clip")});
         ASSERT_EQ(published.exitCode, 0) << published.errors;
         const std::string movie = folder.File(std::string("clip.") + c.format);
 
