@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMimeData>
 #include <QtTest>
 
 #include "ScriptedPrompts.h"
@@ -120,6 +121,29 @@ private slots:
         QCOMPARE(Window().windowTitle(), QString("Vantorix - [Wide.pdm]"));
         QCOMPARE(QString::fromStdString(settings_->GetString("InputProject", "Path", "")),
                  QString::fromStdString(folder_->Path()));
+    }
+
+    // A project file dropped on the window opens as Open would; other files are not taken.
+    void aDroppedProjectFileOpens() {
+        project_->SetStageWidth(420);
+        SaveAs("Dropped.pdm");
+        Window().New();
+        const auto drop = [this](const QString& path) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(path)});
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&Window(), &enter);
+            if (!enter.isAccepted())
+                return false;
+            QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&Window(), &dropped);
+            return true;
+        };
+        QVERIFY(!drop(Path(*folder_, "picture.png")));
+        QCOMPARE(project_->StageWidth(), 300);
+        QVERIFY(drop(Path(*folder_, "Dropped.pdm")));
+        QCOMPARE(project_->StageWidth(), 420);
+        QCOMPARE(Window().windowTitle(), QString("Vantorix - [Dropped.pdm]"));
     }
 
     void recentEntriesAreNewestFirstAndMoveUpWhenReopened() {
