@@ -49,6 +49,8 @@ const SFormatSizeAccess kSizeAccess[] = {
 };
 
 const char* const kBackgroundTexts[] = {"Flat color", "Workspace", "Transparent"};
+// In the order of AlphaMode.
+const char* const kAlphaTexts[] = {"Classic (as older versions wrote it)", "Straight", "Premultiplied"};
 // The grid's columns: label, field, label or swatch, field, and a last one that takes the room
 // left; the output row sits below any row a format adds.
 constexpr int kLastColumn = 4;
@@ -136,7 +138,16 @@ void CFormatPage::CreateSizeRows() {
     grid_->addWidget(LabelFor("Background", background_), 3, 0);
     grid_->addWidget(background_, 3, 1);
     grid_->addWidget(flatColour_, 3, 2);
-    nextRow_ = 4;
+    alpha_ = new QComboBox(this);
+    for (const char* text : kAlphaTexts) {
+        alpha_->addItem(text);
+    }
+    alpha_->setToolTip("How the transparency is stored: straight for most programs, premultiplied for "
+                       "editors told so, classic for the pixels of older versions");
+    alphaLabel_ = LabelFor("Alpha", alpha_);
+    grid_->addWidget(alphaLabel_, 4, 0);
+    grid_->addWidget(alpha_, 4, 1);
+    nextRow_ = 5;
 }
 
 void CFormatPage::CreateOutputRow() {
@@ -168,6 +179,10 @@ void CFormatPage::ConnectSizeControls() {
         Changed();
     });
     connect(flatColour_, &CColorSwatch::ColourChanged, this, &CFormatPage::Commit);
+    connect(alpha_, &QComboBox::activated, this, [this](int index) {
+        Project().SetPublishAlpha(static_cast<AlphaMode>(index));
+        Changed();
+    });
 }
 
 QLabel* CFormatPage::AddRow(const QString& text, QWidget* control) {
@@ -270,6 +285,10 @@ void CFormatPage::UpdateSizeControls() {
     background_->setCurrentIndex(static_cast<int>(background));
     flatColour_->setVisible(background == PublishBackground::FlatColor);
     flatColour_->SetColour(project.PublishFlatColor());
+    // One choice for every format, shown where the background is transparent.
+    alpha_->setCurrentIndex(static_cast<int>(project.PublishAlpha()));
+    alpha_->setVisible(background == PublishBackground::Transparent);
+    alphaLabel_->setVisible(background == PublishBackground::Transparent);
 }
 
 const SPublishSize& CFormatPage::SizeSettings() const {

@@ -86,6 +86,8 @@ private:
     QCheckBox* keepAspect_ = nullptr;
     QComboBox* background_ = nullptr;
     CColorSwatch* flatColour_ = nullptr;
+    QComboBox* alpha_ = nullptr;
+    QLabel* alphaLabel_ = nullptr;
     QLineEdit* output_ = nullptr;
     QPushButton* browse_ = nullptr;
 };

@@ -225,7 +225,24 @@ private slots:
             emit background->activated(index);
             QCOMPARE(static_cast<int>(Project().FormatBackground(format)), index);
             QCOMPARE(Shows("Background color"), index == 0);
+            QCOMPARE(Shows("Alpha"), index == 2);
         }
+    }
+
+    // The alpha mode is one project setting, offered where the background is transparent.
+    void theAlphaModeIsStoredForTransparentOutput() {
+        Choose(PublishFormat::ImageFiles);
+        auto* background = Control<QComboBox>("Background");
+        background->setCurrentIndex(2);
+        emit background->activated(2);
+        auto* alpha = Control<QComboBox>("Alpha");
+        QCOMPARE(alpha->currentIndex(), static_cast<int>(AlphaMode::Straight));
+        alpha->setCurrentIndex(static_cast<int>(AlphaMode::Premultiplied));
+        emit alpha->activated(static_cast<int>(AlphaMode::Premultiplied));
+        QCOMPARE(Project().PublishAlpha(), AlphaMode::Premultiplied);
+        QVERIFY(Project().IsModified());
+        Choose(PublishFormat::Avi);
+        QCOMPARE(Control<QComboBox>("Alpha")->currentIndex(), static_cast<int>(AlphaMode::Premultiplied));
     }
 
     void theGifPaletteSizeIsStored() {
