@@ -10,12 +10,13 @@
 #include <QScreen>
 #include <QUrl>
 
+#include "app/EffectSourcePage.h"
 #include "app/ErrorReportDialog.h"
+#include "app/FineTunePage.h"
 #include "app/PreferencesDialog.h"
 #include "app/ProjectLoader.h"
 #include "app/PublishPage.h"
 #include "app/SelectEffectPage.h"
-#include "app/TitledPage.h"
 #include "app/UserPrompts.h"
 #include "app/WaitCursor.h"
 #include "app/WindowPlacement.h"
@@ -67,12 +68,9 @@ CMainWindow::~CMainWindow() {
 
 void CMainWindow::CreatePages() {
     tabs_->AddPage(new CSelectEffectPage(*this, tabs_));
-    tabs_->AddPage(new CTitledPage(
-        *this, "Effect Source",
-        "Where the particles are born: the effect's source picture and its colour key.", tabs_));
+    tabs_->AddPage(new CEffectSourcePage(*this, prompts_, tabs_));
     tabs_->AddPage(new CWorkspacePage(*this, prompts_, tabs_));
-    tabs_->AddPage(new CTitledPage(
-        *this, "Fine Tune", "Density, speed, size, life and the colours of each particle type.", tabs_));
+    tabs_->AddPage(new CFineTunePage(*this, tabs_));
     tabs_->AddPage(new CPublishPage(*this, prompts_, nullptr, tabs_));
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/PreviewFormat.h"
+#include "engine/ParticleEffect.h"
 #include "project/EffectProject.h"
 #include "render/GLRenderer.h"
 #include "render/ViewGeometry.h"
@@ -15,6 +16,8 @@ CPreviewView::CPreviewView(CEffectProject& project, QWidget* parent)
     setFormat(PreviewSurfaceFormat());
     setMinimumSize(120, 90);
     setFocusPolicy(Qt::ClickFocus);
+    // The cursor tells which part of the effect frame a press would grab.
+    setMouseTracking(true);
     tickTimer_.setSingleShot(true);
     tickTimer_.setTimerType(Qt::PreciseTimer);
     connect(&tickTimer_, &QTimer::timeout, this, &CPreviewView::Tick);
@@ -98,6 +101,16 @@ void CPreviewView::Seek(int frame) {
     } else {
         timeline_.SetCurrentFrame(frame);
     }
+    update();
+    emit StateChanged();
+}
+
+void CPreviewView::Reseek() {
+    if (playing_ || !renderer_->IsReady()) {
+        return;
+    }
+    timeline_.Reset();
+    timeline_.Seek(timeline_.CurrentFrame(), true);
     update();
     emit StateChanged();
 }
@@ -199,29 +212,115 @@ QString CPreviewView::ZoomLevelText(int level) {
     return QString("%1%").arg(percent);
 }
 
-// Dragging the view pans the stage (ignored while playing).
+SEffectSourceResult CPreviewView::SetEffectSource(const QString& path) {
+    SEffectSourceResult result = media_.SetEffectSource(path.toStdString());
+    if (result.accepted) {
+        LoadMedia(true);
+    }
+    return result;
+}
+
+int CPreviewView::ParticleCount() const {
+    return project_.LiveObjectCount();
+}
+
+CViewGeometry CPreviewView::CurrentGeometry() const {
+    const qreal ratio = devicePixelRatioF();
+    return renderer_->Geometry(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
+}
+
+QPoint CPreviewView::InViewPixels(const QPoint& point) const {
+    return (QPointF(point) * devicePixelRatioF()).toPoint();
+}
+
+EffectFramePart CPreviewView::PartAt(const QPoint& point) const {
+    if (!renderer_->ShowHandles() || project_.CurrentEditableEffect() == nullptr) {
+        return EffectFramePart::None;
+    }
+    const CViewGeometry geometry = CurrentGeometry();
+    const QPoint at = InViewPixels(point);
+    return geometry.HitTest(at.x(), at.y(), renderer_->EffectFrame(geometry));
+}
+
+// A press pans, or grabs the effect frame by a part; nothing while playing.
 void CPreviewView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || playing_) {
         return;
     }
-    panning_ = true;
-    panStartMouse_ = event->position().toPoint();
+    const QPoint point = event->position().toPoint();
+    dragging_ = true;
+    dragStartMouse_ = InViewPixels(point);
     panStart_ = QPointF(renderer_->PanX(), renderer_->PanY());
+    grabbed_ = panDragMode_ ? EffectFramePart::None : PartAt(point);
+    if (const CParticleEffect* effect = project_.CurrentEditableEffect()) {
+        effectStart_ = QPointF(effect->OffsetX(), effect->OffsetY());
+    }
+    if (grabbed_ != EffectFramePart::None) {
+        ApplyDrag(point);
+    }
+    UpdateCursor(grabbed_);
 }
 
 void CPreviewView::mouseMoveEvent(QMouseEvent* event) {
-    if (!panning_) {
+    const QPoint point = event->position().toPoint();
+    if (!dragging_) {
+        UpdateCursor(PartAt(point));
         return;
     }
-    const QPoint moved = event->position().toPoint() - panStartMouse_;
-    renderer_->SetPan(static_cast<float>(panStart_.x() + moved.x()),
-                      static_cast<float>(panStart_.y() - moved.y()));
-    update();
+    ApplyDrag(point);
 }
 
 void CPreviewView::mouseReleaseEvent(QMouseEvent* event) {
-    if (panning_) {
-        mouseMoveEvent(event);
-        panning_ = false;
+    if (!dragging_ || event->button() != Qt::LeftButton) {
+        return;
+    }
+    ApplyDrag(event->position().toPoint());
+    dragging_ = false;
+    grabbed_ = EffectFramePart::None;
+}
+
+void CPreviewView::ApplyDrag(const QPoint& point) {
+    const QPoint at = InViewPixels(point);
+    const QPoint moved = at - dragStartMouse_;
+    CParticleEffect* effect = project_.CurrentEditableEffect();
+    if (grabbed_ == EffectFramePart::None || effect == nullptr) {
+        renderer_->SetPan(static_cast<float>(panStart_.x() + moved.x()),
+                          static_cast<float>(panStart_.y() - moved.y()));
+        update();
+        return;
+    }
+    const CViewGeometry geometry = CurrentGeometry();
+    if (grabbed_ == EffectFramePart::Inside) {
+        effect->SetOffsetX(geometry.MovedPositionX(static_cast<float>(effectStart_.x()), moved.x()));
+        effect->SetOffsetY(geometry.MovedPositionY(static_cast<float>(effectStart_.y()), moved.y()));
+    } else {
+        const float scaleX = geometry.CornerScaleX(at.x(), effect->OffsetX(), media_.SourceWidth());
+        const float scaleY = geometry.CornerScaleY(at.y(), effect->OffsetY(), media_.SourceHeight());
+        effect->SetScaleX(scaleX);
+        effect->SetScaleY(effect->KeepAspect() ? scaleX : scaleY);
+    }
+    update();
+    emit EffectPlaced();
+}
+
+void CPreviewView::UpdateCursor(EffectFramePart part) {
+    Qt::CursorShape shape = Qt::OpenHandCursor;
+    switch (part) {
+    case EffectFramePart::TopLeft:
+    case EffectFramePart::BottomRight:
+        shape = Qt::SizeFDiagCursor;
+        break;
+    case EffectFramePart::TopRight:
+    case EffectFramePart::BottomLeft:
+        shape = Qt::SizeBDiagCursor;
+        break;
+    case EffectFramePart::Inside:
+        shape = Qt::SizeAllCursor;
+        break;
+    case EffectFramePart::None:
+        break;
+    }
+    if (cursor().shape() != shape) {
+        setCursor(shape);
     }
 }

@@ -10,6 +10,7 @@
 #include "app/PlaybackClock.h"
 #include "render/MediaSources.h"
 #include "render/Timeline.h"
+#include "render/ViewGeometry.h"
 
 class CEffectProject;
 class CGLRenderer;
@@ -31,6 +32,9 @@ public:
     void LoadMedia(bool resetToStart);
     // Shows frame n: forward from the current frame, or replayed from 0 when n lies before it.
     void Seek(int frame);
+    // Runs the simulation again from the start up to the current frame, so changed effect values
+    // show at once. A playing preview goes on with them instead.
+    void Reseek();
     int CurrentFrame() const { return timeline_.CurrentFrame(); }
     int FrameCount() const;
 
@@ -43,6 +47,20 @@ public:
     float MeasuredFrameRate() const { return clock_.MeasuredFrameRate(); }
     // Frames drawn since the view was made (for measuring the preview's speed).
     std::int64_t PaintCount() const { return paintCount_; }
+
+    // Gives the current effect an external source picture or movie; on acceptance the media are
+    // read anew from frame 0. The result carries the text the user is to see.
+    SEffectSourceResult SetEffectSource(const QString& path);
+    const CMediaSources& Media() const { return media_; }
+    // The live objects of the simulation, shown as "PC: %d".
+    int ParticleCount() const;
+
+    // A press on the view pans the stage in the pan-drag mode; otherwise, while the renderer shows
+    // the handles, it moves the effect's frame or sizes it by a corner handle, and pans outside them.
+    void SetPanDragMode(bool on) { panDragMode_ = on; }
+    bool PanDragMode() const { return panDragMode_; }
+    // The part of the effect frame under a point of the view (widget pixels).
+    EffectFramePart PartAt(const QPoint& point) const;
 
     // Zoom: 0 fits the stage, 1 is 100 %, up to 7.
     void SetZoomLevel(int level);
@@ -59,6 +77,8 @@ signals:
     // Loading the media found problems the user has not yet been told about (files that cannot be
     // read, parts of a movie that are left out), one a line.
     void MediaProblemsFound(const QString& problems);
+    // A drag in the view moved or sized the effect.
+    void EffectPlaced();
 
 protected:
     void initializeGL() override;
@@ -74,6 +94,10 @@ private:
     void Tick();
     void ProduceFrame();
     void ArmTimer();
+    CViewGeometry CurrentGeometry() const;
+    QPoint InViewPixels(const QPoint& point) const;
+    void ApplyDrag(const QPoint& point);
+    void UpdateCursor(EffectFramePart part);
 
     CEffectProject& project_;
     CMediaSources media_;
@@ -87,8 +111,11 @@ private:
     bool contextReady_ = false;
     bool loadPending_ = false;
     bool resetPending_ = false;
-    bool panning_ = false;
-    QPoint panStartMouse_;
+    bool panDragMode_ = true;
+    bool dragging_ = false;
+    EffectFramePart grabbed_ = EffectFramePart::None;
+    QPoint dragStartMouse_;
     QPointF panStart_;
+    QPointF effectStart_;
     std::int64_t paintCount_ = 0;
 };

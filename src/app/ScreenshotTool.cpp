@@ -106,7 +106,9 @@ int main(int argc, char** argv) {
     project.ClearModified();
     window.NotifyAll(PageNotice::ProjectOpened);
     bool ok = ShotOfPage(window, 0, folder.filePath("select-effect.png"));
+    ok = ShotOfPage(window, 1, folder.filePath("effect-source.png")) && ok;
     ok = ShotOfPage(window, 2, folder.filePath("workspace.png")) && ok;
+    ok = ShotOfPage(window, 3, folder.filePath("fine-tune.png")) && ok;
     ok = ShotOfPicker(window, folder.filePath("color-picker.png")) && ok;
     project.SetPublishFormat(PublishFormat::Swf);
     ok = ShotOfPage(window, 4, folder.filePath("publish.png")) && ok;

@@ -9,12 +9,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
 #include "app/ColorSwatch.h"
+#include "app/FieldText.h"
 #include "app/PlaybackBar.h"
 #include "app/PreviewView.h"
 #include "app/UserPrompts.h"
@@ -28,32 +28,6 @@ namespace {
 
 const char* const kTransparencyTexts[] = {"No transparency", "Read from background",
                                           "Manually set transparency"};
-
-// A field's text as a number; nothing when the text is not one (the field then shows the stored
-// value again).
-std::optional<double> NumberIn(const QLineEdit* field) {
-    bool ok = false;
-    const double value = field->text().trimmed().replace(',', '.').toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
-}
-
-std::optional<int> IntegerIn(const QLineEdit* field) {
-    const auto value = NumberIn(field);
-    if (!value || *value < -1e9 || *value > 1e9) {
-        return std::nullopt;
-    }
-    return static_cast<int>(*value);
-}
-
-void SetText(QLineEdit* field, const QString& text) {
-    if (field->text() != text) {
-        field->setText(text);
-    }
-}
-
-QString Fixed2(double value) {
-    return QString::asprintf("%.2f", value);
-}
 
 } // namespace
 
@@ -92,8 +66,7 @@ QLineEdit* CWorkspacePage::ReadOnlyField() {
 
 QLineEdit* CWorkspacePage::NumberField(bool fraction) {
     auto* field = new QLineEdit(this);
-    const QString pattern = fraction ? "[0-9]{0,5}([.,][0-9]{0,4})?" : "-?[0-9]{0,6}";
-    field->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), field));
+    AcceptNumbers(field, fraction ? NumberKind::Fraction : NumberKind::Signed);
     field->setMaximumWidth(70);
     CommitOnEditingFinished(field);
     return field;

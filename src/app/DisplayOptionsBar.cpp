@@ -1,0 +1,162 @@
+#include "app/DisplayOptionsBar.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QToolButton>
+
+#include "app/PreviewView.h"
+#include "project/EffectProject.h"
+#include "project/SettingsStore.h"
+#include "render/GLRenderer.h"
+
+namespace {
+
+const char* const kLetters[] = {"B", "E", "S", "A", "G"};
+const char* const kKeys[] = {"BackgroundMode", "ShowEffect", "ShowMaskArea", "ShowTransparency",
+                             "ShowStageBorder"};
+const char* const kTexts[] = {"Show background", "Show particle effects", "Show effect source area",
+                              "Show transparency", "Show stage border"};
+const char* const kSourceBitmapText = "Show source bitmap";
+
+} // namespace
+
+CDisplayOptionsBar::CDisplayOptionsBar(CPreviewView& preview, const CSettingsStore& settings,
+                                       PreviewPane pane, QWidget* parent)
+    : QWidget(parent), preview_(preview), settings_(settings), pane_(pane) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    menuButton_ = new QToolButton(this);
+    menuButton_->setText("Display option");
+    menuButton_->setAccessibleName("Display option");
+    connect(menuButton_, &QToolButton::clicked, this, &CDisplayOptionsBar::ShowMenu);
+    layout->addWidget(menuButton_);
+    for (int i = 0; i < kOptionCount; ++i) {
+        auto* button = new QToolButton(this);
+        button->setText(kLetters[i]);
+        button->setCheckable(true);
+        button->setAccessibleName(OptionText(static_cast<Option>(i)));
+        button->setToolTip(OptionText(static_cast<Option>(i)));
+        connect(button, &QToolButton::clicked, this, [this, i] { Toggle(static_cast<Option>(i)); });
+        layout->addWidget(button);
+        buttons_[i] = button;
+    }
+    ReadSettings();
+}
+
+const char* CDisplayOptionsBar::Section(PreviewPane pane) {
+    return pane == PreviewPane::Source ? "SourcePreview" : "EffectPreview";
+}
+
+QString CDisplayOptionsBar::OptionText(Option option) const {
+    if (option == Background && pane_ == PreviewPane::Source) {
+        return kSourceBitmapText;
+    }
+    return kTexts[option];
+}
+
+bool CDisplayOptionsBar::IsOn(Option option) const {
+    const CGLRenderer& renderer = preview_.Renderer();
+    switch (option) {
+    case Background:
+        return renderer.GetBackgroundDisplay() == (pane_ == PreviewPane::Source
+                                                       ? BackgroundDisplay::SourceBitmap
+                                                       : BackgroundDisplay::Background);
+    case Particles:
+        return renderer.ShowParticles();
+    case SourceArea:
+        return renderer.ShowSourceArea();
+    case Transparency:
+        return renderer.ShowTransparency();
+    case StageBorder:
+        return renderer.ShowStageBorder();
+    case kOptionCount:
+        break;
+    }
+    return false;
+}
+
+void CDisplayOptionsBar::ReadSettings() {
+    CGLRenderer& renderer = preview_.Renderer();
+    const std::string section = Section(pane_);
+    const int mode =
+        settings_.GetInt(section, kKeys[Background], static_cast<int>(renderer.GetBackgroundDisplay()));
+    renderer.SetBackgroundDisplay(static_cast<BackgroundDisplay>(std::clamp(mode, 0, 2)));
+    renderer.SetShowParticles(settings_.GetInt(section, kKeys[Particles], renderer.ShowParticles()) != 0);
+    renderer.SetShowSourceArea(settings_.GetInt(section, kKeys[SourceArea], renderer.ShowSourceArea()) != 0);
+    renderer.SetShowTransparency(
+        settings_.GetInt(section, kKeys[Transparency], renderer.ShowTransparency()) != 0);
+    renderer.SetShowStageBorder(settings_.GetInt(section, kKeys[StageBorder], renderer.ShowStageBorder()) !=
+                                0);
+    UpdateControls();
+}
+
+void CDisplayOptionsBar::WriteSettings() const {
+    const CGLRenderer& renderer = preview_.Renderer();
+    const std::string section = Section(pane_);
+    settings_.WriteInt(section, kKeys[Background], static_cast<int>(renderer.GetBackgroundDisplay()));
+    settings_.WriteInt(section, kKeys[Particles], renderer.ShowParticles());
+    settings_.WriteInt(section, kKeys[SourceArea], renderer.ShowSourceArea());
+    settings_.WriteInt(section, kKeys[Transparency], renderer.ShowTransparency());
+    settings_.WriteInt(section, kKeys[StageBorder], renderer.ShowStageBorder());
+}
+
+void CDisplayOptionsBar::Toggle(Option option) {
+    CGLRenderer& renderer = preview_.Renderer();
+    switch (option) {
+    case Background: {
+        const bool source = pane_ == PreviewPane::Source;
+        const BackgroundDisplay on = source ? BackgroundDisplay::SourceBitmap : BackgroundDisplay::Background;
+        const BackgroundDisplay off = source ? BackgroundDisplay::Background : BackgroundDisplay::Hidden;
+        renderer.SetBackgroundDisplay(IsOn(Background) ? off : on);
+        break;
+    }
+    case Particles:
+        renderer.SetShowParticles(!renderer.ShowParticles());
+        break;
+    case SourceArea:
+        renderer.SetShowSourceArea(!renderer.ShowSourceArea());
+        break;
+    case Transparency:
+        renderer.SetShowTransparency(!renderer.ShowTransparency());
+        // Keying the background follows the option: the media are read anew.
+        preview_.LoadMedia(false);
+        break;
+    case StageBorder:
+        renderer.SetShowStageBorder(!renderer.ShowStageBorder());
+        break;
+    case kOptionCount:
+        break;
+    }
+    WriteSettings();
+    preview_.update();
+    UpdateControls();
+}
+
+void CDisplayOptionsBar::UpdateControls() {
+    for (int i = 0; i < kOptionCount; ++i) {
+        buttons_[i]->setChecked(IsOn(static_cast<Option>(i)));
+    }
+    buttons_[Transparency]->setEnabled(preview_.Project().UsesBackgroundImage() &&
+                                       !preview_.Project().BackgroundPath().empty());
+}
+
+// Playback pauses while the popup is open and goes on after the choice.
+void CDisplayOptionsBar::ShowMenu() {
+    const bool wasPlaying = preview_.IsPlaying();
+    preview_.Pause();
+    QMenu menu(this);
+    for (int i = 0; i < kOptionCount; ++i) {
+        QAction* action = menu.addAction(OptionText(static_cast<Option>(i)));
+        action->setCheckable(true);
+        action->setChecked(IsOn(static_cast<Option>(i)));
+        action->setEnabled(buttons_[i]->isEnabled());
+        action->setData(i);
+    }
+    if (QAction* chosen = menu.exec(menuButton_->mapToGlobal(QPoint(0, menuButton_->height())))) {
+        Toggle(static_cast<Option>(chosen->data().toInt()));
+    }
+    if (wasPlaying) {
+        preview_.Play();
+    }
+}

@@ -1,0 +1,308 @@
+#include "app/EffectSourcePage.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/ColorSwatch.h"
+#include "app/FieldText.h"
+#include "app/PreviewPane.h"
+#include "app/PreviewView.h"
+#include "app/UserPrompts.h"
+#include "app/ValueSlider.h"
+#include "app/WaitCursor.h"
+#include "engine/ParticleEffect.h"
+#include "project/EffectProject.h"
+#include "project/Paths.h"
+#include "project/SettingsStore.h"
+
+namespace {
+
+struct SSectionButton {
+    EmitterSection section;
+    const char* name;    // the button's accessible name and tooltip
+    const char* picture; // in the program's Sections folder
+};
+
+// In the order they stand: column ends, row starts, column starts; below them row ends, the outline
+// and the filled area.
+const SSectionButton kSectionButtons[] = {
+    {EmitterSection::ColumnEnds, "Column ends", "ColumnEnds.png"},
+    {EmitterSection::RowStarts, "Row starts", "RowStarts.png"},
+    {EmitterSection::ColumnStarts, "Column starts", "ColumnStarts.png"},
+    {EmitterSection::RowEnds, "Row ends", "RowEnds.png"},
+    {EmitterSection::Outline, "Outline", "Outline.png"},
+    {EmitterSection::FilledArea, "Filled area", "FilledArea.png"},
+};
+
+const char* const kNothingSelected = "Nothing is selected: the effect emits no particles.";
+
+CParticleEffect* AsEffect(CEffectNode* node) {
+    return dynamic_cast<CParticleEffect*>(node);
+}
+
+} // namespace
+
+CEffectSourcePage::CEffectSourcePage(CDocumentHost& host, CUserPrompts& prompts, QWidget* parent)
+    : CPreviewPage(host, "Effect Source", PreviewPane::Source, parent), prompts_(prompts) {
+    auto* left = new QVBoxLayout;
+    left->addWidget(CreateSourceGroup());
+    left->addWidget(CreateKeyGroup());
+    left->addWidget(CreateSectionGroup());
+    left->addStretch(1);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left);
+    layout->addWidget(&Pane(), 1);
+    ConnectControls();
+    UpdateControls();
+}
+
+QWidget* CEffectSourcePage::CreateSourceGroup() {
+    auto* group = new QGroupBox("Select a bitmap file to be used as the effect source", this);
+    auto* grid = new QGridLayout(group);
+    path_ = new QLineEdit(group);
+    path_->setReadOnly(true);
+    path_->setMinimumWidth(180);
+    browse_ = new QPushButton("Browse", group);
+    browse_->setToolTip("Browse for a bitmap file");
+    browse_->setAccessibleName("Browse");
+    sourceNote_ = new QLabel(group);
+    sourceNote_->setWordWrap(true);
+    sourceNote_->hide();
+    grid->addWidget(LabelFor("Path", path_), 0, 0);
+    grid->addWidget(path_, 0, 1);
+    grid->addWidget(browse_, 0, 2);
+    grid->addWidget(sourceNote_, 1, 0, 1, 3);
+    return group;
+}
+
+QWidget* CEffectSourcePage::CreateKeyGroup() {
+    auto* group = new QGroupBox("Color", this);
+    auto* grid = new QGridLayout(group);
+    auto* help =
+        new QLabel("Select a color within the source bitmap to be used as the effect source area.", group);
+    help->setWordWrap(true);
+    match_ = new QComboBox(group);
+    match_->addItem("Select this color");
+    match_->addItem("Select anything but this color");
+    match_->setAccessibleName("Match");
+    keyColour_ = new CColorSwatch(group);
+    keyColour_->setAccessibleName("Key color");
+    keyColour_->setToolTip(
+        "The colour of the area that emits; the picker's eyedropper takes it from the screen");
+    tolerance_ = new QLineEdit(group);
+    AcceptNumbers(tolerance_, NumberKind::Count);
+    tolerance_->setMaximumWidth(50);
+    CommitOnEditingFinished(tolerance_);
+    toleranceSlider_ = new CValueSlider(group);
+    toleranceSlider_->SetRange(0, 100);
+    grid->addWidget(help, 0, 0, 1, 4);
+    grid->addWidget(match_, 1, 0, 1, 3);
+    grid->addWidget(keyColour_, 1, 3);
+    grid->addWidget(LabelFor("Tolerance", tolerance_), 2, 0);
+    grid->addWidget(tolerance_, 2, 1);
+    grid->addWidget(toleranceSlider_, 2, 2);
+    grid->addWidget(new QLabel("%", group), 2, 3);
+    toleranceSlider_->setAccessibleName("Tolerance");
+    return group;
+}
+
+QWidget* CEffectSourcePage::CreateSectionGroup() {
+    auto* group = new QGroupBox("Section", this);
+    auto* grid = new QGridLayout(group);
+    const QString folder = QString::fromStdString(JoinPath(AppFolder(), "Sections/"));
+    for (int i = 0; i < kSectionCount; ++i) {
+        const SSectionButton& entry = kSectionButtons[i];
+        auto* button = new QToolButton(group);
+        button->setCheckable(true);
+        button->setAccessibleName(entry.name);
+        button->setToolTip(entry.name);
+        const QIcon picture(folder + entry.picture);
+        if (picture.availableSizes().isEmpty()) {
+            button->setText(entry.name);
+        } else {
+            button->setIcon(picture);
+            button->setIconSize(QSize(40, 40));
+        }
+        grid->addWidget(button, i / 3, i % 3);
+        sections_[static_cast<int>(entry.section)] = button;
+        connect(button, &QToolButton::clicked, this,
+                [this, section = entry.section] { OnSectionClicked(section); });
+    }
+    sectionNote_ = new QLabel(kNothingSelected, group);
+    sectionNote_->setWordWrap(true);
+    grid->addWidget(sectionNote_, 2, 0, 1, 3);
+    return group;
+}
+
+void CEffectSourcePage::ConnectControls() {
+    connect(browse_, &QPushButton::clicked, this, &CEffectSourcePage::OnBrowse);
+    connect(match_, &QComboBox::activated, this, &CEffectSourcePage::OnMatchChosen);
+    connect(keyColour_, &CColorSwatch::ColourChanged, this, &CEffectSourcePage::Commit);
+    connect(toleranceSlider_, &CValueSlider::ValueChanged, this, &CEffectSourcePage::OnToleranceMoved);
+}
+
+void CEffectSourcePage::Apply() {
+    CParticleEffect* effect = AsEffect(Project().FirstEffect());
+    if (IsActive() && effect != nullptr) {
+        const ColorRef oldColour = effect->KeyColor();
+        const int oldTolerance = effect->Tolerance();
+        if (keyColour_->Colour() != effect->KeyColor()) {
+            effect->SetKeyColor(keyColour_->Colour());
+        }
+        if (const auto tolerance = IntegerIn(tolerance_)) {
+            effect->SetTolerance(*tolerance);
+        }
+        if (effect->KeyColor() != oldColour || effect->Tolerance() != oldTolerance) {
+            RebuildSourceFrame();
+        }
+    }
+    Host().Refresh();
+}
+
+void CEffectSourcePage::RebuildSourceFrame() {
+    if (CParticleEffect* effect = AsEffect(Project().FirstEffect())) {
+        effect->MarkMaskStale();
+    }
+    if (!Pane().View().IsPlaying()) {
+        Pane().View().LoadMedia(false);
+    }
+}
+
+void CEffectSourcePage::UpdateControls() {
+    if (const CParticleEffect* effect = AsEffect(Project().FirstEffect())) {
+        SetText(path_, QString::fromStdString(effect->MaskImagePath()));
+        browse_->setEnabled(!effect->UseBackground());
+        match_->setCurrentIndex(effect->InvertMask() != 0 ? 1 : 0);
+        keyColour_->SetColour(effect->KeyColor());
+        SetText(tolerance_, QString::number(effect->Tolerance()));
+        toleranceSlider_->SetValue(effect->Tolerance());
+        bool anySection = false;
+        for (int i = 0; i < kSectionCount; ++i) {
+            const bool on = SectionIsOn(*effect, static_cast<EmitterSection>(i));
+            sections_[i]->setChecked(on);
+            anySection = anySection || on;
+        }
+        sectionNote_->setVisible(!anySection);
+    }
+    Pane().UpdateControls();
+}
+
+void CEffectSourcePage::OnBrowse() {
+    const QString start =
+        QString::fromStdString(Host().Settings().GetString("Background", "Path", DocumentsFolder()));
+    const QString chosen = prompts_.ChooseBackgroundFile(path_->text().isEmpty() ? start : path_->text());
+    if (!chosen.isEmpty()) {
+        UseSourceFile(chosen);
+    }
+    UpdateControls();
+}
+
+void CEffectSourcePage::UseSourceFile(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        return;
+    }
+    SEffectSourceResult result;
+    {
+        const CWaitCursor wait;
+        result = Pane().View().SetEffectSource(path);
+    }
+    const QString message = QString::fromStdString(result.message);
+    if (!result.accepted) {
+        prompts_.ShowError(message.isEmpty() ? QString("The file %1 could not be read.").arg(path) : message);
+        return;
+    }
+    // A notice (a large picture scaled down) stays on the page rather than interrupting.
+    sourceNote_->setText(message);
+    sourceNote_->setVisible(!message.isEmpty());
+    Host().Settings().WriteString("Background", "Path", FolderOf(path.toStdString()));
+    Host().Refresh();
+    UpdateControls();
+}
+
+void CEffectSourcePage::OnMatchChosen(int index) {
+    CParticleEffect* effect = AsEffect(Project().FirstEffect());
+    if (effect != nullptr && index != effect->InvertMask()) {
+        effect->SetInvertMask(index);
+        RebuildSourceFrame();
+    }
+    Host().Refresh();
+    UpdateControls();
+}
+
+void CEffectSourcePage::OnToleranceMoved(double value, bool final) {
+    CParticleEffect* effect = AsEffect(Project().FirstEffect());
+    if (effect == nullptr) {
+        return;
+    }
+    effect->SetTolerance(static_cast<int>(value + 0.5));
+    UpdateControls();
+    if (final) {
+        RebuildSourceFrame();
+        Host().Refresh();
+    }
+}
+
+void CEffectSourcePage::OnSectionClicked(EmitterSection section) {
+    if (CParticleEffect* effect = AsEffect(Project().FirstEffect())) {
+        ToggleSection(*effect, section);
+        RebuildSourceFrame();
+    }
+    Host().Refresh();
+    UpdateControls();
+}
+
+void CEffectSourcePage::ToggleSection(CParticleEffect& effect, EmitterSection section) {
+    const bool on = !SectionIsOn(effect, section);
+    switch (section) {
+    case EmitterSection::RowStarts:
+        effect.SetRowRunStarts(on);
+        break;
+    case EmitterSection::RowEnds:
+        effect.SetRowRunEnds(on);
+        break;
+    case EmitterSection::ColumnStarts:
+        effect.SetColumnRunStarts(on);
+        break;
+    case EmitterSection::ColumnEnds:
+        effect.SetColumnRunEnds(on);
+        break;
+    case EmitterSection::Outline:
+    case EmitterSection::FilledArea:
+        effect.SetRowRunStarts(false);
+        effect.SetRowRunEnds(false);
+        effect.SetColumnRunStarts(false);
+        effect.SetColumnRunEnds(false);
+        effect.SetAllEdges(section == EmitterSection::Outline && on);
+        effect.SetFillArea(section == EmitterSection::FilledArea && on);
+        return;
+    }
+    effect.SetAllEdges(false);
+    effect.SetFillArea(false);
+}
+
+bool CEffectSourcePage::SectionIsOn(const CParticleEffect& effect, EmitterSection section) {
+    switch (section) {
+    case EmitterSection::RowStarts:
+        return effect.RowRunStarts();
+    case EmitterSection::RowEnds:
+        return effect.RowRunEnds();
+    case EmitterSection::ColumnStarts:
+        return effect.ColumnRunStarts();
+    case EmitterSection::ColumnEnds:
+        return effect.ColumnRunEnds();
+    case EmitterSection::Outline:
+        return effect.AllEdges();
+    case EmitterSection::FilledArea:
+        return effect.FillArea();
+    }
+    return false;
+}

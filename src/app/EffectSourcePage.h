@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+
+#include "app/PreviewPage.h"
+
+class CColorSwatch;
+class CParticleEffect;
+class CUserPrompts;
+class CValueSlider;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+// Which part of the colour-keyed area emits, as the six section buttons choose it. The four
+// one-sided edges combine; the outline and the filled area stand alone.
+enum class EmitterSection { RowStarts, RowEnds, ColumnStarts, ColumnEnds, Outline, FilledArea };
+
+// Where the particles are born: the effect's source picture, animated GIF or SWF movie, the key
+// colour with its tolerance, whether the matching or the other pixels count, which section of
+// that area emits, and a preview of the source with the emitting area in yellow.
+class CEffectSourcePage : public CPreviewPage {
+    Q_OBJECT
+public:
+    static constexpr int kSectionCount = 6;
+
+    CEffectSourcePage(CDocumentHost& host, CUserPrompts& prompts, QWidget* parent = nullptr);
+
+    void Apply() override;
+    void UpdateControls() override;
+
+    // The section button's rule on an effect: a one-sided edge toggles and clears the outline and
+    // the filled area; the outline or the filled area toggles and clears all the others.
+    static void ToggleSection(CParticleEffect& effect, EmitterSection section);
+    static bool SectionIsOn(const CParticleEffect& effect, EmitterSection section);
+
+    // For the tests and the screenshots.
+    QToolButton* SectionButton(EmitterSection section) const { return sections_[static_cast<int>(section)]; }
+    QLabel* SectionNote() const { return sectionNote_; }
+    // Runs Browse with a path already chosen.
+    void UseSourceFile(const QString& path);
+
+private:
+    QWidget* CreateSourceGroup();
+    QWidget* CreateKeyGroup();
+    QWidget* CreateSectionGroup();
+    void ConnectControls();
+    void OnBrowse();
+    void OnMatchChosen(int index);
+    void OnToleranceMoved(double value, bool final);
+    void OnSectionClicked(EmitterSection section);
+    // The mask follows a keying change: the source frame is rebuilt unless the preview plays.
+    void RebuildSourceFrame();
+
+    CUserPrompts& prompts_;
+    QLineEdit* path_ = nullptr;
+    QPushButton* browse_ = nullptr;
+    QComboBox* match_ = nullptr;
+    CColorSwatch* keyColour_ = nullptr;
+    QLineEdit* tolerance_ = nullptr;
+    CValueSlider* toleranceSlider_ = nullptr;
+    std::array<QToolButton*, kSectionCount> sections_{};
+    QLabel* sectionNote_ = nullptr;
+    QLabel* sourceNote_ = nullptr;
+};

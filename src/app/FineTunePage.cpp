@@ -1,0 +1,196 @@
+#include "app/FineTunePage.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <functional>
+
+#include "app/FieldText.h"
+#include "app/GeneralTunePage.h"
+#include "app/PreviewPane.h"
+#include "app/PreviewView.h"
+#include "engine/ParticleEffect.h"
+#include "project/EffectProject.h"
+
+namespace {
+
+const char* const kPlacementHelp =
+    "You can reposition/resize the particle effect by dragging the handle directly (when preview is not "
+    "playing) or typing them manually below.";
+
+CParticleEffect* AsEffect(CEffectNode* node) {
+    return dynamic_cast<CParticleEffect*>(node);
+}
+
+} // namespace
+
+CFineTunePage::CFineTunePage(CDocumentHost& host, QWidget* parent)
+    : CPreviewPage(host, "Fine Tune", PreviewPane::Effect, parent) {
+    innerTabs_ = new QTabWidget(this);
+    innerTabs_->setAccessibleName("Effect settings");
+    general_ = new CGeneralTunePage(host, innerTabs_);
+    innerTabs_->addTab(general_, "General");
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(CreatePlacementGroup());
+    left->addWidget(innerTabs_, 1);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left);
+    layout->addWidget(&Pane(), 1);
+
+    connect(general_, &CGeneralTunePage::Changed, this, &CFineTunePage::Reseek);
+    connect(innerTabs_, &QTabWidget::currentChanged, this, &CFineTunePage::OnInnerTabChanged);
+    connect(&Pane().View(), &CPreviewView::EffectPlaced, this, [this] {
+        UpdateControls();
+        Host().Refresh();
+    });
+    UpdateControls();
+}
+
+QLineEdit* CFineTunePage::PlacementField(const QString& label, QGridLayout* grid, int row, int column) {
+    auto* field = new QLineEdit(this);
+    AcceptNumbers(field, NumberKind::SignedFraction);
+    field->setMaximumWidth(70);
+    CommitOnEditingFinished(field);
+    grid->addWidget(LabelFor(label, field), row, column);
+    grid->addWidget(field, row, column + 1);
+    return field;
+}
+
+QWidget* CFineTunePage::CreatePlacementGroup() {
+    auto* box = new QWidget(this);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* help = new QLabel(kPlacementHelp, box);
+    help->setWordWrap(true);
+    help->setMaximumWidth(330);
+    auto* group = new QGroupBox("Effect Position", box);
+    auto* grid = new QGridLayout(group);
+    offsetX_ = PlacementField("X:", grid, 0, 0);
+    offsetY_ = PlacementField("Y:", grid, 0, 2);
+    centre_ = new QPushButton("Centered", group);
+    centre_->setToolTip("Center effect position to stage");
+    centre_->setAccessibleName("Centered");
+    grid->addWidget(centre_, 0, 4);
+    scaleX_ = PlacementField("SX:", grid, 1, 0);
+    scaleY_ = PlacementField("SY:", grid, 1, 2);
+    grid->addWidget(new QLabel("%", group), 1, 4);
+    keepAspect_ = new QCheckBox("Keep aspect ratio", group);
+    resetScale_ = new QPushButton("Reset scale", group);
+    resetScale_->setToolTip("Reset effect scale");
+    resetScale_->setAccessibleName("Reset scale");
+    keepAspect_->setAccessibleName("Keep aspect ratio");
+    grid->addWidget(keepAspect_, 2, 0, 1, 3);
+    grid->addWidget(resetScale_, 2, 3, 1, 2);
+    connect(centre_, &QPushButton::clicked, this, &CFineTunePage::Centre);
+    connect(resetScale_, &QPushButton::clicked, this, &CFineTunePage::ResetScale);
+    connect(keepAspect_, &QCheckBox::clicked, this, &CFineTunePage::ToggleKeepAspect);
+    layout->addWidget(help);
+    layout->addWidget(group);
+    return box;
+}
+
+void CFineTunePage::OnDeactivate() {
+    ApplyInnerPage(innerTabs_->currentIndex());
+    CPreviewPage::OnDeactivate();
+}
+
+void CFineTunePage::Reseek() {
+    Pane().View().Reseek();
+}
+
+void CFineTunePage::Apply() {
+    CParticleEffect* effect = AsEffect(Project().FirstEffect());
+    if (IsActive() && effect != nullptr) {
+        if (const auto x = NumberIn(offsetX_)) {
+            effect->SetOffsetX(static_cast<float>(*x));
+        }
+        if (const auto y = NumberIn(offsetY_)) {
+            effect->SetOffsetY(static_cast<float>(*y));
+        }
+        const auto scaleX = NumberIn(scaleX_);
+        if (scaleX) {
+            effect->SetScaleX(static_cast<float>(*scaleX));
+        }
+        const auto scaleY = effect->KeepAspect() ? scaleX : NumberIn(scaleY_);
+        if (scaleY) {
+            effect->SetScaleY(static_cast<float>(*scaleY));
+        }
+        Pane().View().update();
+    }
+    Host().Refresh();
+}
+
+void CFineTunePage::Centre() {
+    ChangePlacement([](CParticleEffect& effect) {
+        effect.SetOffsetX(0.0f);
+        effect.SetOffsetY(0.0f);
+    });
+}
+
+void CFineTunePage::ResetScale() {
+    ChangePlacement([](CParticleEffect& effect) {
+        effect.SetScaleX(100.0f);
+        effect.SetScaleY(100.0f);
+    });
+}
+
+void CFineTunePage::ToggleKeepAspect() {
+    ChangePlacement([](CParticleEffect& effect) {
+        effect.SetKeepAspect(!effect.KeepAspect());
+        if (effect.KeepAspect()) {
+            effect.SetScaleY(effect.ScaleX());
+        }
+    });
+}
+
+// The placement buttons first take what was typed, then change the effect and show it.
+void CFineTunePage::ChangePlacement(const std::function<void(CParticleEffect&)>& change) {
+    Apply();
+    if (CParticleEffect* effect = AsEffect(Project().FirstEffect())) {
+        change(*effect);
+    }
+    Pane().View().update();
+    Host().Refresh();
+    UpdateControls();
+}
+
+void CFineTunePage::UpdateControls() {
+    if (!Pane().View().IsPlaying()) {
+        UpdateInnerPage();
+    }
+    if (const CParticleEffect* effect = AsEffect(Project().FirstEffect())) {
+        keepAspect_->setChecked(effect->KeepAspect());
+        scaleY_->setEnabled(!effect->KeepAspect());
+        SetText(offsetX_, QString::number(effect->OffsetX()));
+        SetText(offsetY_, QString::number(effect->OffsetY()));
+        SetText(scaleX_, QString::number(effect->ScaleX()));
+        SetText(scaleY_, QString::number(effect->ScaleY()));
+    }
+    Pane().UpdateControls();
+}
+
+void CFineTunePage::ApplyInnerPage(int index) {
+    if (innerTabs_->widget(index) == general_) {
+        general_->Apply();
+    }
+}
+
+void CFineTunePage::UpdateInnerPage() {
+    if (innerTabs_->currentWidget() == general_) {
+        general_->UpdateControls();
+    }
+}
+
+// The inner page left is committed before the other is shown, as the main tabs do.
+void CFineTunePage::OnInnerTabChanged(int index) {
+    ApplyInnerPage(shownInnerPage_);
+    shownInnerPage_ = index;
+    UpdateInnerPage();
+}

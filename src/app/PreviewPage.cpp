@@ -1,0 +1,56 @@
+#include "app/PreviewPage.h"
+
+#include "app/PreviewPane.h"
+#include "app/PreviewView.h"
+
+CPreviewPage::CPreviewPage(CDocumentHost& host, const QString& title, PreviewPane kind, QWidget* parent)
+    : CWorkflowPage(host, title, parent) {
+    pane_ = new CPreviewPane(Project(), Host().Settings(), kind, this);
+    connect(&pane_->View(), &CPreviewView::StateChanged, this, &CPreviewPage::OnPreviewStateChanged);
+}
+
+CPreviewPage::~CPreviewPage() {
+    pane_->DisplayOptions().WriteSettings();
+}
+
+bool CPreviewPage::IsBusy() const {
+    return pane_->View().IsPlaying();
+}
+
+// The File menu and the page's controls follow the playing state.
+void CPreviewPage::OnPreviewStateChanged() {
+    if (pane_->View().IsPlaying() != wasPlaying_) {
+        wasPlaying_ = pane_->View().IsPlaying();
+        UpdateControls();
+        Host().Refresh();
+    }
+}
+
+void CPreviewPage::OnActivate() {
+    CWorkflowPage::OnActivate();
+    pane_->Activate();
+    UpdateControls();
+}
+
+void CPreviewPage::OnDeactivate() {
+    pane_->View().Stop();
+    CWorkflowPage::OnDeactivate();
+    Host().Refresh();
+}
+
+void CPreviewPage::OnNotify(PageNotice notice) {
+    switch (notice) {
+    case PageNotice::NewProject:
+    case PageNotice::ProjectOpened:
+        pane_->Reload();
+        UpdateControls();
+        break;
+    case PageNotice::BeforeCommand:
+        pane_->View().Stop();
+        Host().Refresh();
+        break;
+    case PageNotice::FramePressed:
+        pane_->View().Pause();
+        break;
+    }
+}

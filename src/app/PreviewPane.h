@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+#include "app/DisplayOptionsBar.h"
+
+class CEffectProject;
+class CPlaybackBar;
+class CPreviewView;
+class CSettingsStore;
+class QLabel;
+
+// A preview of the effect with everything around it: the view, Play / Pause / Stop with the frame
+// slider and field, the zoom, the display options kept in the pane's settings section, and the
+// particle count "PC: %d". The Effect Source and Fine Tune pages each hold one.
+class CPreviewPane : public QWidget {
+    Q_OBJECT
+public:
+    CPreviewPane(CEffectProject& project, const CSettingsStore& settings, PreviewPane kind,
+                 QWidget* parent = nullptr);
+
+    CPreviewView& View() const { return *view_; }
+    CPlaybackBar& Playback() const { return *playback_; }
+    CDisplayOptionsBar& DisplayOptions() const { return *displayOptions_; }
+    QLabel* ParticleCountLabel() const { return particleCount_; }
+
+    // The page was shown: the media are read anew and playback starts.
+    void Activate();
+    // A new or opened project: everything is read anew from frame 0.
+    void Reload();
+    void UpdateControls();
+
+private:
+    CPreviewView* view_ = nullptr;
+    CPlaybackBar* playback_ = nullptr;
+    CDisplayOptionsBar* displayOptions_ = nullptr;
+    QLabel* particleCount_ = nullptr;
+};
