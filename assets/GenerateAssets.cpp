@@ -1,12 +1,14 @@
 // vantorix-assets BIN_FOLDER: writes the particle textures (Shape/), the default emitter logo
 // (Source/Logo.bmp), the gallery's example picture (Examples/Example.bmp) and the application icon
-// (Icons/vantorix.png) into the application folder. Everything is drawn from fixed seeds, so every run writes the same bytes.
+// (Icons/vantorix.png) and the section buttons' pictures (Sections/) into the application folder. Everything
+// is drawn from fixed seeds, so every run writes the same bytes.
 
 #include "AnimatedTextures.h"
 #include "AppIcon.h"
 #include "ExamplePicture.h"
 #include "GifAnimationWriter.h"
 #include "LogoPicture.h"
+#include "SectionPictures.h"
 #include "ShapeTextures.h"
 
 #include <filesystem>
@@ -80,6 +82,12 @@ int main(int argc, char** argv) {
         WriteShapes(MakeFolder(bin / "Shape"));
         SaveBmp(PaintLogo(), MakeFolder(bin / "Source") / "Logo.bmp");
         SaveBmp(PaintExample(), MakeFolder(bin / "Examples") / "Example.bmp");
+        const fs::path sections = MakeFolder(bin / "Sections");
+        for (const SSectionPicture& section : PaintSectionPictures()) {
+            if (!section.picture.SavePng((sections / section.fileName).string(), false)) {
+                throw std::runtime_error("cannot write " + (sections / section.fileName).string());
+            }
+        }
         const fs::path icon = MakeFolder(bin / "Icons") / "vantorix.png";
         if (!PaintAppIcon(256).SavePng(icon.string(), true)) {
             throw std::runtime_error("cannot write " + icon.string());

@@ -17,6 +17,7 @@
 #include "app/ProjectLoader.h"
 #include "app/PublishPage.h"
 #include "app/SelectEffectPage.h"
+#include "app/UndoController.h"
 #include "app/UserPrompts.h"
 #include "app/WaitCursor.h"
 #include "app/WindowPlacement.h"
@@ -54,6 +55,7 @@ CMainWindow::CMainWindow(CEffectProject& project, const CSettingsStore& settings
     setWindowIcon(QIcon(FromPath(JoinPath(AppFolder(), "Icons/vantorix.png"))));
     setMinimumSize(SWindowPlacement::kMinimumWidth, SWindowPlacement::kMinimumHeight);
     setAcceptDrops(true);
+    undo_ = new CUndoController(project_, this);
     tabs_ = new CWorkflowTabs(this);
     setCentralWidget(tabs_);
     CreatePages();
@@ -76,9 +78,31 @@ void CMainWindow::CreatePages() {
 
 void CMainWindow::CreateMenus() {
     CreateFileMenu();
+    CreateEditMenu();
     menuBar()->addMenu("&Tools")->addAction("&Preferences", this,
                                             [this] { CPreferencesDialog(settings_, this).exec(); });
     CreateHelpMenu();
+}
+
+void CMainWindow::CreateEditMenu() {
+    QMenu* edit = menuBar()->addMenu("&Edit");
+    undoAction_ = edit->addAction("&Undo", QKeySequence::Undo, this, &CMainWindow::Undo);
+    redoAction_ =
+        edit->addAction("&Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this, &CMainWindow::Redo);
+    connect(undo_, &CUndoController::StateChanged, this, &CMainWindow::UpdateMenuState);
+    connect(undo_, &CUndoController::Restored, this, [this] { NotifyAll(PageNotice::ProjectOpened); });
+}
+
+void CMainWindow::Undo() {
+    NotifyAll(PageNotice::BeforeCommand);
+    undo_->Undo();
+    UpdateTitle();
+}
+
+void CMainWindow::Redo() {
+    NotifyAll(PageNotice::BeforeCommand);
+    undo_->Redo();
+    UpdateTitle();
 }
 
 QAction* CMainWindow::AddFileCommand(const QString& text, const QKeySequence& shortcut,
@@ -158,6 +182,10 @@ void CMainWindow::UpdateMenuState() {
         action->setEnabled(!busy);
     }
     recentPlaceholder_->setEnabled(false);
+    if (undoAction_ != nullptr) {
+        undoAction_->setEnabled(undo_->CanUndo());
+        redoAction_->setEnabled(undo_->CanRedo());
+    }
 }
 
 void CMainWindow::RebuildRecentMenu() {
@@ -203,6 +231,7 @@ void CMainWindow::New() {
         return;
     }
     project_.InitDefaults();
+    undo_->Reset();
     NotifyAll(PageNotice::NewProject);
     UpdateTitle();
 }
@@ -257,6 +286,7 @@ void CMainWindow::OpenFile(const QString& path) {
                                      result.messages);
         }
         RememberProject(path);
+        undo_->Reset();
         NotifyAll(PageNotice::ProjectOpened);
     } else if (count > 0) {
         CErrorReportDialog::Show(this, "Error",
@@ -284,7 +314,9 @@ bool CMainWindow::Save() {
         const CWaitCursor wait;
         saved = project_.Save();
     }
-    if (!saved) {
+    if (saved) {
+        undo_->MarkSaved();
+    } else {
         prompts_.ShowError("Failed to save the project file!\n\n" + FromPath(project_.LastFileError()));
     }
     UpdateTitle();
@@ -306,6 +338,7 @@ bool CMainWindow::SaveAs() {
         }
         if (saved) {
             RememberProject(path);
+            undo_->MarkSaved();
         } else {
             prompts_.ShowError("Failed to save the project file!\n\n" + FromPath(project_.LastFileError()));
         }

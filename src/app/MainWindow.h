@@ -9,6 +9,7 @@
 class CEffectProject;
 class CRecentProjects;
 class CSettingsStore;
+class CUndoController;
 class CUserPrompts;
 class CWorkflowTabs;
 class QAction;
@@ -50,6 +51,9 @@ public:
     void RebuildRecentMenu();
 
     QMenu* FileMenu() const { return fileMenu_; }
+    CUndoController& UndoController() const { return *undo_; }
+    void Undo();
+    void Redo();
     const std::vector<QAction*>& RecentActions() const { return recentActions_; }
 
 protected:
@@ -61,6 +65,7 @@ private:
     void CreatePages();
     void CreateMenus();
     void CreateFileMenu();
+    void CreateEditMenu();
     void CreateHelpMenu();
     QAction* AddFileCommand(const QString& text, const QKeySequence& shortcut,
                             void (CMainWindow::*command)());
@@ -79,6 +84,9 @@ private:
     CUserPrompts& prompts_;
     CWorkflowTabs* tabs_ = nullptr;
     QMenu* fileMenu_ = nullptr;
+    CUndoController* undo_ = nullptr;
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
     QAction* recentSeparator_ = nullptr;
     QAction* recentPlaceholder_ = nullptr;
     std::vector<QAction*> fileCommands_;

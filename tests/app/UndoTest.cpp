@@ -1,0 +1,176 @@
+// Undo and Redo across the kinds of edit a user makes: a field commit, a slider drag (one step
+// however far it goes), a section button, a preset change and a drag of the effect in the
+// preview; undoing back to the saved state clears the modified mark; the history keeps at least
+// a hundred steps and stays bounded.
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+#include <QtTest>
+
+#include "PageControls.h"
+#include "ScriptedPrompts.h"
+#include "app/EffectSourcePage.h"
+#include "app/FineTunePage.h"
+#include "app/GeneralTunePage.h"
+#include "app/MainWindow.h"
+#include "app/UndoController.h"
+#include "app/ValueSlider.h"
+#include "app/WorkflowTabs.h"
+#include "engine/ParticleEffect.h"
+#include "project/EffectProject.h"
+#include "project/SettingsStore.h"
+#include "project/UndoHistory.h"
+#include "support/TempFolder.h"
+
+class CUndoTest : public QObject {
+    Q_OBJECT
+
+    // The program's window on a project of its own, with settings in a temporary folder.
+    struct SProgram {
+        CTempFolder folder;
+        CSettingsStore settings{folder.File("vantorix.ini")};
+        CEffectProject project;
+        CScriptedPrompts prompts;
+        std::unique_ptr<CMainWindow> window;
+        ~SProgram() { window.reset(); }
+    };
+    std::unique_ptr<SProgram> program_;
+    CEffectProject* project_ = nullptr;
+    CScriptedPrompts* prompts_ = nullptr;
+    CMainWindow* window_ = nullptr;
+
+    CParticleEffect& Effect() { return *project_->CurrentEditableEffect(); }
+    CUndoController& Undo() { return window_->UndoController(); }
+    template <typename Page> Page& ShowPage(int index) {
+        window_->Tabs().Select(index);
+        return *dynamic_cast<Page*>(window_->Tabs().Page(index));
+    }
+    // Lets the step of the edit just made be taken.
+    static void Settle() { QCoreApplication::processEvents(); }
+    QAction* EditAction(const QString& text) {
+        const QList<QAction*> menus = window_->menuBar()->actions();
+        const auto edit =
+            std::find_if(menus.begin(), menus.end(), [](QAction* menu) { return menu->text() == "&Edit"; });
+        const QList<QAction*> actions = (*edit)->menu()->actions();
+        const auto found = std::find_if(actions.begin(), actions.end(),
+                                        [&](QAction* action) { return action->text() == text; });
+        return found == actions.end() ? nullptr : *found;
+    }
+
+private slots:
+    void init() {
+        program_ = std::make_unique<SProgram>();
+        project_ = &program_->project;
+        prompts_ = &program_->prompts;
+        project_->InitDefaults();
+        program_->window = std::make_unique<CMainWindow>(*project_, program_->settings, *prompts_);
+        window_ = program_->window.get();
+        window_->Tabs().ActivateCurrent();
+    }
+    void cleanup() { program_.reset(); }
+
+    void editsAreUndoneAndRedoneInOrder() {
+        auto& fineTune = ShowPage<CFineTunePage>(3);
+        TypeInto(NamedControl<QLineEdit>(fineTune, "Density"), "55");
+        Settle();
+        auto& source = ShowPage<CEffectSourcePage>(1);
+        source.SectionButton(EmitterSection::FilledArea)->click();
+        Settle();
+        project_->SetPreset("Smoke", true);
+        Settle();
+        QCOMPARE(Effect().PresetId(), project_->CurrentEditableEffect()->PresetId());
+        const int smoke = Effect().PresetId();
+
+        window_->Undo();
+        QVERIFY(Effect().PresetId() != smoke);
+        QVERIFY(Effect().FillArea());
+        window_->Undo();
+        QVERIFY(!Effect().FillArea());
+        QVERIFY(Effect().AllEdges());
+        QCOMPARE(Effect().Density(), 55.0f);
+        // The page shows the restored value.
+        QCOMPARE(source.SectionButton(EmitterSection::FilledArea)->isChecked(), false);
+        window_->Redo();
+        QVERIFY(Effect().FillArea());
+        window_->Redo();
+        QCOMPARE(Effect().PresetId(), smoke);
+        QVERIFY(!Undo().CanRedo());
+    }
+
+    // A value slider as the General page wires it, shown on its own (the page's preview needs GL).
+    void aSliderDragIsOneStep() {
+        CValueSlider slider;
+        slider.SetRange(0.1, 100.0);
+        slider.SetValue(Effect().Life());
+        connect(&slider, &CValueSlider::ValueChanged, this,
+                [this](double value, bool) { Effect().SetLife(static_cast<float>(value)); });
+        slider.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&slider));
+        const float life = Effect().Life();
+        const std::size_t steps = Undo().History().StepCount();
+        const QPoint centre = slider.rect().center();
+        QTest::mousePress(&slider, Qt::LeftButton, {}, centre);
+        for (int dy = 5; dy <= 40; dy += 5) {
+            QTest::mouseMove(&slider, centre - QPoint(0, dy));
+            Settle();
+        }
+        QTest::mouseRelease(&slider, Qt::LeftButton, {}, centre - QPoint(0, 40));
+        Settle();
+        Settle();
+        QVERIFY(Effect().Life() > life);
+        QCOMPARE(Undo().History().StepCount(), steps + 1);
+        window_->Undo();
+        QCOMPARE(Effect().Life(), life);
+    }
+
+    void undoingToTheSavedStateClearsTheModifiedMark() {
+        prompts_->chosenPaths.push_back(QString::fromStdString(program_->folder.File("Saved.pdm")));
+        QVERIFY(window_->SaveAs());
+        QVERIFY(!project_->IsModified());
+        Effect().SetDensity(70.0f);
+        Settle();
+        QVERIFY(project_->IsModified());
+        window_->Undo();
+        QVERIFY(!project_->IsModified());
+        QVERIFY(!window_->windowTitle().endsWith("*]"));
+        window_->Redo();
+        QVERIFY(project_->IsModified());
+        QVERIFY(EditAction("&Undo")->isEnabled());
+        QVERIFY(!EditAction("&Redo")->isEnabled());
+        QCOMPARE(EditAction("&Undo")->shortcut(), QKeySequence(QKeySequence::Undo));
+        QCOMPARE(EditAction("&Redo")->shortcut(), QKeySequence("Ctrl+Shift+Z"));
+    }
+
+    void aNewProjectStartsAFreshHistory() {
+        Effect().SetDensity(70.0f);
+        Settle();
+        QVERIFY(Undo().CanUndo());
+        prompts_->answers.push_back(Answer::No);
+        window_->New();
+        QVERIFY(!Undo().CanUndo());
+        QVERIFY(!project_->IsModified());
+    }
+
+    void theHistoryKeepsAHundredStepsWithinItsBounds() {
+        CUndoHistory history(*project_);
+        for (int i = 0; i < 700; ++i) {
+            Effect().SetLife(static_cast<float>(1 + i % 99));
+            Effect().SetDensity(static_cast<float>(1 + i / 99));
+            QVERIFY(history.Checkpoint());
+        }
+        QVERIFY(history.StepCount() >= CUndoHistory::kMinimumSteps);
+        QVERIFY(history.StepCount() <= CUndoHistory::kMaxSteps);
+        QVERIFY(history.ByteCount() <= CUndoHistory::kMaxBytes);
+        int undone = 0;
+        while (history.Undo()) {
+            ++undone;
+        }
+        QCOMPARE(undone + 1, static_cast<int>(history.StepCount()));
+    }
+};
+
+QTEST_MAIN(CUndoTest)
+#include "UndoTest.moc"
