@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "app/ColorTunePage.h"
 #include "app/FieldText.h"
 #include "app/GeneralTunePage.h"
 #include "app/PreviewPane.h"
@@ -36,6 +37,8 @@ CFineTunePage::CFineTunePage(CDocumentHost& host, QWidget* parent)
     innerTabs_->setAccessibleName("Effect settings");
     general_ = new CGeneralTunePage(host, innerTabs_);
     innerTabs_->addTab(general_, "General");
+    color_ = new CColorTunePage(host, innerTabs_);
+    innerTabs_->addTab(color_, "Color");
 
     auto* left = new QVBoxLayout;
     left->addWidget(CreatePlacementGroup());
@@ -45,6 +48,7 @@ CFineTunePage::CFineTunePage(CDocumentHost& host, QWidget* parent)
     layout->addWidget(&Pane(), 1);
 
     connect(general_, &CGeneralTunePage::Changed, this, &CFineTunePage::Reseek);
+    connect(color_, &CColorTunePage::Changed, this, &CFineTunePage::Reseek);
     connect(innerTabs_, &QTabWidget::currentChanged, this, &CFineTunePage::OnInnerTabChanged);
     connect(&Pane().View(), &CPreviewView::EffectPlaced, this, [this] {
         UpdateControls();
@@ -179,12 +183,16 @@ void CFineTunePage::UpdateControls() {
 void CFineTunePage::ApplyInnerPage(int index) {
     if (innerTabs_->widget(index) == general_) {
         general_->Apply();
+    } else if (innerTabs_->widget(index) == color_) {
+        color_->Apply();
     }
 }
 
 void CFineTunePage::UpdateInnerPage() {
     if (innerTabs_->currentWidget() == general_) {
         general_->UpdateControls();
+    } else if (innerTabs_->currentWidget() == color_) {
+        color_->UpdateControls();
     }
 }
 

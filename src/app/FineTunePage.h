@@ -4,6 +4,7 @@
 
 #include "app/PreviewPage.h"
 
+class CColorTunePage;
 class CGeneralTunePage;
 class CParticleEffect;
 class QCheckBox;
@@ -29,6 +30,7 @@ public:
     void ToggleKeepAspect();
 
     CGeneralTunePage& GeneralPage() const { return *general_; }
+    CColorTunePage& ColorPage() const { return *color_; }
     QTabWidget* InnerTabs() const { return innerTabs_; }
 
 private:
@@ -48,5 +50,6 @@ private:
     QPushButton* resetScale_ = nullptr;
     QTabWidget* innerTabs_ = nullptr;
     CGeneralTunePage* general_ = nullptr;
+    CColorTunePage* color_ = nullptr;
     int shownInnerPage_ = 0;
 };
