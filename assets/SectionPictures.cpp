@@ -6,7 +6,9 @@
 
 namespace {
 
-constexpr int kSide = 40;
+// Drawn small and shown doubled, so the one-pixel edges the mask selects read clearly on a button.
+constexpr int kSide = 20;
+constexpr int kZoom = 2;
 const ColorRef kPaper = MakeColorRef(255, 255, 255);
 const ColorRef kShape = MakeColorRef(150, 180, 215);
 const ColorRef kEmitting = MakeColorRef(200, 20, 20);
@@ -25,10 +27,23 @@ const SSection kSections[] = {
     {"FilledArea.png", [](SMaskKeying& k) { k.fillArea = true; }},
 };
 
+CRgbImage Doubled(const CRgbImage& small) {
+    const std::uint8_t* source = small.Bits();
+    return PaintPicture(kSide * kZoom, kSide * kZoom, [source](CFlatPainter& painter) {
+        for (int y = 0; y < kSide * kZoom; ++y) {
+            for (int x = 0; x < kSide * kZoom; ++x) {
+                const std::uint8_t* pixel =
+                    source + (static_cast<std::size_t>(y / kZoom) * kSide + x / kZoom) * 3;
+                painter.SetPixel(x, y, MakeColorRef(pixel[0], pixel[1], pixel[2]));
+            }
+        }
+    });
+}
+
 CRgbImage PaintSection(const SSection& section) {
     CRgbImage picture = PaintPicture(kSide, kSide, [](CFlatPainter& painter) {
         painter.Fill(kPaper);
-        painter.FillDisc({kSide / 2.0f, kSide / 2.0f}, 15.0f, kShape);
+        painter.FillDisc({kSide / 2.0f, kSide / 2.0f}, 7.5f, kShape);
     });
     picture.FlipRows();
     SMaskKeying keying;
@@ -47,7 +62,7 @@ CRgbImage PaintSection(const SSection& section) {
         }
     }
     picture.FlipRows();
-    return picture;
+    return Doubled(picture);
 }
 
 } // namespace

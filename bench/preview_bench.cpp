@@ -7,6 +7,8 @@
 //             so the figure is how many frames per second it can draw
 //   without particles drawn: the capacity run with the particles simulated but not drawn, which
 //             splits the time between the simulation and the drawing
+//   edit:     an edit on the Fine Tune page re-simulates from the start to the frame shown; the
+//             time that takes at frame 60 (three seconds in) with density 100
 // Each run first simulates the first three seconds of the effect without drawing, so the stage is
 // full of particles when the clock starts.
 // Needs a display with OpenGL; without a desktop: xvfb-run -a -s "-screen 0 1280x1024x24"
@@ -14,6 +16,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -61,6 +64,24 @@ SRun Measure(CEffectProject& project, float frameRate, double seconds, bool draw
     return run;
 }
 
+// Milliseconds the re-simulation after an edit takes, best of five.
+double ReseekMilliseconds(CEffectProject& project, int frame) {
+    CPreviewView preview(project);
+    preview.resize(kStageWidth + 2 * kMargin, kStageHeight + 2 * kMargin);
+    preview.show();
+    preview.LoadMedia(true);
+    QApplication::processEvents();
+    preview.Seek(frame);
+    double best = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        preview.Reseek();
+        best = std::min(best, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    return best;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -78,6 +99,8 @@ int main(int argc, char** argv) {
     const SRun paced = Measure(project, 20.0f, seconds, true);
     const SRun capacity = Measure(project, 100.0f, seconds, true);
     const SRun undrawn = Measure(project, 100.0f, seconds, false);
+    project.SetFrameRate(20.0f);
+    const double reseek = ReseekMilliseconds(project, 60);
     std::printf("preview, Fire at density 100 on a %d x %d stage at 100 %%, %.0f s each:\n", kStageWidth,
                 kStageHeight, seconds);
     std::printf("  paced at 20 fps:   %6.1f frames drawn per second (%d live objects)\n",
@@ -86,5 +109,6 @@ int main(int argc, char** argv) {
                 capacity.framesPerSecond, capacity.liveObjects);
     std::printf("  without particles drawn: %6.1f frames per second (%d live objects)\n",
                 undrawn.framesPerSecond, undrawn.liveObjects);
+    std::printf("  re-simulation after an edit at frame 60: %6.1f ms\n", reseek);
     return 0;
 }

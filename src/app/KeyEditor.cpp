@@ -51,6 +51,7 @@ void CKeyEditor::paintEvent(QPaintEvent*) {
         PaintKey(painter, i, KeyX(KeyTime(i)), i == selected_);
     }
     painter.setPen(palette().color(hasFocus() ? QPalette::Highlight : QPalette::Mid));
+    painter.setBrush(Qt::NoBrush);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 

@@ -351,6 +351,15 @@ void CMainWindow::Exit() {
     close();
 }
 
+// A press on the window's frame, where the platform reports one, or the window dragged by it
+// pauses a playing preview, so the drag does not compete with the drawing.
+bool CMainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::NonClientAreaMouseButtonPress || (event->type() == QEvent::Move && isVisible())) {
+        NotifyAll(PageNotice::FramePressed);
+    }
+    return QMainWindow::event(event);
+}
+
 void CMainWindow::closeEvent(QCloseEvent* event) {
     NotifyAll(PageNotice::BeforeCommand);
     if (!AskSave()) {

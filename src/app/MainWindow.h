@@ -57,6 +57,7 @@ public:
     const std::vector<QAction*>& RecentActions() const { return recentActions_; }
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;

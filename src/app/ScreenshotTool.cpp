@@ -8,12 +8,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProgressBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/ColorPickerPopup.h"
+#include "app/FineTunePage.h"
 #include "app/MainWindow.h"
 #include "app/PreviewFormat.h"
 #include "app/PreviewView.h"
@@ -48,6 +50,14 @@ bool Save(QWidget& widget, const QString& path) {
 bool ShotOfPage(CMainWindow& window, int index, const QString& path) {
     window.Tabs().Select(index);
     Wait(2500);
+    return Save(window, path);
+}
+
+// The Fine Tune page with its inner "Color" page shown.
+bool ShotOfColorPage(CMainWindow& window, const QString& path) {
+    window.Tabs().Select(3);
+    dynamic_cast<CFineTunePage&>(*window.Tabs().Page(3)).InnerTabs()->setCurrentIndex(1);
+    Wait(1500);
     return Save(window, path);
 }
 
@@ -109,6 +119,7 @@ int main(int argc, char** argv) {
     ok = ShotOfPage(window, 1, folder.filePath("effect-source.png")) && ok;
     ok = ShotOfPage(window, 2, folder.filePath("workspace.png")) && ok;
     ok = ShotOfPage(window, 3, folder.filePath("fine-tune.png")) && ok;
+    ok = ShotOfColorPage(window, folder.filePath("fine-tune-color.png")) && ok;
     ok = ShotOfPicker(window, folder.filePath("color-picker.png")) && ok;
     project.SetPublishFormat(PublishFormat::Swf);
     ok = ShotOfPage(window, 4, folder.filePath("publish.png")) && ok;

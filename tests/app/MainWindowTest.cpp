@@ -7,7 +7,11 @@
 #include <QtTest>
 
 #include "ScriptedPrompts.h"
+#include "app/FineTunePage.h"
 #include "app/MainWindow.h"
+#include "app/PreviewPane.h"
+#include "app/PreviewView.h"
+#include "app/WorkflowTabs.h"
 #include "app/WindowPlacement.h"
 #include "project/EffectProject.h"
 #include "project/RecentProjects.h"
@@ -58,6 +62,18 @@ private slots:
     void cleanup() {
         window_.reset();
         folder_.reset();
+    }
+
+    void aPressOnTheWindowFramePausesThePreview() {
+        Window().Tabs().Select(3);
+        CPreviewView& preview = dynamic_cast<CFineTunePage*>(Window().Tabs().Page(3))->Pane().View();
+        if (!preview.IsPlaying()) {
+            preview.Play();
+        }
+        QMouseEvent press(QEvent::NonClientAreaMouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                          Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&Window(), &press);
+        QVERIFY(!preview.IsPlaying());
     }
 
     void titleShowsTheNameAndTheModifiedMark() {
