@@ -44,6 +44,22 @@ const SSectionButton kSectionButtons[] = {
 };
 
 const char* const kNothingSelected = "Nothing is selected: the effect emits no particles.";
+const char* const kNothingMatches =
+    "No pixel of the source matches this color: the effect emits no particles.";
+
+// The mask was built from a source and not one of its pixels emits.
+bool MaskBuiltEmpty(const CParticleEffect& effect) {
+    const SEmitterMask& mask = effect.MaskBuffer();
+    if (mask.width <= 0 || mask.height <= 0) {
+        return false;
+    }
+    for (std::size_t alpha = 3; alpha < mask.pixels.size(); alpha += 4) {
+        if (mask.pixels[alpha] != 0) {
+            return false;
+        }
+    }
+    return true;
+}
 
 CParticleEffect* AsEffect(CEffectNode* node) {
     return dynamic_cast<CParticleEffect*>(node);
@@ -191,7 +207,8 @@ void CEffectSourcePage::UpdateControls() {
             sections_[i]->setChecked(on);
             anySection = anySection || on;
         }
-        sectionNote_->setVisible(!anySection);
+        sectionNote_->setText(anySection ? kNothingMatches : kNothingSelected);
+        sectionNote_->setVisible(!anySection || MaskBuiltEmpty(*effect));
     }
     Pane().UpdateControls();
 }

@@ -123,6 +123,18 @@ private slots:
         QCOMPARE(Effect().MaskImagePath(), before);
     }
 
+    void aOnePixelSourceIsTaken() {
+        CTempFolder folder;
+        const std::string path = folder.File("dot.bmp");
+        CRgbImage dot;
+        QVERIFY(dot.Create(1, 1, false));
+        QVERIFY(dot.SaveBmp(path));
+        page_->UseSourceFile(QString::fromStdString(path));
+        QVERIFY(prompts_->errors.isEmpty());
+        QCOMPARE(Effect().MaskImagePath(), path);
+        QCOMPARE(NamedControl<QLineEdit>(*page_, "Path")->text(), QString::fromStdString(path));
+    }
+
     void displayOptionsAreStoredAndReadBack() {
         CDisplayOptionsBar& options = page_->Pane().DisplayOptions();
         const bool border = options.IsOn(CDisplayOptionsBar::StageBorder);

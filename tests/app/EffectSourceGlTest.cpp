@@ -1,0 +1,56 @@
+// The Effect Source page with its preview drawing: a key colour that matches nothing in the source
+// is named on the page instead of leaving an empty preview unexplained, and the particle count.
+
+#include <QLabel>
+#include <QtTest>
+
+#include "ScriptedPrompts.h"
+#include "TestDocumentHost.h"
+#include "app/ColorSwatch.h"
+#include "app/EffectSourcePage.h"
+#include "app/PreviewFormat.h"
+#include "app/PreviewPane.h"
+#include "app/PreviewView.h"
+#include "engine/ParticleEffect.h"
+
+class CEffectSourceGlTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aKeyColourThatMatchesNothingIsNamed() {
+        CTestDocumentHost host;
+        CScriptedPrompts prompts;
+        CEffectSourcePage page(host, prompts);
+        page.resize(900, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.OnActivate();
+        page.Pane().View().Pause();
+        CParticleEffect& effect = *host.Project().CurrentEditableEffect();
+        const ColorRef logo = effect.KeyColor();
+        auto* swatch = page.findChild<CColorSwatch*>();
+        QVERIFY(!page.SectionNote()->isVisibleTo(&page));
+
+        swatch->SetColour(MakeColorRef(0, 255, 0));
+        page.Commit();
+        QVERIFY(page.SectionNote()->isVisibleTo(&page));
+        QVERIFY(page.SectionNote()->text().startsWith("No pixel of the source matches"));
+
+        swatch->SetColour(logo);
+        page.Commit();
+        QVERIFY(!page.SectionNote()->isVisibleTo(&page));
+        page.Pane().View().Seek(10);
+        QVERIFY(host.Project().LiveObjectCount() > 0);
+        QCOMPARE(page.Pane().ParticleCountLabel()->text(),
+                 QString("PC: %1").arg(host.Project().LiveObjectCount()));
+    }
+};
+
+int main(int argc, char** argv) {
+    QSurfaceFormat::setDefaultFormat(PreviewSurfaceFormat());
+    QApplication application(argc, argv);
+    CEffectSourceGlTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "EffectSourceGlTest.moc"
