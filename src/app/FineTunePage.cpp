@@ -109,21 +109,30 @@ void CFineTunePage::Reseek() {
     Pane().View().Reseek();
 }
 
+// Only what the user typed is stored: a field shows its value rounded to six digits, and a
+// commit of another field must not cut a dragged position or scale down to that.
 void CFineTunePage::Apply() {
     CParticleEffect* effect = AsEffect(Project().FirstEffect());
     if (IsActive() && effect != nullptr) {
-        if (const auto x = NumberIn(offsetX_)) {
+        const auto typed = [](QLineEdit* field) {
+            const auto value = field->isModified() ? NumberIn(field) : std::nullopt;
+            field->setModified(false);
+            return value;
+        };
+        if (const auto x = typed(offsetX_)) {
             effect->SetOffsetX(static_cast<float>(*x));
         }
-        if (const auto y = NumberIn(offsetY_)) {
+        if (const auto y = typed(offsetY_)) {
             effect->SetOffsetY(static_cast<float>(*y));
         }
-        const auto scaleX = NumberIn(scaleX_);
+        const auto scaleX = typed(scaleX_);
         if (scaleX) {
             effect->SetScaleX(static_cast<float>(*scaleX));
         }
-        const auto scaleY = effect->KeepAspect() ? scaleX : NumberIn(scaleY_);
-        if (scaleY) {
+        const auto scaleY = typed(scaleY_);
+        if (effect->KeepAspect()) {
+            effect->SetScaleY(effect->ScaleX());
+        } else if (scaleY) {
             effect->SetScaleY(static_cast<float>(*scaleY));
         }
         Pane().View().update();

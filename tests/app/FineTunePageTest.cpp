@@ -151,6 +151,17 @@ private slots:
         QCOMPARE(Effect().ScaleY(), 50.0f);
     }
 
+    // A dragged scale of many digits shows rounded; typing X must leave it as dragged.
+    void aDraggedPlacementSurvivesAnotherFieldsCommit() {
+        Effect().SetScaleX(33.3333321f);
+        Effect().SetScaleY(33.3333321f);
+        page_->UpdateControls();
+        TypeInto(Field("X"), "12");
+        QCOMPARE(Effect().OffsetX(), 12.0f);
+        QCOMPARE(Effect().ScaleX(), 33.3333321f);
+        QCOMPARE(Effect().ScaleY(), 33.3333321f);
+    }
+
     void centredAndResetScale() {
         TypeInto(Field("X"), "-40.5");
         TypeInto(Field("Y"), "12");
