@@ -169,10 +169,12 @@ void CPreviewView::ProduceFrame() {
     if (!renderer_->IsReady()) {
         return;
     }
+    // The frame on screen is already simulated (by the last step, a seek or Stop): a step of it
+    // again would run its particles twice, and frame 0 would no longer continue the last frame.
+    timeline_.AdvanceFrame();
     timeline_.PlayStep();
     // Drawn now rather than at the next paint event, so the frame shown is the frame simulated.
     repaint();
-    timeline_.AdvanceFrame();
     emit StateChanged();
 }
 

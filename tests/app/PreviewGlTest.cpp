@@ -15,6 +15,8 @@
 #include "app/PreviewView.h"
 #include "image/RgbImage.h"
 #include "project/EffectProject.h"
+#include "render/MediaSources.h"
+#include "render/Timeline.h"
 
 class CPreviewGlTest : public QObject {
     Q_OBJECT
@@ -43,6 +45,25 @@ private slots:
     void theStageIsDrawnInTheWidget() {
         const QImage frame = Preview().grabFramebuffer();
         QCOMPARE(frame.pixelColor(frame.width() / 2, 30), QColor(200, 30, 40));
+    }
+
+    // Playing from a seek continues the simulation the seek made: each frame is stepped once, as a
+    // headless run stepping straight to the same frame.
+    void playingStepsEachFrameOnce() {
+        QTemporaryDir folder;
+        const std::string path = folder.filePath("same.pdm").toStdString();
+        QVERIFY(project_->SaveAs(path));
+        Preview().Play();
+        QTRY_VERIFY_WITH_TIMEOUT(Preview().CurrentFrame() >= 3, 30000);
+        Preview().Pause();
+        CEffectProject same;
+        std::vector<std::string> messages;
+        QVERIFY(same.Load(path, messages));
+        CMediaSources media(same);
+        media.LoadMedia();
+        CTimeline timeline(same, &media);
+        timeline.Seek(Preview().CurrentFrame(), true);
+        QCOMPARE(project_->LiveObjectCount(), same.LiveObjectCount());
     }
 
     // A background that can no longer be read is told once, not at every reload, and again when
