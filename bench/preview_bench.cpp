@@ -9,6 +9,8 @@
 //             splits the time between the simulation and the drawing
 //   edit:     an edit on the Fine Tune page re-simulates from the start to the frame shown; the
 //             time that takes at frame 60 (three seconds in) with density 100
+//   default project: the project the program starts with, paced at its own frame rate, which is
+//             what a user sees first
 // Each run first simulates the first three seconds of the effect without drawing, so the stage is
 // full of particles when the clock starts.
 // Needs a display with OpenGL; without a desktop: xvfb-run -a -s "-screen 0 1280x1024x24"
@@ -88,6 +90,10 @@ int main(int argc, char** argv) {
     QSurfaceFormat::setDefaultFormat(PreviewSurfaceFormat());
     QApplication application(argc, argv);
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+    CEffectProject startProject;
+    startProject.InitDefaults();
+    const float startRate = startProject.FrameRate();
+    const SRun start = Measure(startProject, startRate, seconds, true);
     CEffectProject project;
     project.InitDefaults();
     project.SetStageWidth(kStageWidth);
@@ -110,5 +116,9 @@ int main(int argc, char** argv) {
     std::printf("  without particles drawn: %6.1f frames per second (%d live objects)\n",
                 undrawn.framesPerSecond, undrawn.liveObjects);
     std::printf("  re-simulation after an edit at frame 60: %6.1f ms\n", reseek);
+    std::printf("default project (%d x %d stage, %.0f fps), paced: %6.1f frames drawn per second (%d live "
+                "objects)\n",
+                startProject.StageWidth(), startProject.StageHeight(), startRate, start.framesPerSecond,
+                start.liveObjects);
     return 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class CEffectProject;
 class CSettingsStore;
 
@@ -20,4 +22,7 @@ public:
     // Re-reads the document's name and modified mark into the title and the menu state.
     virtual void Refresh() = 0;
     virtual void NotifyAll(PageNotice notice) = 0;
+    // Tells the user which media files a preview could not use (one line each). Every preview finds
+    // the same problems on its own; the user hears of them once, and again when they change.
+    virtual void ReportMediaProblems(const QString& problems) = 0;
 };

@@ -14,6 +14,7 @@
 
 #include "app/ColorSwatch.h"
 #include "app/FieldText.h"
+#include "app/HelpPages.h"
 #include "app/PreviewPane.h"
 #include "app/PreviewView.h"
 #include "app/UserPrompts.h"
@@ -120,7 +121,13 @@ QWidget* CEffectSourcePage::CreateKeyGroup() {
     CommitOnEditingFinished(tolerance_);
     toleranceSlider_ = new CValueSlider(group);
     toleranceSlider_->SetRange(0, 100);
-    grid->addWidget(help, 0, 0, 1, 4);
+    auto* helpButton = new QToolButton(group);
+    helpButton->setText("?");
+    helpButton->setAccessibleName("Help on the effect source");
+    helpButton->setToolTip("Help on choosing where the particles are born");
+    connect(helpButton, &QToolButton::clicked, this, &CEffectSourcePage::OnHelp);
+    grid->addWidget(help, 0, 0, 1, 3);
+    grid->addWidget(helpButton, 0, 3, Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(match_, 1, 0, 1, 3);
     grid->addWidget(keyColour_, 1, 3);
     grid->addWidget(LabelFor("Tolerance", tolerance_), 2, 0);
@@ -322,4 +329,11 @@ bool CEffectSourcePage::SectionIsOn(const CParticleEffect& effect, EmitterSectio
         return effect.FillArea();
     }
     return false;
+}
+
+void CEffectSourcePage::OnHelp() {
+    QString errorText;
+    if (!OpenHelpPages("effect-source", errorText)) {
+        prompts_.ShowError(errorText);
+    }
 }

@@ -51,6 +51,7 @@ private:
     void OnMatchChosen(int index);
     void OnToleranceMoved(double value, bool final);
     void OnSectionClicked(EmitterSection section);
+    void OnHelp();
     // The mask follows a keying change: the source frame is rebuilt unless the preview plays.
     void RebuildSourceFrame();
 

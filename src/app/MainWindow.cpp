@@ -13,6 +13,7 @@
 #include "app/EffectSourcePage.h"
 #include "app/ErrorReportDialog.h"
 #include "app/FineTunePage.h"
+#include "app/HelpPages.h"
 #include "app/PreferencesDialog.h"
 #include "app/ProjectLoader.h"
 #include "app/PublishPage.h"
@@ -142,6 +143,14 @@ void CMainWindow::CreateHelpMenu() {
 
 void CMainWindow::NotifyAll(PageNotice notice) {
     tabs_->NotifyAll(notice);
+}
+
+void CMainWindow::ReportMediaProblems(const QString& problems) {
+    if (problems == toldMediaProblems_) {
+        return;
+    }
+    toldMediaProblems_ = problems;
+    prompts_.ShowError(problems);
 }
 
 void CMainWindow::ShowPlaced() {
@@ -403,9 +412,9 @@ void CMainWindow::dropEvent(QDropEvent* event) {
 }
 
 void CMainWindow::ShowHelp() {
-    const QString index = FromPath(JoinPath(AppFolder(), "help/index.html"));
-    if (!QFileInfo::exists(index) || !QDesktopServices::openUrl(QUrl::fromLocalFile(index))) {
-        prompts_.ShowError("The help could not be opened: " + index);
+    QString errorText;
+    if (!OpenHelpPages({}, errorText)) {
+        prompts_.ShowError(errorText);
     }
 }
 

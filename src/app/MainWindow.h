@@ -30,6 +30,7 @@ public:
     const CSettingsStore& Settings() const override { return settings_; }
     void Refresh() override { UpdateTitle(); }
     void NotifyAll(PageNotice notice) override;
+    void ReportMediaProblems(const QString& problems) override;
 
     CWorkflowTabs& Tabs() const { return *tabs_; }
     // Restores the stored placement, then shows the window.
@@ -83,6 +84,7 @@ private:
     CEffectProject& project_;
     const CSettingsStore& settings_;
     CUserPrompts& prompts_;
+    QString toldMediaProblems_;
     CWorkflowTabs* tabs_ = nullptr;
     QMenu* fileMenu_ = nullptr;
     CUndoController* undo_ = nullptr;

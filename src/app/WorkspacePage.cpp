@@ -193,7 +193,7 @@ void CWorkspacePage::ConnectControls() {
     // Queued: the media load in the middle of drawing, where no dialog may open.
     connect(
         preview_, &CPreviewView::MediaProblemsFound, this,
-        [this](const QString& problems) { prompts_.ShowError(problems); }, Qt::QueuedConnection);
+        [this](const QString& problems) { Host().ReportMediaProblems(problems); }, Qt::QueuedConnection);
 }
 
 bool CWorkspacePage::IsBusy() const {

@@ -222,6 +222,16 @@ private slots:
         QCOMPARE(Window().windowTitle(), QString("Vantorix - [Mine.pdm]"));
     }
 
+    // Each preview finds the same unreadable files; the user is told once per change of the list.
+    void mediaProblemsAreToldOncePerChange() {
+        const QString missing = "The background file /gone.png could not be read: it does not exist";
+        const QString broken = "The effect source file /bad.gif could not be read: not a GIF";
+        for (const QString& report : {missing, missing, broken, broken, missing}) {
+            Window().ReportMediaProblems(report);
+        }
+        QCOMPARE(Prompts().errors, (QStringList{missing, broken, missing}));
+    }
+
     void aSaveThatFailsIsReported() {
         Prompts().chosenPaths.push_back(Path(*folder_, "no-such-folder/Lost.pdm"));
         QVERIFY(!Window().SaveAs());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <memory>
 
 #include "app/DocumentHost.h"
@@ -16,8 +17,10 @@ public:
     const CSettingsStore& Settings() const override { return settings_; }
     void Refresh() override { ++refreshCount; }
     void NotifyAll(PageNotice) override {}
+    void ReportMediaProblems(const QString& problems) override { mediaProblems << problems; }
 
     int refreshCount = 0;
+    QStringList mediaProblems;
 
 private:
     CTempFolder folder_;
