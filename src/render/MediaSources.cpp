@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/ParticleEffect.h"
+#include "engine/ParticleType.h"
 #include "image/MovieHeader.h"
 #include "image/ScratchFolder.h"
 #include "project/EffectProject.h"
@@ -10,6 +11,10 @@
 #include "render/PictureSource.h"
 
 namespace {
+
+std::string CannotBeRead(const std::string& what, const std::string& why) {
+    return what + " cannot be read: " + (why.empty() ? "it is damaged or of a kind this program does not read." : why);
+}
 
 // External source pictures are held at most this large on either side.
 constexpr int kSourceFitSize = 256;
@@ -119,7 +124,26 @@ void CMediaSources::LoadMedia() {
             LoadEffectSource(*effect);
         }
     }
+    NoteUnreadableTextures();
     PrepareDisplayCopies();
+}
+
+// Textures are read with the project; a particle type whose texture could not be read draws
+// nothing, which the user would otherwise only see as particles missing.
+void CMediaSources::NoteUnreadableTextures() {
+    for (int e = 0; e < project_.EffectCount(); ++e) {
+        const auto* effect = dynamic_cast<const CParticleEffect*>(project_.EffectAt(e));
+        for (int t = 0; effect && effect->ChildCount() > t; ++t) {
+            const CParticleType* type = effect->ParticleTypeAt(t);
+            if (!type || type->TexturePath().empty() || !type->TextureImage().IsEmpty()) {
+                continue;
+            }
+            const std::string file = ResolvePath(type->TexturePath());
+            if (ExistsOrNote("particle texture", file)) {
+                problems_.push_back(CannotBeRead("The particle texture " + file, type->TextureImage().LastError()));
+            }
+        }
+    }
 }
 
 void CMediaSources::ResetFrames(const CParticleEffect* effect) {
@@ -182,8 +206,7 @@ std::unique_ptr<CMovieSource> CMediaSources::OpenMediaOrNote(const char* role, c
     const std::string what =
         std::string("The ") + role + (kind == MediaKind::Movie ? " movie " : " picture ") + file;
     if (!media) {
-        problems_.push_back(what + " cannot be read: " +
-                            (why.empty() ? "it is damaged or of a kind this program does not read." : why));
+        problems_.push_back(CannotBeRead(what, why));
     } else if (const std::string notice = media->Notice(); !notice.empty()) {
         problems_.push_back(what + ": " + notice);
     }

@@ -93,6 +93,7 @@ private:
     void ResizeToStage(CRgbImage& picture, bool keepAspect) const;
     // Whether a file the project points to exists; noted in problems_ when it does not.
     bool ExistsOrNote(const char* role, const std::string& file);
+    void NoteUnreadableTextures();
     // The player of a file the project points to, open; null with the cause noted in problems_.
     std::unique_ptr<CMovieSource> OpenMediaOrNote(const char* role, const std::string& file, MediaKind kind,
                                                   int fitLimit);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ParticleEffect.h"
+#include "engine/ParticleType.h"
 #include "render/RenderTestSupport.h"
 #include "render/SwfTestMovie.h"
 #include "support/ImageTestSupport.h"
@@ -232,6 +233,25 @@ TEST_F(MediaSourcesTest, MissingFilesGiveBlackFramesAndNothingToDraw) {
     EXPECT_EQ(media_->Problems(),
               (std::vector<std::string>{"The background file " + gone + " does not exist.",
                                         "The effect source file " + gone + " does not exist."}));
+}
+
+// A particle type whose texture is gone or damaged draws nothing; the user is told which file.
+TEST_F(MediaSourcesTest, UnreadableParticleTexturesAreNamed) {
+    project_ = MakeFireProject(12, 12, EffectMode::Intro);
+    media_ = std::make_unique<CMediaSources>(*project_);
+    const std::string gone = folder_.File("gone.png");
+    const std::string damaged = folder_.File("damaged.png");
+    std::ofstream(damaged) << "not a picture";
+    CParticleEffect& effect = EffectOf(*project_);
+    ASSERT_GE(effect.ChildCount(), 2);
+    effect.ParticleTypeAt(0)->SetTexture(gone);
+    effect.ParticleTypeAt(1)->SetTexture(damaged);
+    EffectOf(*project_).SetUseBackground(true); // only the textures can fail
+    media_->LoadMedia();
+    ASSERT_EQ(media_->Problems().size(), 2u);
+    EXPECT_EQ(media_->Problems()[0], "The particle texture file " + gone + " does not exist.");
+    EXPECT_TRUE(media_->Problems()[1].starts_with("The particle texture " + damaged + " cannot be read: "))
+        << media_->Problems()[1];
 }
 
 // A 12 x 12 movie on blue whose red 4 x 4 square stands at the left in frame 0 and at the right in
