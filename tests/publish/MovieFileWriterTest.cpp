@@ -161,7 +161,9 @@ TEST(MovieFileWriterTest, AFullDiskFailsTheRunAndACancelledOneEndsQuietly) {
         CMovieFileWriter full({folder.File("full"), format, Width, Height, 25.0f, 0, false});
         bool written = false;
         {
-            CFileSizeLimit limit(std::filesystem::file_size(folder.File("complete")) - 1);
+            // Half the complete size: H.264 files of the same frames differ by a few dozen bytes
+            // from one encode to the next within a process, so one byte short may still fit.
+            CFileSizeLimit limit(std::filesystem::file_size(folder.File("complete")) / 2);
             written = WriteAll(full, false);
         }
         EXPECT_FALSE(written) << format->name;
