@@ -30,6 +30,15 @@ bool CFrameWriterThread::Flush() {
     return !failed_;
 }
 
+CRgbImage CFrameWriterThread::TakeWrittenFrame() {
+    std::lock_guard lock(mutex_);
+    if (written_.empty())
+        return {};
+    CRgbImage frame = std::move(written_.back());
+    written_.pop_back();
+    return frame;
+}
+
 void CFrameWriterThread::WriteLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -46,6 +55,8 @@ void CFrameWriterThread::WriteLoop() {
         if (!written) {
             failed_ = true;
             queue_.clear();
+        } else if (written_.size() <= QueueLimit) {
+            written_.push_back(std::move(item.second));
         }
         changed_.notify_all();
     }

@@ -7,12 +7,15 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 class CFrameSink;
 
 // Writes frames through a sink on a thread of its own, in the order they were handed over, so
 // that encoding frame n overlaps rendering frame n + 1. At most two frames wait, which keeps
 // memory flat however long the movie is. The files are the same as when written in line.
+// Written frames are kept for reuse, so a run does not allocate and clear a frame buffer (and
+// fault in its pages) for every frame.
 class CFrameWriterThread {
 public:
     explicit CFrameWriterThread(CFrameSink& sink);
@@ -25,6 +28,8 @@ public:
     bool Push(int index, CRgbImage frame);
     // Waits until every queued frame is written. False when one failed.
     bool Flush();
+    // A frame already written, to be drawn over; an empty picture when none is free yet.
+    CRgbImage TakeWrittenFrame();
 
 private:
     static constexpr std::size_t QueueLimit = 2;
@@ -35,6 +40,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::pair<int, CRgbImage>> queue_;
+    std::vector<CRgbImage> written_;
     bool writing_ = false;
     bool failed_ = false;
     bool stopping_ = false;

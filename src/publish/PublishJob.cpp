@@ -65,7 +65,7 @@ CPublishJob::EOutcome CPublishJob::RenderAll(CFrameSink& sink, CPublishObserver&
     for (int index = 0; index < count; ++index) {
         if (observer.CancelRequested())
             return Cancelled;
-        CRgbImage frame;
+        CRgbImage frame = writer.TakeWrittenFrame();
         if (!source_.RenderFrame(index, frame)) {
             error_ = source_.ErrorText();
             return Failed;

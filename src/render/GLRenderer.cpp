@@ -180,7 +180,10 @@ void CGLRenderer::FinishDrawing() {
 }
 
 bool CGLRenderer::ReadDrawn(int viewWidth, int viewHeight, CRgbImage& picture) {
-    return picture.Create(viewWidth, viewHeight, true) && canvas_.ReadPixels(picture);
+    // A picture of the frame's layout is read into as it is: the read sets every byte.
+    const bool sameLayout = picture.Width() == viewWidth && picture.Height() == viewHeight &&
+                            picture.Channels() == 4 && picture.FrameCount() == 1;
+    return (sameLayout || picture.Create(viewWidth, viewHeight, true)) && canvas_.ReadPixels(picture);
 }
 
 bool CGLRenderer::BackgroundWanted() const {

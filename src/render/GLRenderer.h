@@ -49,7 +49,8 @@ public:
     // Draws the frame and reads it back: RGBA, bottom row first, no row padding.
     bool ReadBack(int viewWidth, int viewHeight, CRgbImage& picture);
     // The two halves of ReadBack, for timing them: the drawing carried out to the end, and the
-    // read-back of what was drawn.
+    // read-back of what was drawn (into the picture as it is when it already has the frame's
+    // size and four channels).
     void FinishDrawing();
     bool ReadDrawn(int viewWidth, int viewHeight, CRgbImage& picture);
 
