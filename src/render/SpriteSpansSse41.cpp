@@ -5,6 +5,8 @@
 
 #include <smmintrin.h>
 
+#include <cstring>
+
 #include "render/SpriteSetup.h"
 
 namespace {
@@ -115,39 +117,49 @@ __m128i Blend(__m128i source, __m128i destination, bool additive, bool coverage)
     return _mm_add_epi16(weighted, MultiplyUnit(destination, _mm_sub_epi16(_mm_set1_epi16(255), alpha)));
 }
 
+// The texture coordinates of a row's pixel left of the sprite's box.
+struct SRowStart {
+    __m128 u, v;
+};
+
+// Four pixels from column x on drawn over destination (their bytes before the sprite).
+__m128i DrawFourPixels(__m128i destination, int x, const SRowStart& start, const SSpriteSetup& sprite) {
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 column = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x - sprite.left), lanes));
+    const __m128i u = _mm_cvtps_epi32(_mm_add_ps(start.u, _mm_mul_ps(_mm_set1_ps(sprite.dudx), column)));
+    const __m128i v = _mm_cvtps_epi32(_mm_add_ps(start.v, _mm_mul_ps(_mm_set1_ps(sprite.dvdx), column)));
+    const SQuadTexels texels = FetchTexels(*sprite.texture, u, v);
+    const __m128 colour = _mm_loadu_ps(sprite.colour);
+    __m128i weightULow, weightUHigh, weightVLow, weightVHigh;
+    SpreadWeights(texels.weightU, weightULow, weightUHigh);
+    SpreadWeights(texels.weightV, weightVLow, weightVHigh);
+    const __m128i low = Blend(Modulate(Filter(texels, false, weightULow, weightVLow), colour),
+                              _mm_unpacklo_epi8(destination, zero), sprite.additive, sprite.coverageAlpha);
+    const __m128i high = Blend(Modulate(Filter(texels, true, weightUHigh, weightVHigh), colour),
+                               _mm_unpackhi_epi8(destination, zero), sprite.additive, sprite.coverageAlpha);
+    return _mm_packus_epi16(low, high);
+}
+
 } // namespace
 
 void DrawSpriteSpanSse41(std::uint8_t* row, int first, int last, int y, const SSpriteSetup& sprite) {
     const float line = static_cast<float>(y - sprite.bottom);
-    const float rowU = sprite.u0 + sprite.dudy * line;
-    const float rowV = sprite.v0 + sprite.dvdy * line;
-    const __m128 rowU4 = _mm_set1_ps(rowU);
-    const __m128 rowV4 = _mm_set1_ps(rowV);
-    const __m128 dudx = _mm_set1_ps(sprite.dudx);
-    const __m128 dvdx = _mm_set1_ps(sprite.dvdx);
-    const __m128 colour = _mm_loadu_ps(sprite.colour);
-    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
-    const __m128i zero = _mm_setzero_si128();
+    const SRowStart start{_mm_set1_ps(sprite.u0 + sprite.dudy * line),
+                          _mm_set1_ps(sprite.v0 + sprite.dvdy * line)};
     int x = first;
     for (; x + 3 <= last; x += 4) {
-        const __m128 column = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x - sprite.left), lanes));
-        const __m128i u = _mm_cvtps_epi32(_mm_add_ps(rowU4, _mm_mul_ps(dudx, column)));
-        const __m128i v = _mm_cvtps_epi32(_mm_add_ps(rowV4, _mm_mul_ps(dvdx, column)));
-        const SQuadTexels texels = FetchTexels(*sprite.texture, u, v);
         auto* pixels = reinterpret_cast<__m128i*>(row + static_cast<std::size_t>(x) * 4);
-        const __m128i destination = _mm_loadu_si128(pixels);
-        __m128i weightULow, weightUHigh, weightVLow, weightVHigh;
-        SpreadWeights(texels.weightU, weightULow, weightUHigh);
-        SpreadWeights(texels.weightV, weightVLow, weightVHigh);
-        const __m128i low =
-            Blend(Modulate(Filter(texels, false, weightULow, weightVLow), colour),
-                  _mm_unpacklo_epi8(destination, zero), sprite.additive, sprite.coverageAlpha);
-        const __m128i high =
-            Blend(Modulate(Filter(texels, true, weightUHigh, weightVHigh), colour),
-                  _mm_unpackhi_epi8(destination, zero), sprite.additive, sprite.coverageAlpha);
-        _mm_storeu_si128(pixels, _mm_packus_epi16(low, high));
+        _mm_storeu_si128(pixels, DrawFourPixels(_mm_loadu_si128(pixels), x, start, sprite));
     }
-    for (; x <= last; ++x) {
-        DrawSpritePixel(row + static_cast<std::size_t>(x) * 4, x, rowU, rowV, sprite);
+    // The last one to three pixels go through the same lanes on a copy, as the pixels after them
+    // may lie past the frame; every lane is a pixel of its own, so the unused ones change nothing.
+    if (x <= last) {
+        const std::size_t bytes = static_cast<std::size_t>(last - x + 1) * 4;
+        alignas(16) std::uint8_t pixels[16] = {};
+        std::memcpy(pixels, row + static_cast<std::size_t>(x) * 4, bytes);
+        auto* lanes = reinterpret_cast<__m128i*>(pixels);
+        _mm_store_si128(lanes, DrawFourPixels(_mm_load_si128(lanes), x, start, sprite));
+        std::memcpy(row + static_cast<std::size_t>(x) * 4, pixels, bytes);
     }
 }
