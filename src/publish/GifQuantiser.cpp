@@ -1,6 +1,8 @@
 #include "publish/GifQuantiser.h"
 
 #include <libimagequant.h>
+#include <omp.h>
+
 #include <memory>
 
 namespace {
@@ -19,6 +21,10 @@ struct LiqDeleter {
 } // namespace
 
 bool CGifQuantiser::Quantise(const std::uint8_t* const* rows, int width, int height, SResult& result) const {
+    // libimagequant runs on OpenMP threads, whose idle ones spin; beside the renderer on a
+    // machine of few cores they take the time they wait for. One thread gives the same palette
+    // and indices in half the time.
+    omp_set_num_threads(1);
     std::unique_ptr<liq_attr, LiqDeleter> attributes(liq_attr_create());
     if (!attributes || liq_set_max_colors(attributes.get(), maxColours_) != LIQ_OK)
         return false;
