@@ -54,21 +54,31 @@ bool SpanInstructionsAvailable(SpanInstructions instructions) {
         return true;
     }
 #if defined(__x86_64__) || defined(__i386__)
-    return __builtin_cpu_supports("sse4.1");
+    return instructions == SpanInstructions::Avx2 ? __builtin_cpu_supports("avx2") != 0
+                                                  : __builtin_cpu_supports("sse4.1") != 0;
 #else
     return false;
 #endif
 }
 
 SpanInstructions FastestSpanInstructions() {
-    return SpanInstructionsAvailable(SpanInstructions::Sse41) ? SpanInstructions::Sse41
-                                                              : SpanInstructions::Scalar;
+    for (const SpanInstructions instructions : {SpanInstructions::Avx2, SpanInstructions::Sse41}) {
+        if (SpanInstructionsAvailable(instructions)) {
+            return instructions;
+        }
+    }
+    return SpanInstructions::Scalar;
 }
 
 SpriteSpanFunction SpriteSpanFor(SpanInstructions instructions) {
 #if defined(__x86_64__) || defined(__i386__)
-    if (instructions == SpanInstructions::Sse41 && SpanInstructionsAvailable(instructions)) {
-        return DrawSpriteSpanSse41;
+    if (SpanInstructionsAvailable(instructions)) {
+        if (instructions == SpanInstructions::Avx2) {
+            return DrawSpriteSpanAvx2;
+        }
+        if (instructions == SpanInstructions::Sse41) {
+            return DrawSpriteSpanSse41;
+        }
     }
 #else
     (void)instructions;

@@ -312,7 +312,8 @@ TEST(CpuCanvasTest, PathsAndThreadsGiveIdenticalBytes) {
         CCpuParticleCanvas reference(1, SpanInstructions::Scalar);
         reference.SetCoverageAlpha(coverage);
         const CRgbImage expected = DrawQuads(reference, 61, 64, clear, texture, quads);
-        for (const SpanInstructions instructions : {SpanInstructions::Scalar, SpanInstructions::Sse41}) {
+        for (const SpanInstructions instructions :
+             {SpanInstructions::Scalar, SpanInstructions::Sse41, SpanInstructions::Avx2}) {
             if (!SpanInstructionsAvailable(instructions)) {
                 continue;
             }

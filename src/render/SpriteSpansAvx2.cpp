@@ -1,0 +1,172 @@
+// Compiled with AVX2 enabled; called only where the processor has it. Nothing inline from the
+// shared headers is used here, so no function compiled for AVX2 can stand in for one that is not.
+// The lanes compute what the SSE4.1 spans compute, eight pixels at a time: within each 128-bit
+// half, pixels 0, 1 (or 4, 5) sit in the low 16-bit lanes and 2, 3 (or 6, 7) in the high ones.
+
+#include "render/SpriteSpans.h"
+
+#include <immintrin.h>
+
+#include <cstring>
+
+#include "render/SpriteSetup.h"
+
+namespace {
+
+constexpr int kLanes = 8;
+
+// Texel coordinates of eight pixels repeated over a side of size texels.
+__m256i RepeatedCoordinates(__m256i coordinates, int size) {
+    if ((size & (size - 1)) == 0) {
+        return _mm256_and_si256(coordinates, _mm256_set1_epi32(size - 1));
+    }
+    alignas(32) int lanes[kLanes];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), coordinates);
+    for (int& lane : lanes) {
+        const int rest = lane % size;
+        lane = rest < 0 ? rest + size : rest;
+    }
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
+}
+
+// The four corner texels of each of eight pixels, and the weights between them.
+struct SQuadTexels {
+    __m256i upperLeft, upperRight, lowerLeft, lowerRight;
+    __m256i weightU, weightV;
+};
+
+SQuadTexels FetchTexels(const SCanvasTexture& texture, __m256i u, __m256i v) {
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i texelX = _mm256_srai_epi32(u, 8);
+    const __m256i texelY = _mm256_srai_epi32(v, 8);
+    const __m256i left = RepeatedCoordinates(texelX, texture.width);
+    const __m256i right = RepeatedCoordinates(_mm256_add_epi32(texelX, one), texture.width);
+    const __m256i width = _mm256_set1_epi32(texture.width);
+    const __m256i upper = _mm256_mullo_epi32(RepeatedCoordinates(texelY, texture.height), width);
+    const __m256i lower =
+        _mm256_mullo_epi32(RepeatedCoordinates(_mm256_add_epi32(texelY, one), texture.height), width);
+    const auto* texels = reinterpret_cast<const int*>(texture.texels.data());
+    const __m256i byteMask = _mm256_set1_epi32(255);
+    return {_mm256_i32gather_epi32(texels, _mm256_add_epi32(upper, left), 4),
+            _mm256_i32gather_epi32(texels, _mm256_add_epi32(upper, right), 4),
+            _mm256_i32gather_epi32(texels, _mm256_add_epi32(lower, left), 4),
+            _mm256_i32gather_epi32(texels, _mm256_add_epi32(lower, right), 4),
+            _mm256_and_si256(u, byteMask),
+            _mm256_and_si256(v, byteMask)};
+}
+
+// Each of eight 32-bit weights spread over the four 16-bit channels of its pixel, in the low and
+// high pixel pairs of each half.
+void SpreadWeights(__m256i weights, __m256i& low, __m256i& high) {
+    const __m256i packed = _mm256_packs_epi32(weights, weights);
+    const __m256i doubled = _mm256_unpacklo_epi16(packed, packed);
+    low = _mm256_unpacklo_epi32(doubled, doubled);
+    high = _mm256_unpackhi_epi32(doubled, doubled);
+}
+
+// (a · (256 − w) + b · w + 128) >> 8 on 16-bit lanes; every term fits unsigned 16 bits.
+__m256i Lerp(__m256i a, __m256i b, __m256i weight) {
+    const __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(256), weight);
+    const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(a, rest), _mm256_mullo_epi16(b, weight));
+    return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
+}
+
+// round(a · b / 255) on 16-bit lanes.
+__m256i MultiplyUnit(__m256i a, __m256i b) {
+    const __m256i product = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(product, _mm256_srli_epi16(product, 8)), 8);
+}
+
+// Two pixels' channels (8 × 16 bits) modulated by the colour in single precision.
+__m256i ModulatePair(__m128i texels, __m256 colour) {
+    const __m256 unit = _mm256_set1_ps(1.0f / 255.0f);
+    const __m256 scale = _mm256_set1_ps(255.0f);
+    const __m256 value = _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(texels));
+    return _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(value, unit), colour), scale));
+}
+
+// Four pixels' filtered texels (16-bit lanes, pixels 0, 1 | 4, 5 or 2, 3 | 6, 7) modulated.
+__m256i Modulate(__m256i texels, __m256 colour) {
+    const __m256i first = ModulatePair(_mm256_castsi256_si128(texels), colour);
+    const __m256i second = ModulatePair(_mm256_extracti128_si256(texels, 1), colour);
+    // Packing works within each half, which gives the pairs in the order 0, 2, 1, 3.
+    return _mm256_permute4x64_epi64(_mm256_packs_epi32(first, second), _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+// Bilinear filtering of four pixels (the low or high pairs of the eight), in 16-bit lanes.
+__m256i Filter(const SQuadTexels& quad, bool high, __m256i weightU, __m256i weightV) {
+    const __m256i zero = _mm256_setzero_si256();
+    const auto widen = [&](__m256i texels) {
+        return high ? _mm256_unpackhi_epi8(texels, zero) : _mm256_unpacklo_epi8(texels, zero);
+    };
+    const __m256i upper = Lerp(widen(quad.upperLeft), widen(quad.upperRight), weightU);
+    const __m256i lower = Lerp(widen(quad.lowerLeft), widen(quad.lowerRight), weightU);
+    return Lerp(upper, lower, weightV);
+}
+
+// Four pixels' sources blended over four destination pixels (16-bit lanes).
+__m256i Blend(__m256i source, __m256i destination, bool additive, bool coverage) {
+    const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)),
+                                                 _MM_SHUFFLE(3, 3, 3, 3));
+    // Coverage weights the alpha lanes by ONE (normal) or ZERO (additive) instead of by alpha.
+    constexpr int kAlphaLanes = 0x88;
+    const __m256i sourceFactor =
+        coverage ? _mm256_blend_epi16(alpha, _mm256_set1_epi16(additive ? 0 : 255), kAlphaLanes) : alpha;
+    const __m256i weighted = MultiplyUnit(source, sourceFactor);
+    if (additive) {
+        return _mm256_add_epi16(destination, weighted);
+    }
+    return _mm256_add_epi16(weighted,
+                            MultiplyUnit(destination, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)));
+}
+
+// The texture coordinates of a row's pixel left of the sprite's box.
+struct SRowStart {
+    __m256 u, v;
+};
+
+// Eight pixels from column x on drawn over destination (their bytes before the sprite).
+__m256i DrawEightPixels(__m256i destination, int x, const SRowStart& start, const SSpriteSetup& sprite) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256 column = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x - sprite.left), lanes));
+    const __m256i u =
+        _mm256_cvtps_epi32(_mm256_add_ps(start.u, _mm256_mul_ps(_mm256_set1_ps(sprite.dudx), column)));
+    const __m256i v =
+        _mm256_cvtps_epi32(_mm256_add_ps(start.v, _mm256_mul_ps(_mm256_set1_ps(sprite.dvdx), column)));
+    const SQuadTexels texels = FetchTexels(*sprite.texture, u, v);
+    const __m128 colour4 = _mm_loadu_ps(sprite.colour);
+    const __m256 colour = _mm256_set_m128(colour4, colour4);
+    __m256i weightULow, weightUHigh, weightVLow, weightVHigh;
+    SpreadWeights(texels.weightU, weightULow, weightUHigh);
+    SpreadWeights(texels.weightV, weightVLow, weightVHigh);
+    const __m256i low = Blend(Modulate(Filter(texels, false, weightULow, weightVLow), colour),
+                              _mm256_unpacklo_epi8(destination, zero), sprite.additive, sprite.coverageAlpha);
+    const __m256i high =
+        Blend(Modulate(Filter(texels, true, weightUHigh, weightVHigh), colour),
+              _mm256_unpackhi_epi8(destination, zero), sprite.additive, sprite.coverageAlpha);
+    return _mm256_packus_epi16(low, high);
+}
+
+} // namespace
+
+void DrawSpriteSpanAvx2(std::uint8_t* row, int first, int last, int y, const SSpriteSetup& sprite) {
+    const float line = static_cast<float>(y - sprite.bottom);
+    const SRowStart start{_mm256_set1_ps(sprite.u0 + sprite.dudy * line),
+                          _mm256_set1_ps(sprite.v0 + sprite.dvdy * line)};
+    int x = first;
+    for (; x + kLanes - 1 <= last; x += kLanes) {
+        auto* pixels = reinterpret_cast<__m256i*>(row + static_cast<std::size_t>(x) * 4);
+        _mm256_storeu_si256(pixels, DrawEightPixels(_mm256_loadu_si256(pixels), x, start, sprite));
+    }
+    // The last pixels go through the same lanes on a copy, as the pixels after them may lie past
+    // the frame; every lane is a pixel of its own, so the unused ones change nothing.
+    if (x <= last) {
+        const std::size_t bytes = static_cast<std::size_t>(last - x + 1) * 4;
+        alignas(32) std::uint8_t pixels[kLanes * 4] = {};
+        std::memcpy(pixels, row + static_cast<std::size_t>(x) * 4, bytes);
+        auto* lanes = reinterpret_cast<__m256i*>(pixels);
+        _mm256_store_si256(lanes, DrawEightPixels(_mm256_load_si256(lanes), x, start, sprite));
+        std::memcpy(row + static_cast<std::size_t>(x) * 4, pixels, bytes);
+    }
+}
