@@ -105,11 +105,12 @@ int main() {
     const CRgbImage source = RingPicture();
 
     const SPass computed = RunPass(project, source);
-    const std::string computedChecksum = SimulationChecksum(project);
+    const std::string computedChecksum = SimulationChecksum(project.LiveObjects());
     const SPass replayed = RunPass(project, source);
     Report("births computed, masks built", computed);
     Report("births replayed from cache", replayed);
     std::printf("checksum after the last frame: %s (%s)\n", computedChecksum.c_str(),
-                computedChecksum == SimulationChecksum(project) ? "same in both passes" : "DIFFERS");
+                computedChecksum == SimulationChecksum(project.LiveObjects()) ? "same in both passes"
+                                                                              : "DIFFERS");
     return 0;
 }

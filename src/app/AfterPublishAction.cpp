@@ -4,8 +4,8 @@
 #include <QLabel>
 
 #include "app/PublishPrompts.h"
+#include "base/Paths.h"
 #include "project/EffectProject.h"
-#include "project/Paths.h"
 #include "project/SettingsStore.h"
 #include "publish/ImageSequenceWriter.h"
 #include "publish/MovieFormats.h"

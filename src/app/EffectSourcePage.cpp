@@ -20,9 +20,9 @@
 #include "app/UserPrompts.h"
 #include "app/ValueSlider.h"
 #include "app/WaitCursor.h"
+#include "base/Paths.h"
 #include "engine/ParticleEffect.h"
 #include "project/EffectProject.h"
-#include "project/Paths.h"
 #include "project/SettingsStore.h"
 
 namespace {

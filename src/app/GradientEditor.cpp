@@ -5,6 +5,7 @@
 #include "app/ColorConversion.h"
 #include "app/ColorPickerPopup.h"
 #include "engine/ColorKey.h"
+#include "project/EffectProject.h"
 
 CGradientEditor::CGradientEditor(QWidget* parent) : TCurveKeyEditor(parent) {
     setToolTip("Click to add a colour key, drag to move it, double-click to choose its colour, Delete to "

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include "project/Paths.h"
+#include "base/Paths.h"
 
 bool OpenHelpPages(const QString& topic, QString& errorText) {
     const QString index = QString::fromStdString(JoinPath(AppFolder(), "help/index.html"));

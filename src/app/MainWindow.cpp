@@ -24,8 +24,8 @@
 #include "app/WindowPlacement.h"
 #include "app/WorkflowTabs.h"
 #include "app/WorkspacePage.h"
+#include "base/Paths.h"
 #include "project/EffectProject.h"
-#include "project/Paths.h"
 #include "project/RecentProjects.h"
 #include "project/SettingsStore.h"
 

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "engine/LifeKey.h"
+#include "project/EffectProject.h"
 
 COpacityEditor::COpacityEditor(QWidget* parent) : TCurveKeyEditor(parent) {
     setMinimumHeight(44);

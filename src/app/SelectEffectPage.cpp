@@ -8,8 +8,8 @@
 
 #include "app/PresetGallery.h"
 #include "app/PreviewView.h"
+#include "base/Paths.h"
 #include "project/EffectProject.h"
-#include "project/Paths.h"
 #include "project/PresetPreview.h"
 #include "render/GLRenderer.h"
 

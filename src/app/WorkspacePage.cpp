@@ -19,8 +19,8 @@
 #include "app/PreviewView.h"
 #include "app/UserPrompts.h"
 #include "app/WaitCursor.h"
+#include "base/Paths.h"
 #include "project/EffectProject.h"
-#include "project/Paths.h"
 #include "project/SettingsStore.h"
 #include "render/GLRenderer.h"
 

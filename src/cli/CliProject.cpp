@@ -1,7 +1,7 @@
 #include "cli/CliProject.h"
 
+#include "base/Paths.h"
 #include "cli/CommandLine.h"
-#include "project/Paths.h"
 
 #include <cstdio>
 #include <vector>

@@ -65,12 +65,12 @@ Json CanonicalCurve(const Json& given, const CParamCurve& current, const std::st
     return curve;
 }
 
-void StoreCurve(CParamCurve& curve, const Json& wanted, CEffectProject* project) {
+void StoreCurve(CParamCurve& curve, const Json& wanted, CEffectHost* host) {
     curve.Clear();
     curve.SetRandomMode(wanted["randomMode"].get<int>());
     curve.SetRandomEnabled(wanted["randomEnabled"].get<bool>());
     for (const Json& key : wanted["keys"])
-        curve.AddKey(std::make_unique<CParamKey>(project, key["time"].get<float>(), key["value"].get<float>(),
+        curve.AddKey(std::make_unique<CParamKey>(host, key["time"].get<float>(), key["value"].get<float>(),
                                                  key["randomMin"].get<float>(),
                                                  key["randomMax"].get<float>()));
 }
@@ -151,7 +151,7 @@ std::vector<std::string> CNodeCurves::Apply(CEffectNode& node, const Json& curve
         const Json wanted = CanonicalCurve(curves[name], *curve, key + "." + name);
         if (wanted == CurveToJson(*curve))
             continue;
-        StoreCurve(*curve, wanted, node.Project());
+        StoreCurve(*curve, wanted, node.Host());
         if (wanted != CurveToJson(*curve))
             storedOtherwise.push_back(name);
     }

@@ -1,5 +1,6 @@
 #include "cli/ProjectEditor.h"
 
+#include "base/Paths.h"
 #include "cli/CommandLine.h"
 #include "cli/JsonText.h"
 #include "cli/KeyPath.h"
@@ -12,7 +13,6 @@
 #include "engine/ParticleType.h"
 #include "engine/PresetFactory.h"
 #include "project/EffectProject.h"
-#include "project/Paths.h"
 
 #include <algorithm>
 #include <memory>

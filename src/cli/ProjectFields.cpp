@@ -1,5 +1,6 @@
 #include "cli/ProjectFields.h"
 
+#include "base/Paths.h"
 #include "cli/CliProject.h"
 #include "cli/CommandLine.h"
 #include "engine/ColorGradient.h"
@@ -8,7 +9,6 @@
 #include "engine/ParticleType.h"
 #include "engine/PresetFactory.h"
 #include "project/EffectProject.h"
-#include "project/Paths.h"
 #include "publish/AviCodecs.h"
 #include "publish/HtmlPage.h"
 

@@ -1,7 +1,7 @@
+#include "base/Paths.h"
 #include "cli/CliProject.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
-#include "project/Paths.h"
 #include "render/HeadlessRenderer.h"
 
 #include <cerrno>

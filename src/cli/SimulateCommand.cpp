@@ -11,7 +11,7 @@ namespace {
 
 void PrintFrame(const CEffectProject& project, int pass, int frame) {
     std::printf("{\"pass\": %d, \"frame\": %d, \"objects\": %d, \"checksum\": \"%s\"}\n", pass, frame,
-                project.LiveObjectCount(), SimulationChecksum(project).c_str());
+                project.LiveObjectCount(), SimulationChecksum(project.LiveObjects()).c_str());
 }
 
 } // namespace

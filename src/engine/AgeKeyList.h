@@ -7,7 +7,7 @@
 #include "engine/KeyList.h"
 #include "engine/ModifiedFlag.h"
 
-class CEffectProject;
+class CEffectHost;
 
 // The key list of the curves over a particle's normalised age (opacity and colour), which the
 // fine-tune editors change by index. Keys closer than MergeDistance replace each other.
@@ -15,7 +15,7 @@ template <typename Key> class TAgeKeyList {
 public:
     static constexpr float MergeDistance = 0.03f;
 
-    explicit TAgeKeyList(CEffectProject* project) : project_(project) {}
+    explicit TAgeKeyList(CEffectHost* host) : host_(host) {}
 
     // Takes the key: removes every key closer than MergeDistance, inserts the new one behind the
     // keys of equal or smaller time and flags the project.
@@ -24,7 +24,7 @@ public:
             return std::fabs(existing->Time() - key->Time()) < MergeDistance;
         });
         Key* added = InsertByTime(keys_, std::move(key));
-        MarkModified(project_);
+        MarkModified(host_);
         return added;
     }
 
@@ -52,18 +52,18 @@ public:
         if (index < 0)
             return;
         keys_.erase(keys_.begin() + index);
-        MarkModified(project_);
+        MarkModified(host_);
     }
 
 protected:
     void SerializeKeys(CArchive& archive) {
         std::int32_t version = 1;
         archive.Transfer(version); // curve version, not tested
-        SerializeKeyList(archive, keys_, project_);
+        SerializeKeyList(archive, keys_, host_);
     }
 
     std::vector<std::unique_ptr<Key>> keys_;
-    CEffectProject* project_;
+    CEffectHost* host_;
 };
 
 // Keeps a key time within the normalised age 0..1.

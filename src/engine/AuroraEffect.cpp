@@ -43,5 +43,5 @@ const SPresetDefinition kAurora = {
 
 } // namespace
 
-CAuroraEffect::CAuroraEffect(CEffectProject* project) : CPresetEffect(project, kAurora) {
+CAuroraEffect::CAuroraEffect(CEffectHost* host) : CPresetEffect(host, kAurora) {
 }

@@ -5,5 +5,5 @@
 // The "Aurora" preset.
 class CAuroraEffect : public CPresetEffect {
 public:
-    explicit CAuroraEffect(CEffectProject* project);
+    explicit CAuroraEffect(CEffectHost* host);
 };

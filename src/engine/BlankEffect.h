@@ -5,5 +5,5 @@
 // An effect without a preset (id 0): no particle types, no rebuild, nothing emitted.
 class CBlankEffect : public CParticleEffect {
 public:
-    explicit CBlankEffect(CEffectProject* project) : CParticleEffect(project) {}
+    explicit CBlankEffect(CEffectHost* host) : CParticleEffect(host) {}
 };

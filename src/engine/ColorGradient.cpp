@@ -28,13 +28,13 @@ ColorRef CColorGradient::ColorAt(int index) const {
 
 void CColorGradient::Clear() {
     keys_.clear();
-    MarkModified(project_);
+    MarkModified(host_);
 }
 
 void CColorGradient::CopyFrom(const CColorGradient& other) {
     keys_.clear();
     for (const auto& key : other.keys_)
         keys_.push_back(
-            std::make_unique<CColorKey>(project_, key->Time(), key->Red(), key->Green(), key->Blue()));
-    MarkModified(project_);
+            std::make_unique<CColorKey>(host_, key->Time(), key->Red(), key->Green(), key->Blue()));
+    MarkModified(host_);
 }

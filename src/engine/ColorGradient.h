@@ -6,7 +6,7 @@
 // An RGB gradient over a particle's normalised age (the colour of a particle type).
 class CColorGradient : public TAgeKeyList<CColorKey> {
 public:
-    explicit CColorGradient(CEffectProject* project = nullptr) : TAgeKeyList(project) {}
+    explicit CColorGradient(CEffectHost* host = nullptr) : TAgeKeyList(host) {}
 
     // Packed colour, each channel interpolated and truncated; white with no keys.
     ColorRef Evaluate(float t) const;

@@ -1,18 +1,18 @@
 #include "engine/ColorKey.h"
 
+#include "base/Archive.h"
 #include "engine/AgeKeyList.h"
 #include "engine/ModifiedFlag.h"
-#include "project/Archive.h"
 
-CColorKey::CColorKey(CEffectProject* project, float time, int red, int green, int blue)
-    : project_(project), red_(red), green_(green), blue_(blue), time_(ClampToAge(time)) {
+CColorKey::CColorKey(CEffectHost* host, float time, int red, int green, int blue)
+    : host_(host), red_(red), green_(green), blue_(blue), time_(ClampToAge(time)) {
 }
 
 void CColorKey::SetTime(float time) {
     if (time == time_)
         return;
     time_ = ClampToAge(time);
-    MarkModified(project_);
+    MarkModified(host_);
 }
 
 void CColorKey::SetColor(int red, int green, int blue) {
@@ -21,7 +21,7 @@ void CColorKey::SetColor(int red, int green, int blue) {
     red_ = red;
     green_ = green;
     blue_ = blue;
-    MarkModified(project_);
+    MarkModified(host_);
 }
 
 void CColorKey::Serialize(CArchive& archive) {

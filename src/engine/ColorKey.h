@@ -3,13 +3,13 @@
 #include "image/RgbImage.h"
 
 class CArchive;
-class CEffectProject;
+class CEffectHost;
 
 // One key of a CColorGradient: an RGB colour at a normalised age (0..1).
 class CColorKey {
 public:
-    explicit CColorKey(CEffectProject* project = nullptr) : project_(project) {}
-    CColorKey(CEffectProject* project, float time, int red, int green, int blue);
+    explicit CColorKey(CEffectHost* host = nullptr) : host_(host) {}
+    CColorKey(CEffectHost* host, float time, int red, int green, int blue);
 
     float Time() const { return time_; }
     int Red() const { return red_; }
@@ -26,7 +26,7 @@ public:
     void Serialize(CArchive& archive);
 
 private:
-    CEffectProject* project_;
+    CEffectHost* host_;
     int red_ = 255;
     int green_ = 255;
     int blue_ = 255;

@@ -42,5 +42,5 @@ const SPresetDefinition kCorona = {
 
 } // namespace
 
-CCoronaEffect::CCoronaEffect(CEffectProject* project) : CPresetEffect(project, kCorona) {
+CCoronaEffect::CCoronaEffect(CEffectHost* host) : CPresetEffect(host, kCorona) {
 }

@@ -5,5 +5,5 @@
 // The "Corona" preset.
 class CCoronaEffect : public CPresetEffect {
 public:
-    explicit CCoronaEffect(CEffectProject* project);
+    explicit CCoronaEffect(CEffectHost* host);
 };

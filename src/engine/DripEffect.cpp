@@ -33,5 +33,5 @@ const SPresetDefinition kDrip = {
 
 } // namespace
 
-CDripEffect::CDripEffect(CEffectProject* project) : CPresetEffect(project, kDrip) {
+CDripEffect::CDripEffect(CEffectHost* host) : CPresetEffect(host, kDrip) {
 }

@@ -5,5 +5,5 @@
 // The "Drip" preset.
 class CDripEffect : public CPresetEffect {
 public:
-    explicit CDripEffect(CEffectProject* project);
+    explicit CDripEffect(CEffectHost* host);
 };

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "base/Archive.h"
+#include "engine/EffectHost.h"
 #include "engine/ModifiedFlag.h"
 #include "engine/ParticleEffect.h"
 #include "engine/ParticleType.h"
-#include "project/Archive.h"
-#include "project/EffectProject.h"
 
 namespace {
 
@@ -22,11 +22,11 @@ constexpr std::array<const char*, kCurveCount> kCurveNames = {
     "spareOverLife"};
 
 // The node of a child record's kind, or null for a kind that carries nothing.
-std::unique_ptr<CEffectNode> CreateChildOfKind(int kind, CEffectProject* project) {
+std::unique_ptr<CEffectNode> CreateChildOfKind(int kind, CEffectHost* host) {
     if (kind == CEffectNode::ParticleTypeKind)
-        return std::make_unique<CParticleType>(project);
+        return std::make_unique<CParticleType>(host);
     if (kind == CEffectNode::EffectKind)
-        return std::make_unique<CParticleEffect>(project);
+        return std::make_unique<CParticleEffect>(host);
     return nullptr;
 }
 
@@ -37,10 +37,10 @@ const char* NodeCurveName(NodeCurve curve) {
     return index < kCurveCount ? kCurveNames[index] : "";
 }
 
-CEffectNode::CEffectNode(CEffectProject* project, int kind) : kind_(kind), project_(project) {
+CEffectNode::CEffectNode(CEffectHost* host, int kind) : kind_(kind), host_(host) {
     curves_.reserve(kCurveCount);
     for (std::size_t i = 0; i < kCurveCount; ++i)
-        curves_.emplace_back(project);
+        curves_.emplace_back(host);
 }
 
 CEffectNode::~CEffectNode() = default;
@@ -81,11 +81,11 @@ void CEffectNode::RemoveChild(CEffectNode* child) {
     if (index < 0)
         return;
     // Live particles of the child must not outlive it.
-    if (project_)
-        project_->DiscardSimulationOf(*child);
+    if (host_)
+        host_->DiscardSimulationOf(*child);
     children_.erase(children_.begin() + index);
     ChildRemoved();
-    MarkModified(project_);
+    MarkModified(host_);
 }
 
 CEffectNode* CEffectNode::ChildAt(int index) const {
@@ -111,19 +111,19 @@ CEffectNode* CEffectNode::NextChild() {
 }
 
 void CEffectNode::SetName(const std::string& name) {
-    StoreIfChanged(name_, name, project_);
+    StoreIfChanged(name_, name, host_);
 }
 void CEffectNode::SetIgnoreAcceleration(int value) {
-    StoreIfChanged(ignoreAcceleration_, value, project_);
+    StoreIfChanged(ignoreAcceleration_, value, host_);
 }
 void CEffectNode::SetRotationMode(int mode) {
-    StoreIfChanged(rotationMode_, mode, project_);
+    StoreIfChanged(rotationMode_, mode, host_);
 }
 void CEffectNode::SetUniformSize(bool uniform) {
-    StoreIfChanged(uniformSize_, uniform, project_);
+    StoreIfChanged(uniformSize_, uniform, host_);
 }
 void CEffectNode::SetEnabled(bool enabled) {
-    StoreIfChanged(enabled_, enabled, project_);
+    StoreIfChanged(enabled_, enabled, host_);
 }
 
 void CEffectNode::SerializeNodeBody(CArchive& archive) {
@@ -159,7 +159,7 @@ void CEffectNode::SerializeChildren(CArchive& archive) {
     children_.clear();
     CArchive::NestingGuard nesting(archive);
     for (std::int32_t i = 0; i < count; ++i) {
-        std::unique_ptr<CEffectNode> child = CreateChildOfKind(archive.ReadInt32(), project_);
+        std::unique_ptr<CEffectNode> child = CreateChildOfKind(archive.ReadInt32(), host_);
         if (!child)
             continue;
         child->SerializeAsChild(archive);

@@ -7,7 +7,7 @@
 #include "engine/ParamCurve.h"
 
 class CArchive;
-class CEffectProject;
+class CEffectHost;
 class CParticleCanvas;
 
 // The 21 parameter curves every node carries, in the order of their names.
@@ -46,7 +46,7 @@ public:
     static constexpr int EffectKind = 0;
     static constexpr int ParticleTypeKind = 3;
 
-    CEffectNode(CEffectProject* project, int kind);
+    CEffectNode(CEffectHost* host, int kind);
     virtual ~CEffectNode();
     CEffectNode(const CEffectNode&) = delete;
     CEffectNode& operator=(const CEffectNode&) = delete;
@@ -65,7 +65,7 @@ public:
     virtual int TextureForFrame(int frame) const;
 
     int Kind() const { return kind_; }
-    CEffectProject* Project() const { return project_; }
+    CEffectHost* Host() const { return host_; }
 
     // Children. AddChild takes the node; RemoveChild deletes it.
     void AddChild(std::unique_ptr<CEffectNode> child);
@@ -111,5 +111,5 @@ private:
     std::vector<CParamCurve> curves_;
     bool uniformSize_ = true;
     bool enabled_ = true;
-    CEffectProject* project_;
+    CEffectHost* host_;
 };

@@ -57,5 +57,5 @@ const SPresetDefinition kElectric = {
 
 } // namespace
 
-CElectricEffect::CElectricEffect(CEffectProject* project) : CPresetEffect(project, kElectric) {
+CElectricEffect::CElectricEffect(CEffectHost* host) : CPresetEffect(host, kElectric) {
 }

@@ -5,5 +5,5 @@
 // The "Electric" preset.
 class CElectricEffect : public CPresetEffect {
 public:
-    explicit CElectricEffect(CEffectProject* project);
+    explicit CElectricEffect(CEffectHost* host);
 };

@@ -4,13 +4,13 @@
 #include <utility>
 
 #include "engine/BirthCache.h"
+#include "engine/EffectHost.h"
 #include "engine/MaskScan.h"
 #include "engine/ParticleEffect.h"
 #include "engine/ParticleType.h"
 #include "engine/Simulation.h"
 #include "engine/SimulationMath.h"
 #include "engine/SpriteParticle.h"
-#include "project/EffectProject.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ constexpr int kMaskArea = 1;
 
 } // namespace
 
-CEmitter::CEmitter(CEffectProject* project, CParticleEffect* effect, int seedValue, CSimulation& simulation)
-    : CParticle(project, effect, nullptr, seedValue), effect_(effect), simulation_(&simulation) {
+CEmitter::CEmitter(CEffectHost* host, CParticleEffect* effect, int seedValue, CSimulation& simulation)
+    : CParticle(host, effect, nullptr, seedValue), effect_(effect), simulation_(&simulation) {
 }
 
 void CEmitter::SetTiming(float birthTime, float life, bool loop) {
@@ -32,7 +32,7 @@ void CEmitter::SetTiming(float birthTime, float life, bool loop) {
 }
 
 bool CEmitter::MayEmit(float t) const {
-    return (project_ && project_->IsLooping()) || t >= birthTime_ || owner_ != nullptr;
+    return (host_ && host_->IsLooping()) || t >= birthTime_ || owner_ != nullptr;
 }
 
 void CEmitter::Update(float t) {
@@ -53,7 +53,7 @@ void CEmitter::Update(float t) {
 void CEmitter::Emit(float t, float dt, float lifeFraction) {
     CBirthCache& cache = effect_->BirthCache();
     if (!cache.HasFrames())
-        cache.Allocate(project_ ? project_->DurationFrames() : 0);
+        cache.Allocate(host_ ? host_->DurationFrames() : 0);
     const int frame = CBirthCache::FrameIndexOf(t, FramesPerSecond());
     spawnCounter_ = 0;
     if (cache.IsCached(frame))
@@ -130,7 +130,7 @@ CSpriteParticle* CEmitter::Spawn(CParticleType& type, float t, float x, float y,
     if (!child)
         return nullptr;
     SeedWithOffset(seed);
-    *child = CSpriteParticle(project_, &type, this, DrawRandom());
+    *child = CSpriteParticle(host_, &type, this, DrawRandom());
     child->Begin(t, x, y, LifeFraction());
     return child;
 }

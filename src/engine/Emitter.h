@@ -19,7 +19,7 @@ public:
     // beyond any sensible value (from a damaged file) cannot stall the run.
     static constexpr int MostBirthsPerPoint = 10000;
 
-    CEmitter(CEffectProject* project, CParticleEffect* effect, int seedValue, CSimulation& simulation);
+    CEmitter(CEffectHost* host, CParticleEffect* effect, int seedValue, CSimulation& simulation);
 
     void SetTiming(float birthTime, float life, bool loop);
     void Update(float t) override;

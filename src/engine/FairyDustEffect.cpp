@@ -34,5 +34,5 @@ const SPresetDefinition kFairyDust = {
 
 } // namespace
 
-CFairyDustEffect::CFairyDustEffect(CEffectProject* project) : CPresetEffect(project, kFairyDust) {
+CFairyDustEffect::CFairyDustEffect(CEffectHost* host) : CPresetEffect(host, kFairyDust) {
 }

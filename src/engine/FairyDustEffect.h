@@ -5,5 +5,5 @@
 // The "Fairy Dust" preset.
 class CFairyDustEffect : public CPresetEffect {
 public:
-    explicit CFairyDustEffect(CEffectProject* project);
+    explicit CFairyDustEffect(CEffectHost* host);
 };

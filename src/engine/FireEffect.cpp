@@ -41,5 +41,5 @@ const SPresetDefinition kFire = {
 
 } // namespace
 
-CFireEffect::CFireEffect(CEffectProject* project) : CPresetEffect(project, kFire) {
+CFireEffect::CFireEffect(CEffectHost* host) : CPresetEffect(host, kFire) {
 }

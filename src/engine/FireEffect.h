@@ -5,5 +5,5 @@
 // The "Fire" preset.
 class CFireEffect : public CPresetEffect {
 public:
-    explicit CFireEffect(CEffectProject* project);
+    explicit CFireEffect(CEffectHost* host);
 };

@@ -34,5 +34,5 @@ const SPresetDefinition kHotMetal = {
 
 } // namespace
 
-CHotMetalEffect::CHotMetalEffect(CEffectProject* project) : CPresetEffect(project, kHotMetal) {
+CHotMetalEffect::CHotMetalEffect(CEffectHost* host) : CPresetEffect(host, kHotMetal) {
 }

@@ -5,5 +5,5 @@
 // The "Hot Metal" preset.
 class CHotMetalEffect : public CPresetEffect {
 public:
-    explicit CHotMetalEffect(CEffectProject* project);
+    explicit CHotMetalEffect(CEffectHost* host);
 };

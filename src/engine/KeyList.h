@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "project/Archive.h"
+#include "base/Archive.h"
 
-class CEffectProject;
+class CEffectHost;
 
 // Operations shared by the three keyframed curve kinds, whose keys are owned and kept in ascending
 // time order.
@@ -53,7 +53,7 @@ template <typename Key> Key* InsertByTime(std::vector<std::unique_ptr<Key>>& key
 // without merging; the count is never used to reserve memory, so a false count runs into the end
 // of the data.
 template <typename Key>
-void SerializeKeyList(CArchive& archive, std::vector<std::unique_ptr<Key>>& keys, CEffectProject* project) {
+void SerializeKeyList(CArchive& archive, std::vector<std::unique_ptr<Key>>& keys, CEffectHost* host) {
     auto count = static_cast<std::int32_t>(keys.size());
     archive.Transfer(count); // keyCount
     if (archive.IsStoring()) {
@@ -63,7 +63,7 @@ void SerializeKeyList(CArchive& archive, std::vector<std::unique_ptr<Key>>& keys
     }
     keys.clear();
     for (std::int32_t i = 0; i < count; ++i) {
-        auto key = std::make_unique<Key>(project);
+        auto key = std::make_unique<Key>(host);
         key->Serialize(archive);
         keys.push_back(std::move(key));
     }

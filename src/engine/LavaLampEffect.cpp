@@ -34,5 +34,5 @@ const SPresetDefinition kLavaLamp = {
 
 } // namespace
 
-CLavaLampEffect::CLavaLampEffect(CEffectProject* project) : CPresetEffect(project, kLavaLamp) {
+CLavaLampEffect::CLavaLampEffect(CEffectHost* host) : CPresetEffect(host, kLavaLamp) {
 }

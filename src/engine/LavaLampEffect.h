@@ -5,5 +5,5 @@
 // The "Lava Lamp" preset.
 class CLavaLampEffect : public CPresetEffect {
 public:
-    explicit CLavaLampEffect(CEffectProject* project);
+    explicit CLavaLampEffect(CEffectHost* host);
 };

@@ -18,6 +18,6 @@ float CLifeCurve::ValueAt(int index) const {
 void CLifeCurve::CopyFrom(const CLifeCurve& other) {
     keys_.clear();
     for (const auto& key : other.keys_)
-        keys_.push_back(std::make_unique<CLifeKey>(project_, key->Time(), key->Value()));
-    MarkModified(project_);
+        keys_.push_back(std::make_unique<CLifeKey>(host_, key->Time(), key->Value()));
+    MarkModified(host_);
 }

@@ -6,7 +6,7 @@
 // A plain scalar over a particle's normalised age (the opacity of a particle type).
 class CLifeCurve : public TAgeKeyList<CLifeKey> {
 public:
-    explicit CLifeCurve(CEffectProject* project = nullptr) : TAgeKeyList(project) {}
+    explicit CLifeCurve(CEffectHost* host = nullptr) : TAgeKeyList(host) {}
 
     // Linear between the keys, flat outside them, 0 with no keys.
     float Evaluate(float t) const;

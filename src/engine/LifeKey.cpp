@@ -1,22 +1,22 @@
 #include "engine/LifeKey.h"
 
+#include "base/Archive.h"
 #include "engine/AgeKeyList.h"
 #include "engine/ModifiedFlag.h"
-#include "project/Archive.h"
 
-CLifeKey::CLifeKey(CEffectProject* project, float time, float value)
-    : project_(project), value_(value), time_(ClampToAge(time)) {
+CLifeKey::CLifeKey(CEffectHost* host, float time, float value)
+    : host_(host), value_(value), time_(ClampToAge(time)) {
 }
 
 void CLifeKey::SetTime(float time) {
     if (time == time_)
         return;
     time_ = ClampToAge(time);
-    MarkModified(project_);
+    MarkModified(host_);
 }
 
 void CLifeKey::SetValue(float value) {
-    StoreIfChanged(value_, value, project_);
+    StoreIfChanged(value_, value, host_);
 }
 
 void CLifeKey::Serialize(CArchive& archive) {

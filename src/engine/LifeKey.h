@@ -1,13 +1,13 @@
 #pragma once
 
 class CArchive;
-class CEffectProject;
+class CEffectHost;
 
 // One key of a CLifeCurve: a value at a normalised age (0..1).
 class CLifeKey {
 public:
-    explicit CLifeKey(CEffectProject* project = nullptr) : project_(project) {}
-    CLifeKey(CEffectProject* project, float time, float value);
+    explicit CLifeKey(CEffectHost* host = nullptr) : host_(host) {}
+    CLifeKey(CEffectHost* host, float time, float value);
 
     float Time() const { return time_; }
     float Value() const { return value_; }
@@ -18,7 +18,7 @@ public:
     void Serialize(CArchive& archive);
 
 private:
-    CEffectProject* project_;
+    CEffectHost* host_;
     float value_ = 1.0f;
     float time_ = 0.0f;
 };

@@ -33,5 +33,5 @@ const SPresetDefinition kLight = {
 
 } // namespace
 
-CLightEffect::CLightEffect(CEffectProject* project) : CPresetEffect(project, kLight) {
+CLightEffect::CLightEffect(CEffectHost* host) : CPresetEffect(host, kLight) {
 }

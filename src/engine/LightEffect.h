@@ -5,5 +5,5 @@
 // The "Light" preset.
 class CLightEffect : public CPresetEffect {
 public:
-    explicit CLightEffect(CEffectProject* project);
+    explicit CLightEffect(CEffectHost* host);
 };

@@ -51,5 +51,5 @@ const SPresetDefinition kMatrix = {
 
 } // namespace
 
-CMatrixEffect::CMatrixEffect(CEffectProject* project) : CPresetEffect(project, kMatrix) {
+CMatrixEffect::CMatrixEffect(CEffectHost* host) : CPresetEffect(host, kMatrix) {
 }

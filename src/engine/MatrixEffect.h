@@ -5,5 +5,5 @@
 // The "Matrix" preset.
 class CMatrixEffect : public CPresetEffect {
 public:
-    explicit CMatrixEffect(CEffectProject* project);
+    explicit CMatrixEffect(CEffectHost* host);
 };

@@ -1,8 +1,8 @@
 #include "engine/ModifiedFlag.h"
 
-#include "project/EffectProject.h"
+#include "engine/EffectHost.h"
 
-void MarkModified(CEffectProject* project, ProjectChange change) {
-    if (project)
-        project->NoteChange(change);
+void MarkModified(CEffectHost* host, ProjectChange change) {
+    if (host)
+        host->NoteChange(change);
 }

@@ -14,7 +14,7 @@ void CParamCurve::AddKey(std::unique_ptr<CParamKey> key) {
         }
     }
     InsertByTime(keys_, std::move(key));
-    MarkModified(project_);
+    MarkModified(host_);
 }
 
 void CParamCurve::Clear() {
@@ -30,11 +30,11 @@ CParamKey* CParamCurve::KeyAt(int index) {
 }
 
 void CParamCurve::SetRandomMode(int mode) {
-    StoreIfChanged(randomMode_, mode, project_);
+    StoreIfChanged(randomMode_, mode, host_);
 }
 
 void CParamCurve::SetRandomEnabled(bool enabled) {
-    StoreIfChanged(randomEnabled_, enabled, project_);
+    StoreIfChanged(randomEnabled_, enabled, host_);
 }
 
 float CParamCurve::Evaluate(float t, int seed) const {
@@ -91,5 +91,5 @@ void CParamCurve::Serialize(CArchive& archive) {
     archive.Transfer(version); // curve version, not tested
     archive.Transfer(randomEnabled_);
     archive.Transfer(randomMode_);
-    SerializeKeyList(archive, keys_, project_);
+    SerializeKeyList(archive, keys_, host_);
 }

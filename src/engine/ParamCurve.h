@@ -6,7 +6,7 @@
 #include "engine/ParamKey.h"
 
 class CArchive;
-class CEffectProject;
+class CEffectHost;
 
 // A keyframed scalar with linear interpolation and, per key, a random range. Keys are kept in
 // ascending time order; keys added through AddKey are never closer than MergeDistance.
@@ -19,7 +19,7 @@ public:
     // The seed that asks Evaluate to draw a fresh random number.
     static constexpr int FreshSeed = -1;
 
-    explicit CParamCurve(CEffectProject* project = nullptr) : project_(project) {}
+    explicit CParamCurve(CEffectHost* host = nullptr) : host_(host) {}
 
     // Takes the key: first removes the first key closer than MergeDistance (only that one), then
     // inserts the new key behind every key of equal or smaller time. Flags the project.
@@ -47,7 +47,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<CParamKey>> keys_;
-    CEffectProject* project_;
+    CEffectHost* host_;
     int randomMode_ = PercentRandom;
     bool randomEnabled_ = false;
 };

@@ -1,28 +1,28 @@
 #include "engine/ParamKey.h"
 
+#include "base/Archive.h"
 #include "engine/ModifiedFlag.h"
-#include "project/Archive.h"
 
 void CParamKey::SetTime(float time) {
-    StoreIfChanged(time_, time, project_);
+    StoreIfChanged(time_, time, host_);
 }
 void CParamKey::SetValue(float value) {
-    StoreIfChanged(value_, value, project_);
+    StoreIfChanged(value_, value, host_);
 }
 void CParamKey::SetRandomMin(float value) {
-    StoreIfChanged(randomMin_, value, project_);
+    StoreIfChanged(randomMin_, value, host_);
 }
 void CParamKey::SetRandomMax(float value) {
-    StoreIfChanged(randomMax_, value, project_);
+    StoreIfChanged(randomMax_, value, host_);
 }
 void CParamKey::SetReserved1(float value) {
-    StoreIfChanged(reserved1_, value, project_);
+    StoreIfChanged(reserved1_, value, host_);
 }
 void CParamKey::SetReserved2(float value) {
-    StoreIfChanged(reserved2_, value, project_);
+    StoreIfChanged(reserved2_, value, host_);
 }
 void CParamKey::SetReservedFlag(bool value) {
-    StoreIfChanged(reservedFlag_, value, project_);
+    StoreIfChanged(reservedFlag_, value, host_);
 }
 
 bool CParamKey::SameContent(const CParamKey& other) const {

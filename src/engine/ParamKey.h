@@ -1,17 +1,16 @@
 #pragma once
 
 class CArchive;
-class CEffectProject;
+class CEffectHost;
 
 // One key of a CParamCurve: a value at a time and a random range around it (percent of the value
 // or absolute, as the curve's random mode says). The reserved fields are stored and compared but
 // never evaluated.
 class CParamKey {
 public:
-    explicit CParamKey(CEffectProject* project = nullptr) : project_(project) {}
-    CParamKey(CEffectProject* project, float time, float value, float randomMin = 0.0f,
-              float randomMax = 0.0f)
-        : project_(project), time_(time), value_(value), randomMin_(randomMin), randomMax_(randomMax) {}
+    explicit CParamKey(CEffectHost* host = nullptr) : host_(host) {}
+    CParamKey(CEffectHost* host, float time, float value, float randomMin = 0.0f, float randomMax = 0.0f)
+        : host_(host), time_(time), value_(value), randomMin_(randomMin), randomMax_(randomMax) {}
 
     float Time() const { return time_; }
     float Value() const { return value_; }
@@ -35,7 +34,7 @@ public:
     void Serialize(CArchive& archive);
 
 private:
-    CEffectProject* project_;
+    CEffectHost* host_;
     float time_ = 0.0f;
     float value_ = 0.0f;
     float randomMin_ = 0.0f;

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "engine/EffectHost.h"
 #include "engine/EffectNode.h"
 #include "engine/SimulationMath.h"
-#include "project/EffectProject.h"
 
-CParticle::CParticle(CEffectProject* project, CEffectNode* node, CEmitter* owner, int seedValue)
-    : project_(project), node_(node), owner_(owner), seedValue_(seedValue) {
+CParticle::CParticle(CEffectHost* host, CEffectNode* node, CEmitter* owner, int seedValue)
+    : host_(host), node_(node), owner_(owner), seedValue_(seedValue) {
 }
 
 void CParticle::Draw(CParticleCanvas& /*canvas*/, float /*originX*/, float /*originY*/, float /*scaleX*/,
@@ -18,7 +18,7 @@ void CParticle::Recycle(CParticlePool& /*pool*/) {
 }
 
 float CParticle::FramesPerSecond() const {
-    return project_ ? project_->FrameRate() : 20.0f;
+    return host_ ? host_->FrameRate() : 20.0f;
 }
 
 float CParticle::FrameStep() const {

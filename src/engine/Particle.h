@@ -1,7 +1,7 @@
 #pragma once
 
 class CEffectNode;
-class CEffectProject;
+class CEffectHost;
 class CEmitter;
 class CParticleCanvas;
 class CParticlePool;
@@ -17,7 +17,7 @@ class CSpriteParticle;
 class CParticle {
 public:
     CParticle() = default;
-    CParticle(CEffectProject* project, CEffectNode* node, CEmitter* owner, int seedValue);
+    CParticle(CEffectHost* host, CEffectNode* node, CEmitter* owner, int seedValue);
     virtual ~CParticle() = default;
     CParticle(const CParticle&) = default;
     CParticle& operator=(const CParticle&) = default;
@@ -62,7 +62,7 @@ protected:
     float FrameStep() const;
     float FramesPerSecond() const;
 
-    CEffectProject* project_ = nullptr;
+    CEffectHost* host_ = nullptr;
     CEffectNode* node_ = nullptr;
     CEmitter* owner_ = nullptr;
     int seedValue_ = 0;

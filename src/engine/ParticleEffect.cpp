@@ -6,14 +6,14 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/Archive.h"
+#include "base/FileStamp.h"
+#include "base/Paths.h"
+#include "engine/EffectHost.h"
 #include "engine/ModifiedFlag.h"
 #include "engine/ParticleType.h"
 #include "image/MovieHeader.h"
 #include "image/ScratchFolder.h"
-#include "project/Archive.h"
-#include "project/EffectProject.h"
-#include "project/FileStamp.h"
-#include "project/Paths.h"
 
 namespace {
 
@@ -71,9 +71,9 @@ ColorRef MostFrequentColor(const CRgbImage& picture) {
 
 } // namespace
 
-CParticleEffect::CParticleEffect(CEffectProject* project)
-    : CEffectNode(project, EffectKind), spareCurve_(project), startTimeCurve_(project),
-      durationCurve_(project), minSkipCurve_(project), maxSkipCurve_(project) {
+CParticleEffect::CParticleEffect(CEffectHost* host)
+    : CEffectNode(host, EffectKind), spareCurve_(host), startTimeCurve_(host), durationCurve_(host),
+      minSkipCurve_(host), maxSkipCurve_(host) {
 }
 
 void CParticleEffect::RebuildPreset(bool /*full*/) {
@@ -88,10 +88,10 @@ void CParticleEffect::SetPresetStart(int presetId, float density, float speed, f
 }
 
 CParticleType* CParticleEffect::AddParticleType() {
-    auto type = std::make_unique<CParticleType>(Project());
+    auto type = std::make_unique<CParticleType>(Host());
     CParticleType* added = type.get();
     AddChild(std::move(type));
-    MarkModified(Project());
+    MarkModified(Host());
     return added;
 }
 
@@ -102,7 +102,7 @@ CParticleType* CParticleEffect::ParticleTypeAt(int index) const {
 
 void CParticleEffect::SetTopLevel(float& field, float value, float highest) {
     const float stored = ClampToRange(RoundToScale(value, 10.0f), kLowestParameter, highest);
-    if (StoreIfChanged(field, stored, Project()))
+    if (StoreIfChanged(field, stored, Host()))
         RebuildPreset(false);
 }
 
@@ -112,7 +112,7 @@ void CParticleEffect::SetDensity(float density) {
         return;
     birthCache_.Clear();
     density_ = stored;
-    MarkModified(Project());
+    MarkModified(Host());
     RebuildPreset(false);
 }
 
@@ -136,15 +136,15 @@ void CParticleEffect::SetParam2(float value) {
 }
 
 float CParticleEffect::LatestTime() const {
-    const CEffectProject* project = Project();
-    if (!project)
+    const CEffectHost* host = Host();
+    if (!host)
         return FLT_MAX;
-    const float fps = project->FrameRate();
-    return static_cast<float>(project->DurationFrames()) / fps - 1.0f / fps;
+    const float fps = host->FrameRate();
+    return static_cast<float>(host->DurationFrames()) / fps - 1.0f / fps;
 }
 
 void CParticleEffect::InstallSingleKey(CParamCurve& curve, float value) {
-    auto key = std::make_unique<CParamKey>(Project(), 0.0f, value);
+    auto key = std::make_unique<CParamKey>(Host(), 0.0f, value);
     if (curve.IsSingleKeyEqualTo(*key))
         return;
     curve.Clear();
@@ -198,7 +198,7 @@ void CParticleEffect::BuildMask(const CRgbImage* source) {
 }
 
 template <typename T, typename U> void CParticleEffect::SetMaskSetting(T& field, const U& value) {
-    if (StoreIfChanged(field, value, Project()))
+    if (StoreIfChanged(field, value, Host()))
         MarkMaskStale();
 }
 
@@ -246,7 +246,7 @@ int CParticleEffect::MaskSourceKind(const std::string& path) {
 }
 
 bool CParticleEffect::SetMaskImage(const std::string& path) {
-    StoreIfChanged(maskImagePath_, path, Project(), ProjectChange::EffectSource);
+    StoreIfChanged(maskImagePath_, path, Host(), ProjectChange::EffectSource);
     const std::string file = ResolvePath(path);
     const bool loaded = MaskSourceKind(path) == 0 ? LoadMovieMask(file) : LoadPictureMask(file);
     if (!loaded)
@@ -254,7 +254,7 @@ bool CParticleEffect::SetMaskImage(const std::string& path) {
     maskSignature_ = FileSignature(file);
     ++maskLoadCount_;
     MarkMaskStale();
-    MarkModified(Project(), ProjectChange::EffectSource);
+    MarkModified(Host(), ProjectChange::EffectSource);
     return true;
 }
 
@@ -300,38 +300,38 @@ void CParticleEffect::SetSpritePath(const std::string& path) {
     spritePath_ = path;
     spriteSignature_ = FileSignature(ResolvePath(path));
     ++spriteLoadCount_;
-    MarkModified(Project(), ProjectChange::EffectSource);
+    MarkModified(Host(), ProjectChange::EffectSource);
 }
 
 void CParticleEffect::SetOffsetX(float value) {
-    StoreIfChanged(offsetX_, value, Project());
+    StoreIfChanged(offsetX_, value, Host());
 }
 void CParticleEffect::SetOffsetY(float value) {
-    StoreIfChanged(offsetY_, value, Project());
+    StoreIfChanged(offsetY_, value, Host());
 }
 void CParticleEffect::SetScaleX(float value) {
-    StoreIfChanged(scaleX_, value, Project());
+    StoreIfChanged(scaleX_, value, Host());
 }
 void CParticleEffect::SetScaleY(float value) {
-    StoreIfChanged(scaleY_, value, Project());
+    StoreIfChanged(scaleY_, value, Host());
 }
 void CParticleEffect::SetKeepAspect(bool keep) {
-    StoreIfChanged(keepAspect_, keep, Project());
+    StoreIfChanged(keepAspect_, keep, Host());
 }
 void CParticleEffect::SetShowSpeed(bool show) {
-    StoreIfChanged(showSpeed_, show, Project());
+    StoreIfChanged(showSpeed_, show, Host());
 }
 void CParticleEffect::SetParam1Label(const std::string& label) {
-    StoreIfChanged(param1Label_, label, Project());
+    StoreIfChanged(param1Label_, label, Host());
 }
 void CParticleEffect::SetParam2Label(const std::string& label) {
-    StoreIfChanged(param2Label_, label, Project());
+    StoreIfChanged(param2Label_, label, Host());
 }
 void CParticleEffect::SetParam1Visible(bool visible) {
-    StoreIfChanged(param1Visible_, visible, Project());
+    StoreIfChanged(param1Visible_, visible, Host());
 }
 void CParticleEffect::SetParam2Visible(bool visible) {
-    StoreIfChanged(param2Visible_, visible, Project());
+    StoreIfChanged(param2Visible_, visible, Host());
 }
 
 void CParticleEffect::Serialize(CArchive& archive) {

@@ -26,7 +26,7 @@ class CParticleEffect : public CEffectNode {
 public:
     static constexpr int PresetHeaderVersion = 1;
 
-    explicit CParticleEffect(CEffectProject* project);
+    explicit CParticleEffect(CEffectHost* host);
 
     // Storing writes kind, presetId and the preset header before the bodies; loading reads the
     // preset header (the reader has consumed kind and presetId).

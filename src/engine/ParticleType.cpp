@@ -1,11 +1,11 @@
 #include "engine/ParticleType.h"
 
+#include "base/Archive.h"
+#include "base/Paths.h"
+#include "engine/EffectHost.h"
 #include "engine/ModifiedFlag.h"
 #include "engine/ParticleCanvas.h"
 #include "engine/SimulationRandom.h"
-#include "project/Archive.h"
-#include "project/EffectProject.h"
-#include "project/Paths.h"
 
 namespace {
 
@@ -17,15 +17,15 @@ enum ColorMode { GradientOverLife = 1, GradientAtRandom = 2, RandomKeyColor = 3 
 
 } // namespace
 
-CParticleType::CParticleType(CEffectProject* project)
-    : CEffectNode(project, ParticleTypeKind), frameIntervalCurve_(project), colorGradient_(project),
-      opacityCurve_(project) {
+CParticleType::CParticleType(CEffectHost* host)
+    : CEffectNode(host, ParticleTypeKind), frameIntervalCurve_(host), colorGradient_(host),
+      opacityCurve_(host) {
     ResetFrameInterval();
 }
 
 void CParticleType::ResetFrameInterval() {
     frameIntervalCurve_.Clear();
-    frameIntervalCurve_.AddKey(std::make_unique<CParamKey>(Project(), 0.0f, 1.0f));
+    frameIntervalCurve_.AddKey(std::make_unique<CParamKey>(Host(), 0.0f, 1.0f));
 }
 
 void CParticleType::ResetCurves() {
@@ -37,18 +37,18 @@ void CParticleType::ResetCurves() {
 }
 
 void CParticleType::SetTexture(const std::string& path) {
-    StoreIfChanged(texturePath_, path, Project(), ProjectChange::Textures);
+    StoreIfChanged(texturePath_, path, Host(), ProjectChange::Textures);
     textureImage_.Load(ResolvePath(path), -1, -1, true);
 }
 
 void CParticleType::RegisterTextures() {
-    CEffectProject* project = Project();
-    if (!project || !FileExists(ResolvePath(texturePath_)))
+    CEffectHost* host = Host();
+    if (!host || !FileExists(ResolvePath(texturePath_)))
         return;
     const int frames = textureImage_.FrameCount();
-    int index = project->FindTexture(texturePath_);
+    int index = host->FindTexture(texturePath_);
     if (index == -1)
-        index = project->RegisterTexture(texturePath_, frames);
+        index = host->RegisterTexture(texturePath_, frames);
     textureFrameCount_ = frames;
     firstTexture_ = index;
 }
@@ -94,37 +94,37 @@ float CParticleType::FrameInterval(float lifeFraction) const {
 }
 
 void CParticleType::SetAdditive(bool additive) {
-    StoreIfChanged(additive_, additive, Project());
+    StoreIfChanged(additive_, additive, Host());
 }
 void CParticleType::SetReservedFlagA(bool value) {
-    StoreIfChanged(reservedFlagA_, value, Project());
+    StoreIfChanged(reservedFlagA_, value, Host());
 }
 void CParticleType::SetReservedFlagB(bool value) {
-    StoreIfChanged(reservedFlagB_, value, Project());
+    StoreIfChanged(reservedFlagB_, value, Host());
 }
 void CParticleType::SetReservedFlagC(bool value) {
-    StoreIfChanged(reservedFlagC_, value, Project());
+    StoreIfChanged(reservedFlagC_, value, Host());
 }
 void CParticleType::SetAnimMode(int mode) {
-    StoreIfChanged(animMode_, mode, Project());
+    StoreIfChanged(animMode_, mode, Host());
 }
 void CParticleType::SetStartFrame(int startFrame) {
-    StoreIfChanged(startFrame_, startFrame, Project());
+    StoreIfChanged(startFrame_, startFrame, Host());
 }
 void CParticleType::SetIntervalInSeconds(int inSeconds) {
-    StoreIfChanged(intervalInSeconds_, inSeconds, Project());
+    StoreIfChanged(intervalInSeconds_, inSeconds, Host());
 }
 void CParticleType::SetPivotX(int pivotX) {
-    StoreIfChanged(pivotX_, pivotX, Project());
+    StoreIfChanged(pivotX_, pivotX, Host());
 }
 void CParticleType::SetPivotY(int pivotY) {
-    StoreIfChanged(pivotY_, pivotY, Project());
+    StoreIfChanged(pivotY_, pivotY, Host());
 }
 void CParticleType::SetColorMode(int mode) {
-    StoreIfChanged(colorMode_, mode, Project());
+    StoreIfChanged(colorMode_, mode, Host());
 }
 void CParticleType::SetRepeat(int repeat) {
-    StoreIfChanged(repeat_, repeat, Project());
+    StoreIfChanged(repeat_, repeat, Host());
 }
 
 void CParticleType::Serialize(CArchive& archive) {

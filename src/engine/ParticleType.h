@@ -12,7 +12,7 @@
 // and opacity over a particle's life.
 class CParticleType : public CEffectNode {
 public:
-    explicit CParticleType(CEffectProject* project);
+    explicit CParticleType(CEffectHost* host);
 
     void Serialize(CArchive& archive) override;
     // Also puts repeat and the frame interval back to their defaults and empties colour and opacity.

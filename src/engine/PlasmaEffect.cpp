@@ -37,5 +37,5 @@ const SPresetDefinition kPlasma = {
 
 } // namespace
 
-CPlasmaEffect::CPlasmaEffect(CEffectProject* project) : CPresetEffect(project, kPlasma) {
+CPlasmaEffect::CPlasmaEffect(CEffectHost* host) : CPresetEffect(host, kPlasma) {
 }

@@ -5,5 +5,5 @@
 // The "Plasma" preset.
 class CPlasmaEffect : public CPresetEffect {
 public:
-    explicit CPlasmaEffect(CEffectProject* project);
+    explicit CPlasmaEffect(CEffectHost* host);
 };

@@ -1,7 +1,7 @@
 #include "engine/PresetEffect.h"
 
+#include "base/Paths.h"
 #include "engine/ParticleType.h"
-#include "project/Paths.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ std::string TexturePathOf(const char* name) {
 
 } // namespace
 
-CPresetEffect::CPresetEffect(CEffectProject* project, const SPresetDefinition& definition)
-    : CParticleEffect(project), definition_(definition) {
+CPresetEffect::CPresetEffect(CEffectHost* host, const SPresetDefinition& definition)
+    : CParticleEffect(host), definition_(definition) {
     SetPresetStart(definition.presetId, definition.density, definition.speed, definition.size,
                    kStartSpareParam);
     SetStartTime(0.0f);
@@ -64,11 +64,11 @@ void CPresetEffect::RebuildPreset(bool full) {
 // the most.
 void CPresetEffect::RebuildSkipCurves() {
     SetRandomKind(MinSkipCurve(), PresetRandom::Absolute);
-    MinSkipCurve().AddKey(std::make_unique<CParamKey>(Project(), 0.0f, 3.0f, 2.0f, 4.0f));
+    MinSkipCurve().AddKey(std::make_unique<CParamKey>(Host(), 0.0f, 3.0f, 2.0f, 4.0f));
     const float gap = 100.0f - Density();
     const float highest = gap * gap / definition_.skipDivisor;
     SetRandomKind(MaxSkipCurve(), PresetRandom::Absolute);
-    MaxSkipCurve().AddKey(std::make_unique<CParamKey>(Project(), 0.0f, highest, highest, highest));
+    MaxSkipCurve().AddKey(std::make_unique<CParamKey>(Host(), 0.0f, highest, highest, highest));
 }
 
 void CPresetEffect::RebuildType(CParticleType& type, int typeNumber, bool full, const SPresetInputs& inputs) {
@@ -93,8 +93,8 @@ void CPresetEffect::ApplyRow(CParticleType& type, const SPresetCurveRow& row, co
     CParamCurve& curve = type.Curve(row.curve);
     SetRandomKind(curve, row.random);
     for (const SPresetKey& key : row.keys)
-        curve.AddKey(std::make_unique<CParamKey>(Project(), key.time, key.value.Evaluate(inputs),
-                                                 key.randomMin, key.randomMax));
+        curve.AddKey(std::make_unique<CParamKey>(Host(), key.time, key.value.Evaluate(inputs), key.randomMin,
+                                                 key.randomMax));
 }
 
 // The first type's angle curve (kept, though nothing samples it) gets one absolute key at 0: a
@@ -109,7 +109,7 @@ void CPresetEffect::ApplyAngleKey(CParticleType& type) {
         const bool fullCircle = direction.randomMin == 0.0f && direction.randomMax == 360.0f;
         CParamCurve& angle = type.Curve(NodeCurve::AngleCurve1);
         SetRandomKind(angle, PresetRandom::Absolute);
-        angle.AddKey(std::make_unique<CParamKey>(Project(), 0.0f, 0.0f, 0.0f, fullCircle ? 360.0f : 0.0f));
+        angle.AddKey(std::make_unique<CParamKey>(Host(), 0.0f, 0.0f, 0.0f, fullCircle ? 360.0f : 0.0f));
         return;
     }
 }
@@ -117,9 +117,9 @@ void CPresetEffect::ApplyAngleKey(CParticleType& type) {
 void CPresetEffect::ApplyLook(CParticleType& type, const SPresetType& entry) {
     for (const SPresetColorKey& key : entry.gradient)
         type.ColorGradient().AddKey(
-            std::make_unique<CColorKey>(Project(), key.time, key.red, key.green, key.blue));
+            std::make_unique<CColorKey>(Host(), key.time, key.red, key.green, key.blue));
     for (const SPresetOpacityKey& key : entry.opacity)
-        type.OpacityCurve().AddKey(std::make_unique<CLifeKey>(Project(), key.time, key.value));
+        type.OpacityCurve().AddKey(std::make_unique<CLifeKey>(Host(), key.time, key.value));
 }
 
 void CPresetEffect::ApplyFlags(CParticleType& type, const SPresetTypeFlags& flags) {
@@ -139,6 +139,6 @@ void CPresetEffect::ApplyFlags(CParticleType& type, const SPresetTypeFlags& flag
         type.SetAnimMode(*flags.animMode);
     if (flags.frameInterval) {
         type.FrameIntervalCurve().SetRandomEnabled(false);
-        type.FrameIntervalCurve().AddKey(std::make_unique<CParamKey>(Project(), 0.0f, *flags.frameInterval));
+        type.FrameIntervalCurve().AddKey(std::make_unique<CParamKey>(Host(), 0.0f, *flags.frameInterval));
     }
 }

@@ -109,7 +109,7 @@ struct SPresetDefinition {
 // subclasses that hand their table to this one.
 class CPresetEffect : public CParticleEffect {
 public:
-    CPresetEffect(CEffectProject* project, const SPresetDefinition& definition);
+    CPresetEffect(CEffectHost* host, const SPresetDefinition& definition);
 
     void RebuildPreset(bool full) override;
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/Paths.h"
 #include "engine/AuroraEffect.h"
 #include "engine/BlankEffect.h"
 #include "engine/CoronaEffect.h"
@@ -16,15 +17,14 @@
 #include "engine/PlasmaEffect.h"
 #include "engine/SmokeEffect.h"
 #include "engine/SparkleEffect.h"
-#include "project/Paths.h"
 
 namespace {
 
-template <typename Effect> std::unique_ptr<CParticleEffect> Make(CEffectProject* project) {
-    return std::make_unique<Effect>(project);
+template <typename Effect> std::unique_ptr<CParticleEffect> Make(CEffectHost* host) {
+    return std::make_unique<Effect>(host);
 }
 
-using Maker = std::unique_ptr<CParticleEffect> (*)(CEffectProject*);
+using Maker = std::unique_ptr<CParticleEffect> (*)(CEffectHost*);
 
 // By preset id.
 constexpr std::array<Maker, PresetIdCount> kMakers = {
@@ -40,10 +40,10 @@ const std::array<std::string, PresetIdCount> kNames = {
 
 } // namespace
 
-std::unique_ptr<CParticleEffect> CreatePresetEffect(int presetId, CEffectProject* project) {
+std::unique_ptr<CParticleEffect> CreatePresetEffect(int presetId, CEffectHost* host) {
     if (presetId < 0 || presetId >= PresetIdCount)
         return nullptr;
-    return kMakers[static_cast<std::size_t>(presetId)](project);
+    return kMakers[static_cast<std::size_t>(presetId)](host);
 }
 
 const std::vector<std::string>& PresetGalleryNames() {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-class CEffectProject;
+class CEffectHost;
 class CParticleEffect;
 
 // Number of preset ids, 0 (no preset) included.
@@ -12,7 +12,7 @@ constexpr int PresetIdCount = 14;
 
 // The effect class of a preset id (0..13), constructed with its defaults and particle types; null
 // for any other id.
-std::unique_ptr<CParticleEffect> CreatePresetEffect(int presetId, CEffectProject* project);
+std::unique_ptr<CParticleEffect> CreatePresetEffect(int presetId, CEffectHost* host);
 
 // The preset names in the order the gallery shows them.
 const std::vector<std::string>& PresetGalleryNames();

@@ -1,11 +1,11 @@
 #include "engine/Simulation.h"
 
 #include "engine/BirthCache.h"
+#include "engine/EffectHost.h"
 #include "engine/Emitter.h"
 #include "engine/EmitterMaskBuilder.h"
 #include "engine/ParticleEffect.h"
 #include "engine/SimulationMath.h"
-#include "project/EffectProject.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ void Prefetch(const CParticle* object) {
 
 } // namespace
 
-CSimulation::CSimulation(CEffectProject& project) : project_(project) {
+CSimulation::CSimulation(CEffectHost& host) : host_(host) {
 }
 
 CSimulation::~CSimulation() = default;
@@ -35,25 +35,25 @@ void CSimulation::Clear() {
 
 void CSimulation::Prepare() {
     Clear();
-    for (int i = 0; i < project_.EffectCount(); ++i) {
-        CEffectNode* node = project_.EffectAt(i);
+    for (int i = 0; i < host_.EffectCount(); ++i) {
+        CEffectNode* node = host_.EffectAt(i);
         if (node && node->Kind() == CEffectNode::EffectKind)
             AddEmitter(static_cast<CParticleEffect&>(*node), i);
     }
-    SeedWithOffset(project_.RandomSeed());
+    SeedWithOffset(host_.RandomSeed());
 }
 
 // The effect mode decides when the emitter may emit and for how long it lives.
 void CSimulation::AddEmitter(CParticleEffect& effect, int position) {
-    auto emitter = std::make_unique<CEmitter>(&project_, &effect, position, *this);
-    const float fps = project_.FrameRate();
-    const float movie = static_cast<float>(project_.DurationFrames()) / fps;
-    switch (project_.GetEffectMode()) {
+    auto emitter = std::make_unique<CEmitter>(&host_, &effect, position, *this);
+    const float fps = host_.FrameRate();
+    const float movie = static_cast<float>(host_.DurationFrames()) / fps;
+    switch (host_.GetEffectMode()) {
     case EffectMode::Ending:
         emitter->SetTiming(0.0f, movie, false);
         break;
     case EffectMode::IntroEnding:
-        emitter->SetTiming(0.0f, static_cast<float>(project_.IntroEndingEndFrame()) / fps, false);
+        emitter->SetTiming(0.0f, static_cast<float>(host_.IntroEndingEndFrame()) / fps, false);
         break;
     case EffectMode::Looping:
         emitter->SetTiming(0.0f, movie, true);
@@ -69,7 +69,7 @@ void CSimulation::AddEmitter(CParticleEffect& effect, int position) {
 
 void CSimulation::SimulateFrame(int frame, const CRgbImage* maskImage, bool& outMasksReady,
                                 CRgbImage* scratchImage) {
-    const float t = static_cast<float>(frame) / project_.FrameRate();
+    const float t = static_cast<float>(frame) / host_.FrameRate();
     outMasksReady = true;
     RebuildStaleMasks(t, maskImage, outMasksReady, scratchImage);
     Advance(t);
@@ -78,9 +78,9 @@ void CSimulation::SimulateFrame(int frame, const CRgbImage* maskImage, bool& out
 // Masks are built only for frames whose births are still to be computed.
 void CSimulation::RebuildStaleMasks(float t, const CRgbImage* maskImage, bool& outMasksReady,
                                     CRgbImage* scratchImage) {
-    const int frameIndex = CBirthCache::FrameIndexOf(t, project_.FrameRate());
-    for (int i = 0; i < project_.EffectCount(); ++i) {
-        CEffectNode* node = project_.EffectAt(i);
+    const int frameIndex = CBirthCache::FrameIndexOf(t, host_.FrameRate());
+    for (int i = 0; i < host_.EffectCount(); ++i) {
+        CEffectNode* node = host_.EffectAt(i);
         if (!node || node->Kind() != CEffectNode::EffectKind)
             continue;
         auto& effect = static_cast<CParticleEffect&>(*node);

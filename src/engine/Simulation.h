@@ -7,7 +7,7 @@
 #include "engine/ParticlePool.h"
 
 class CEffectNode;
-class CEffectProject;
+class CEffectHost;
 class CEmitter;
 class CParticle;
 class CParticleCanvas;
@@ -23,7 +23,7 @@ public:
     // exhausting memory.
     static constexpr std::size_t MostLiveObjects = 2'000'000;
 
-    explicit CSimulation(CEffectProject& project);
+    explicit CSimulation(CEffectHost& host);
     ~CSimulation();
     CSimulation(const CSimulation&) = delete;
     CSimulation& operator=(const CSimulation&) = delete;
@@ -54,7 +54,7 @@ private:
     void AddEmitter(CParticleEffect& effect, int position);
     void RebuildStaleMasks(float t, const CRgbImage* maskImage, bool& outMasksReady, CRgbImage* scratchImage);
 
-    CEffectProject& project_;
+    CEffectHost& host_;
     std::vector<CParticle*> live_;
     // Emitters stay here until the next Prepare, even after they have left the live list, so the
     // particles they spawned can keep pointing at them.

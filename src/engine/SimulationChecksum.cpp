@@ -6,7 +6,6 @@
 #include <initializer_list>
 
 #include "engine/SpriteParticle.h"
-#include "project/EffectProject.h"
 
 namespace {
 
@@ -31,9 +30,9 @@ private:
 
 } // namespace
 
-std::string SimulationChecksum(const CEffectProject& project) {
+std::string SimulationChecksum(const std::vector<CParticle*>& liveObjects) {
     CFnv1a hash;
-    for (const CParticle* object : project.LiveObjects()) {
+    for (const CParticle* object : liveObjects) {
         // Objects past their life wait in the list for the next walk; they are not drawn.
         if (!object->IsAlive())
             continue;

@@ -34,5 +34,5 @@ const SPresetDefinition kSmoke = {
 
 } // namespace
 
-CSmokeEffect::CSmokeEffect(CEffectProject* project) : CPresetEffect(project, kSmoke) {
+CSmokeEffect::CSmokeEffect(CEffectHost* host) : CPresetEffect(host, kSmoke) {
 }

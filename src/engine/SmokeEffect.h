@@ -5,5 +5,5 @@
 // The "Smoke" preset.
 class CSmokeEffect : public CPresetEffect {
 public:
-    explicit CSmokeEffect(CEffectProject* project);
+    explicit CSmokeEffect(CEffectHost* host);
 };

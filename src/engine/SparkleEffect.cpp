@@ -35,5 +35,5 @@ const SPresetDefinition kSparkle = {
 
 } // namespace
 
-CSparkleEffect::CSparkleEffect(CEffectProject* project) : CPresetEffect(project, kSparkle) {
+CSparkleEffect::CSparkleEffect(CEffectHost* host) : CPresetEffect(host, kSparkle) {
 }

@@ -5,5 +5,5 @@
 // The "Sparkle" preset.
 class CSparkleEffect : public CPresetEffect {
 public:
-    explicit CSparkleEffect(CEffectProject* project);
+    explicit CSparkleEffect(CEffectHost* host);
 };

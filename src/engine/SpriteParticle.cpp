@@ -17,8 +17,8 @@ constexpr float kQuadDepth = -10.0f;
 
 } // namespace
 
-CSpriteParticle::CSpriteParticle(CEffectProject* project, CParticleType* type, CEmitter* owner, int seedValue)
-    : CParticle(project, type, owner, seedValue), type_(type) {
+CSpriteParticle::CSpriteParticle(CEffectHost* host, CParticleType* type, CEmitter* owner, int seedValue)
+    : CParticle(host, type, owner, seedValue), type_(type) {
 }
 
 void CSpriteParticle::Begin(float t, float x, float y, float lifeFraction) {

@@ -9,7 +9,7 @@ class CParticleType;
 class CSpriteParticle : public CParticle {
 public:
     CSpriteParticle() = default;
-    CSpriteParticle(CEffectProject* project, CParticleType* type, CEmitter* owner, int seedValue);
+    CSpriteParticle(CEffectHost* host, CParticleType* type, CEmitter* owner, int seedValue);
 
     // Starts the particle at time t at (x, y), drawing its life, start angle and base-curve seeds
     // from the generator (already seeded by the emitter). lifeFraction is the emitter's.

@@ -1,9 +1,11 @@
 #include "project/EffectProject.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
+#include "base/Archive.h"
+#include "base/FileStamp.h"
+#include "base/Paths.h"
 #include "engine/ModifiedFlag.h"
 #include "engine/ParticleEffect.h"
 #include "engine/ParticleType.h"
@@ -12,9 +14,6 @@
 #include "engine/SimulationRandom.h"
 #include "image/MovieHeader.h"
 #include "image/ScratchFolder.h"
-#include "project/Archive.h"
-#include "project/FileStamp.h"
-#include "project/Paths.h"
 #include "project/ProjectFile.h"
 #include "project/SettingsStore.h"
 
@@ -69,15 +68,6 @@ float ClampFrameRate(float frameRate) {
     return std::min(frameRate, kMaxFrameRate);
 }
 
-// Truncation toward zero that saturates instead of overflowing; not-a-number gives 0.
-int TruncateToInt(float value) {
-    if (!(std::fabs(value) < 2.0e9f))
-        return std::isnan(value)
-                   ? 0
-                   : (value < 0.0f ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max());
-    return static_cast<int>(value);
-}
-
 std::string LogoPath() {
     return JoinPath(AppFolder(), "Source/Logo.bmp");
 }
@@ -126,8 +116,7 @@ void CEffectProject::Reset() {
     effects_.clear();
     currentEffect_ = nullptr;
     effectCursor_ = 0;
-    textureNames_.clear();
-    textureCount_ = 0;
+    textures_.Clear();
 
     stageWidth_ = 300;
     stageHeight_ = 300;
@@ -581,28 +570,6 @@ void CEffectProject::SetRandomSeed(int seed) {
     StoreIfChanged(randomSeed_, seed, this, ProjectChange::Stage);
 }
 
-float CEffectProject::MaxLifeSeconds() const {
-    float longest = 0.0f;
-    for (std::size_t i = 0; i < effects_.size(); ++i) {
-        const float life = effects_[i]->MaxLife();
-        if (i == 0 || life > longest)
-            longest = life;
-    }
-    return longest;
-}
-
-int CEffectProject::MaxLifeFrames() const {
-    if (effectMode_ != EffectMode::Ending && effectMode_ != EffectMode::IntroEnding && !IsLooping())
-        return 0;
-    return TruncateToInt(MaxLifeSeconds() * frameRate_);
-}
-
-int CEffectProject::IntroEndingEndFrame() const {
-    if (effectMode_ != EffectMode::Ending && effectMode_ != EffectMode::IntroEnding && !IsLooping())
-        return 0;
-    return durationFrames_ - MaxLifeFrames() - 1;
-}
-
 void CEffectProject::PrepareSimulation() {
     simulation_->Prepare();
     currentFrame_ = -1;
@@ -1018,29 +985,19 @@ void CEffectProject::SyncPublishSizes(bool force) {
 
 // The registry is worked out anew, not stored: the project is not modified by it.
 int CEffectProject::RegisterTextures() {
-    textureNames_.clear();
-    textureCount_ = 0;
+    textures_.Clear();
     for (const auto& effect : effects_)
         effect->RegisterTextures();
     TellObservers(ProjectChange::Textures);
-    return textureCount_;
+    return textures_.Count();
 }
 
 int CEffectProject::RegisterTexture(const std::string& name, int frameCount) {
-    const int first = textureCount_;
-    textureNames_.emplace_back(name, frameCount);
-    textureCount_ += frameCount;
-    return first;
+    return textures_.Register(name, frameCount);
 }
 
 int CEffectProject::FindTexture(const std::string& name) const {
-    int first = 0;
-    for (const auto& [registered, frameCount] : textureNames_) {
-        if (EqualsNoCase(registered, name))
-            return first;
-        first += frameCount;
-    }
-    return -1;
+    return textures_.Find(name);
 }
 
 void CEffectProject::UploadTextures(const std::vector<unsigned int>& names, CParticleCanvas& canvas) {

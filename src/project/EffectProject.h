@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/EffectHost.h"
+#include "engine/TextureRegistry.h"
 #include "image/RgbImage.h"
 #include "project/ProjectObserver.h"
 #include "project/ProjectTypes.h"
@@ -38,7 +40,8 @@ struct SMovieSettings {
 // The whole document: stage, background, the effects with the current one, the effect mode and
 // the settings of every publish format, plus the texture registry of the particle types.
 // Setters clamp where a range is given, and store and set the modified flag only on a change.
-class CEffectProject {
+// The project is the host of its effects: they read its timing and flag it as modified.
+class CEffectProject : public CEffectHost {
 public:
     CEffectProject();
     ~CEffectProject();
@@ -68,7 +71,7 @@ public:
     void SetModified() { modified_ = true; }
     void ClearModified() { modified_ = false; }
     // Sets the modified flag and tells the observers what changed.
-    void NoteChange(ProjectChange change);
+    void NoteChange(ProjectChange change) override;
     // Observers are told of every change stored from now on, in the order they were added.
     void AddObserver(CProjectObserver* observer);
     void RemoveObserver(CProjectObserver* observer);
@@ -79,8 +82,8 @@ public:
     CParticleEffect* CreateEffect(int presetId);
     bool RemoveEffect(CEffectNode* effect);
     int IndexOf(const CEffectNode* effect) const;
-    CEffectNode* EffectAt(int index) const;
-    int EffectCount() const { return static_cast<int>(effects_.size()); }
+    CEffectNode* EffectAt(int index) const override;
+    int EffectCount() const override { return static_cast<int>(effects_.size()); }
     CEffectNode* FirstEffect();
     CEffectNode* NextEffect();
     void SetCurrentEffect(int index);
@@ -101,25 +104,19 @@ public:
     void SetDuration(int frames);
     int StageWidth() const { return stageWidth_; }
     int StageHeight() const { return stageHeight_; }
-    float FrameRate() const { return frameRate_; }
-    int DurationFrames() const { return durationFrames_; }
+    float FrameRate() const override { return frameRate_; }
+    int DurationFrames() const override { return durationFrames_; }
     float DurationSeconds() const { return static_cast<float>(durationFrames_) / frameRate_; }
     void SetEffectMode(EffectMode mode);
-    EffectMode GetEffectMode() const { return effectMode_; }
-    bool IsLooping() const { return effectMode_ == EffectMode::Looping; }
+    EffectMode GetEffectMode() const override { return effectMode_; }
     bool StartsWithFullEffect() const {
         return effectMode_ == EffectMode::Ending || effectMode_ == EffectMode::Looping;
     }
     void SetLoopFlag(bool loop);
     bool LoopFlag() const { return loopFlag_; }
     void SetRandomSeed(int seed);
-    int RandomSeed() const { return randomSeed_; }
+    int RandomSeed() const override { return randomSeed_; }
     int CurrentFrame() const { return currentFrame_; }
-    // The longest particle life of all effects in seconds, and in frames for the modes that need
-    // it (0 in the Intro mode); the frame where emission ends in those modes.
-    float MaxLifeSeconds() const;
-    int MaxLifeFrames() const;
-    int IntroEndingEndFrame() const;
 
     // Background.
     void SetUseBackgroundImage(bool use);
@@ -309,17 +306,14 @@ public:
     // The Ending and Looping modes start the movie full: publishing pre-builds the end of the
     // timeline first, and a return to frame 0 continues the running simulation.
     bool UsesPrebuild() const { return StartsWithFullEffect(); }
-    // Removes the live objects of an effect or particle type that is about to be deleted.
-    void DiscardSimulationOf(const CEffectNode& node);
+    void DiscardSimulationOf(const CEffectNode& node) override;
 
     // Texture registry of the particle types: one entry a texture file with its frame count.
     int RegisterTextures();
-    // Appends the entry and returns its first index.
-    int RegisterTexture(const std::string& name, int frameCount);
-    // The first index of the entry of that name (without regard to case), or -1.
-    int FindTexture(const std::string& name) const;
-    int TextureCount() const { return textureCount_; }
-    const std::vector<std::pair<std::string, int>>& TextureNames() const { return textureNames_; }
+    int RegisterTexture(const std::string& name, int frameCount) override;
+    int FindTexture(const std::string& name) const override;
+    int TextureCount() const { return textures_.Count(); }
+    const std::vector<std::pair<std::string, int>>& TextureNames() const { return textures_.Names(); }
     void UploadTextures(const std::vector<unsigned int>& names, CParticleCanvas& canvas);
 
 private:
@@ -402,8 +396,7 @@ private:
     bool modified_ = false;
     int randomSeed_ = 0;
     int currentFrame_ = -2;
-    std::vector<std::pair<std::string, int>> textureNames_;
-    int textureCount_ = 0;
+    CTextureRegistry textures_;
     std::string lastFileError_;
     std::vector<CProjectObserver*> observers_;
 };

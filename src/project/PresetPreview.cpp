@@ -1,8 +1,8 @@
 #include "project/PresetPreview.h"
 
+#include "base/Paths.h"
 #include "engine/ParticleEffect.h"
 #include "project/EffectProject.h"
-#include "project/Paths.h"
 
 namespace {
 

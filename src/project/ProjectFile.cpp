@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "project/Paths.h"
+#include "base/Paths.h"
 
 namespace {
 

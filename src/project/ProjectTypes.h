@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/EffectMode.h"
+
 // The enumerations of the project; all are stored as 32-bit integers, and values read from a file
 // are kept as they are, known or not.
 
@@ -16,8 +18,6 @@ enum class PublishFormat : std::int32_t {
     Mp4 = 6,
     Mov = 7,
 };
-
-enum class EffectMode : std::int32_t { Intro = 0, Ending = 1, IntroEnding = 2, Looping = 3 };
 
 enum class PublishBackground : std::int32_t { FlatColor = 0, Workspace = 1, Transparent = 2 };
 

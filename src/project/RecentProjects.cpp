@@ -1,6 +1,6 @@
 #include "project/RecentProjects.h"
 
-#include "project/Paths.h"
+#include "base/Paths.h"
 
 namespace {
 const char* const RecentSection = "RecentProject";

@@ -1,6 +1,6 @@
 #include "project/SettingsStore.h"
 
-#include "project/Paths.h"
+#include "base/Paths.h"
 
 #include <cerrno>
 #include <cstdlib>

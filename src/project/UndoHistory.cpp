@@ -1,6 +1,6 @@
 #include "project/UndoHistory.h"
 
-#include "project/Archive.h"
+#include "base/Archive.h"
 #include "project/EffectProject.h"
 
 CUndoHistory::CUndoHistory(CEffectProject& project) : project_(project) {

@@ -1,6 +1,6 @@
 #include "publish/ImageSequenceWriter.h"
 
-#include "project/Paths.h"
+#include "base/Paths.h"
 
 #include <cerrno>
 #include <cstring>

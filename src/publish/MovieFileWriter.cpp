@@ -1,6 +1,6 @@
 #include "publish/MovieFileWriter.h"
 
-#include "project/Paths.h"
+#include "base/Paths.h"
 #include "publish/HtmlPage.h"
 
 extern "C" {

@@ -1,6 +1,6 @@
 #include "publish/OpenResult.h"
 
-#include "project/Paths.h"
+#include "base/Paths.h"
 
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
 #include "publish/OutputFormats.h"
 
+#include "base/Paths.h"
 #include "project/EffectProject.h"
-#include "project/Paths.h"
 #include "publish/AviCodecs.h"
 #include "publish/AviFrameSink.h"
 #include "publish/GifAnimationWriter.h"

@@ -1,7 +1,7 @@
 #include "publish/PublishJob.h"
 
+#include "base/Paths.h"
 #include "project/EffectProject.h"
-#include "project/Paths.h"
 #include "publish/FrameWriterThread.h"
 #include "publish/OutputFormats.h"
 #include "publish/PublishFrameSource.h"

@@ -1,6 +1,6 @@
 #include "publish/VideoFrameSink.h"
 
-#include "project/Paths.h"
+#include "base/Paths.h"
 #include "publish/HtmlPage.h"
 
 bool CVideoFrameSink::Open() {

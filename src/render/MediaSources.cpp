@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
+#include "base/Paths.h"
 #include "engine/ParticleEffect.h"
 #include "engine/ParticleType.h"
 #include "image/MovieHeader.h"
 #include "image/ScratchFolder.h"
 #include "project/EffectProject.h"
-#include "project/Paths.h"
 #include "render/PictureSource.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <QProcess>
 #include <QtTest>
 
+#include "base/Paths.h"
 #include "project/EffectProject.h"
-#include "project/Paths.h"
 #include "support/TempFolder.h"
 
 namespace {

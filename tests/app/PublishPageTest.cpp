@@ -20,7 +20,7 @@
 #include "app/FormatPage.h"
 #include "app/PublishPage.h"
 #include "app/VideoFormatPage.h"
-#include "project/Paths.h"
+#include "base/Paths.h"
 #include "publish/AviCodecs.h"
 #include "publish/Vp6Codec.h"
 #include "support/TempFolder.h"

@@ -8,9 +8,9 @@
 #include "TestDocumentHost.h"
 #include "app/PresetGallery.h"
 #include "app/SelectEffectPage.h"
+#include "base/Paths.h"
 #include "engine/ParticleEffect.h"
 #include "engine/PresetFactory.h"
-#include "project/Paths.h"
 
 class CSelectEffectPageTest : public QObject {
     Q_OBJECT

@@ -9,7 +9,7 @@
 #include "ScriptedPrompts.h"
 #include "TestDocumentHost.h"
 #include "app/WorkspacePage.h"
-#include "project/Paths.h"
+#include "base/Paths.h"
 
 class CWorkspacePageTest : public QObject {
     Q_OBJECT

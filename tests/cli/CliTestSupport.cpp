@@ -1,6 +1,6 @@
 #include "cli/CliTestSupport.h"
 
-#include "project/Paths.h"
+#include "base/Paths.h"
 
 ProcessResult RunCli(const std::vector<std::string>& arguments) {
     std::vector<std::string> command{JoinPath(AppFolder(), "vantorix-cli")};

@@ -1,5 +1,5 @@
+#include "base/Paths.h"
 #include "cli/CliTestSupport.h"
-#include "project/Paths.h"
 #include "render/SwfPlayer.h"
 #include "support/FileContents.h"
 #include "support/ImageTestSupport.h"

@@ -1,7 +1,7 @@
 #include "SimulationTestSupport.h"
+#include "TestEffectHost.h"
 #include "engine/EmitterMaskBuilder.h"
 #include "engine/ParticleEffect.h"
-#include "project/EffectProject.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -137,7 +137,7 @@ TEST(EmitterMaskTest, AnimatedMaskPictureKeepsItsFrameCountWhenFitted) {
     CTempFolder folder;
     const std::string path = folder.File("wide.gif");
     ASSERT_TRUE(WriteFlatGif(path, 300, 10, 3, 7));
-    CEffectProject project;
+    CTestEffectHost project;
     CParticleEffect effect(&project);
     ASSERT_TRUE(effect.SetMaskImage(path));
     EXPECT_EQ(effect.MaskWidth(), 256);

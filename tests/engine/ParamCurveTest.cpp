@@ -1,6 +1,6 @@
 #include "engine/ParamCurve.h"
-#include "project/Archive.h"
-#include "project/EffectProject.h"
+#include "TestEffectHost.h"
+#include "base/Archive.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +102,7 @@ TEST(ParamCurveTest, MaxRandomValueTakesTheLargestCandidate) {
 }
 
 TEST(ParamCurveTest, SingleKeyComparisonAndModifiedFlag) {
-    CEffectProject project;
+    CTestEffectHost project;
     CParamCurve curve(&project);
     curve.AddKey(std::make_unique<CParamKey>(&project, 0.0f, 2.5f));
     EXPECT_TRUE(curve.IsSingleKeyEqualTo(CParamKey(nullptr, 0.0f, 2.5f)));

@@ -1,9 +1,9 @@
 #include "SimulationTestSupport.h"
+#include "TestEffectHost.h"
 #include "engine/ParticleCanvas.h"
 #include "engine/ParticleEffect.h"
 #include "engine/ParticleType.h"
 #include "engine/SpriteParticle.h"
-#include "project/EffectProject.h"
 #include "support/TempFolder.h"
 
 #include <algorithm>
@@ -62,7 +62,7 @@ protected:
     }
 
     CTempFolder folder;
-    CEffectProject project;
+    CTestEffectHost project;
     CParticleEffect* effect;
     CParticleType* type;
     CRecordingCanvas canvas;

@@ -1,6 +1,6 @@
 #include "engine/ParticleEffect.h"
+#include "TestEffectHost.h"
 #include "engine/ParticleType.h"
-#include "project/EffectProject.h"
 #include "support/TempFolder.h"
 
 #include <cmath>
@@ -19,7 +19,7 @@ public:
 
 class ParticleEffectTest : public ::testing::Test {
 protected:
-    CEffectProject project; // 120 frames at 20 fps: 6 s
+    CTestEffectHost project; // 120 frames at 20 fps: 6 s
     CCountingEffect effect{&project};
 };
 
@@ -142,7 +142,7 @@ std::string WritePicture(const CTempFolder& folder, int width, int height,
 
 TEST(MaskImageTest, PictureIsFittedAndKeyedByItsMostFrequentColour) {
     CTempFolder folder;
-    CEffectProject project;
+    CTestEffectHost project;
     CParticleEffect effect(&project);
     // 40 background pixels beyond the corner are ignored; 7 green reach 7 before 7 red do.
     const ColorRef green = MakeColorRef(0, 200, 0);
@@ -166,7 +166,7 @@ TEST(MaskImageTest, PictureIsFittedAndKeyedByItsMostFrequentColour) {
 }
 
 TEST(MaskImageTest, UnreadableSourceKeepsTheSettingsButNotThePath) {
-    CEffectProject project;
+    CTestEffectHost project;
     CParticleEffect effect(&project);
     effect.BirthCache().Allocate(10);
     EXPECT_FALSE(effect.SetMaskImage("/nonexistent/mask.png"));

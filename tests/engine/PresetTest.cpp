@@ -1,8 +1,8 @@
+#include "TestEffectHost.h"
+#include "base/Paths.h"
 #include "engine/ParticleType.h"
 #include "engine/PresetEffect.h"
 #include "engine/PresetFactory.h"
-#include "project/EffectProject.h"
-#include "project/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ protected:
         return *curve.KeyAt(0);
     }
 
-    CEffectProject project;
+    CTestEffectHost project;
 };
 
 TEST_F(PresetTest, EveryIdBuildsItsClassWithItsTextures) {

@@ -1,10 +1,10 @@
 #include "SimulationTestSupport.h"
+#include "TestEffectHost.h"
 #include "engine/Emitter.h"
 #include "engine/ParticleEffect.h"
 #include "engine/ParticleType.h"
 #include "engine/SimulationChecksum.h"
 #include "engine/SpriteParticle.h"
-#include "project/EffectProject.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -16,7 +16,7 @@ class SimulationTest : public ::testing::Test {
 protected:
     SimulationTest() { AddPlainEffect(project, 30.0f); }
 
-    CEffectProject project; // 120 frames at 20 fps, Looping
+    CTestEffectHost project; // 120 frames at 20 fps, Looping
     CRgbImage source = PictureWithWhiteBlock(40, 30, 10, 5, 20, 20);
 };
 
@@ -29,7 +29,7 @@ TEST_F(SimulationTest, SameFramesAfterAResetAndInAnotherProject) {
     EXPECT_EQ(SimulateFrames(project, 0, 10, &source), first);
 
     // Another project has another seed of its own; the particles do not depend on it.
-    CEffectProject other;
+    CTestEffectHost other;
     AddPlainEffect(other, 30.0f);
     other.SetRandomSeed(project.RandomSeed() + 1234);
     other.PrepareSimulation();
@@ -99,7 +99,7 @@ TEST_F(SimulationTest, BirthsPerEmissionPointFollowTheExpectedCount) {
         {44.0f, 800, 800}, // K = 1, 1.9, 2.2
     };
     for (const Case& c : cases) {
-        CEffectProject fresh;
+        CTestEffectHost fresh;
         AddPlainEffect(fresh, c.birthRate);
         fresh.PrepareSimulation();
         SimulateFrames(fresh, 0, 0, &source);
@@ -193,23 +193,20 @@ TEST(SimulationEdgeTest, UnusualProjectsSimulate) {
     struct Case {
         const char* name;
         int presetId;
-        int stage;
         float frameRate;
         int frames;
         int pictureSize;
     } cases[] = {
-        {"effect without particle types", 0, 300, 20.0f, 120, 40},
-        {"slowest frame rate, one frame", 1, 10, 1.0f, 1, 10},
-        {"fastest frame rate", 1, 300, 100.0f, 200, 40},
-        {"empty picture", 1, 300, 20.0f, 120, 0},
-        {"one pixel", 1, 300, 20.0f, 120, 1},
-        {"largest stage", 1, 5000, 20.0f, 120, 5000},
+        {"effect without particle types", 0, 20.0f, 120, 40},
+        {"slowest frame rate, one frame", 1, 1.0f, 1, 10},
+        {"fastest frame rate", 1, 100.0f, 200, 40},
+        {"empty picture", 1, 20.0f, 120, 0},
+        {"one pixel", 1, 20.0f, 120, 1},
+        {"largest stage", 1, 20.0f, 120, 5000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CEffectProject project;
-        project.SetStageWidth(c.stage);
-        project.SetStageHeight(c.stage);
+        CTestEffectHost project;
         project.SetFrameRate(c.frameRate);
         project.SetDuration(c.frames);
         project.CreateEffect(c.presetId);
@@ -227,7 +224,7 @@ TEST(SimulationEdgeTest, UnusualProjectsSimulate) {
 }
 
 TEST(SimulationEdgeTest, ATypeWithoutKeysLivesOneUpdate) {
-    CEffectProject project;
+    CTestEffectHost project;
     CParticleEffect* effect = AddPlainEffect(project, 20.0f);
     PlainType(*effect)->ResetCurves();
     SetConstant(PlainType(*effect)->Curve(NodeCurve::BirthRateCurve), 20.0f);
@@ -242,9 +239,7 @@ TEST(SimulationEdgeTest, ATypeWithoutKeysLivesOneUpdate) {
 // Any change to the simulation's arithmetic or order of draws changes this value. Update it only
 // for a deliberate change of behaviour.
 TEST(SimulationGoldenTest, FireOverFortyFrames) {
-    CEffectProject project;
-    project.SetStageWidth(120);
-    project.SetStageHeight(90);
+    CTestEffectHost project;
     project.CreateEffect(1);
     const CRgbImage picture = PictureWithWhiteBlock(120, 90, 30, 20, 50, 40);
     project.PrepareSimulation();

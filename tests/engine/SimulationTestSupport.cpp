@@ -4,11 +4,11 @@
 #include <gif_lib.h>
 #include <memory>
 
+#include "TestEffectHost.h"
 #include "engine/ParamCurve.h"
 #include "engine/ParticleEffect.h"
 #include "engine/ParticleType.h"
 #include "engine/SimulationChecksum.h"
-#include "project/EffectProject.h"
 
 CRgbImage PictureWithWhiteBlock(int width, int height, int left, int top, int blockWidth, int blockHeight) {
     CRgbImage picture;
@@ -33,7 +33,7 @@ void SetAbsoluteRange(CParamCurve& curve, float low, float high) {
     curve.AddKey(std::make_unique<CParamKey>(nullptr, 0.0f, 0.0f, low, high));
 }
 
-CParticleEffect* AddPlainEffect(CEffectProject& project, float birthRate) {
+CParticleEffect* AddPlainEffect(CTestEffectHost& project, float birthRate) {
     CParticleEffect* effect = project.CreateEffect(0);
     effect->SetAreaKind(1);
     effect->SetFillArea(true);
@@ -58,12 +58,12 @@ CParticleType* PlainType(CParticleEffect& effect) {
     return effect.ParticleTypeAt(0);
 }
 
-std::vector<std::string> SimulateFrames(CEffectProject& project, int from, int to, const CRgbImage* source) {
+std::vector<std::string> SimulateFrames(CTestEffectHost& project, int from, int to, const CRgbImage* source) {
     std::vector<std::string> checksums;
     bool masksReady = false;
     for (int frame = from; frame <= to; ++frame) {
         project.SimulateFrame(frame, source, masksReady, nullptr);
-        checksums.push_back(SimulationChecksum(project));
+        checksums.push_back(SimulationChecksum(project.LiveObjects()));
     }
     return checksums;
 }

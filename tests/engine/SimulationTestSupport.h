@@ -5,7 +5,7 @@
 
 #include "image/RgbImage.h"
 
-class CEffectProject;
+class CTestEffectHost;
 class CParamCurve;
 class CParticleEffect;
 class CParticleType;
@@ -22,11 +22,11 @@ void SetAbsoluteRange(CParamCurve& curve, float low, float high);
 // An effect without preset that emits on every pixel of the white area (fill area, one pixel per
 // emission point) with one particle type: the given birth rate per second, a life of one second,
 // speed 10 in a random direction, size 4 and a turn of 90 degrees per second.
-CParticleEffect* AddPlainEffect(CEffectProject& project, float birthRate);
+CParticleEffect* AddPlainEffect(CTestEffectHost& project, float birthRate);
 CParticleType* PlainType(CParticleEffect& effect);
 
 // Simulates frames from..to with the picture as mask source; the checksum after each frame.
-std::vector<std::string> SimulateFrames(CEffectProject& project, int from, int to, const CRgbImage* source);
+std::vector<std::string> SimulateFrames(CTestEffectHost& project, int from, int to, const CRgbImage* source);
 
 // A GIF of frameCount frames, filled in turn with black and white, each shown delay hundredths of
 // a second.

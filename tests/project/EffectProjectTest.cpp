@@ -1,8 +1,8 @@
 #include "project/EffectProject.h"
+#include "base/Paths.h"
 #include "engine/ParticleEffect.h"
 #include "engine/ParticleType.h"
 #include "engine/PresetFactory.h"
-#include "project/Paths.h"
 #include "support/TempFolder.h"
 
 #include <cmath>

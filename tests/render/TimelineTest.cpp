@@ -110,7 +110,7 @@ TEST_F(TimelineTest, APublishedLoopIsSeamlessAndRepeatable) {
     std::string endOfPrebuild;
     timeline.SetPrebuildProgress([&](float fraction) {
         fractions.push_back(fraction);
-        endOfPrebuild = SimulationChecksum(project);
+        endOfPrebuild = SimulationChecksum(project.LiveObjects());
     });
     std::vector<std::string> runs[2];
     for (std::vector<std::string>& run : runs) {
@@ -118,7 +118,7 @@ TEST_F(TimelineTest, APublishedLoopIsSeamlessAndRepeatable) {
         timeline.StartPublishing();
         for (int frame = 0; frame < 100; ++frame) {
             timeline.PublishFrame(frame);
-            run.push_back(SimulationChecksum(project));
+            run.push_back(SimulationChecksum(project.LiveObjects()));
         }
         ASSERT_EQ(static_cast<int>(fractions.size()), 100 - start);
         EXPECT_EQ(fractions.front(), 0.0f);
@@ -155,7 +155,7 @@ TEST(TimelineLoopTest, EveryPresetContinuesThePrebuildAtFrameZeroOnce) {
                                     static_cast<float>(steps) / project.FrameRate(), 1e-4f);
                     }
                     pass.push_back(std::to_string(project.LiveObjectCount()) + " " +
-                                   SimulationChecksum(project));
+                                   SimulationChecksum(project.LiveObjects()));
                 }
             if (mode == EffectMode::Looping) {
                 EXPECT_EQ(passes[0], passes[1]);

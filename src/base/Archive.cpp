@@ -1,4 +1,4 @@
-#include "project/Archive.h"
+#include "base/Archive.h"
 
 #include <cstring>
 #include <limits>

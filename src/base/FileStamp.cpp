@@ -1,4 +1,4 @@
-#include "project/FileStamp.h"
+#include "base/FileStamp.h"
 
 #include <ctime>
 #include <sys/stat.h>

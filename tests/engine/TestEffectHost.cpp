@@ -1,0 +1,76 @@
+#include "TestEffectHost.h"
+
+#include <algorithm>
+
+#include "engine/ParticleEffect.h"
+#include "engine/PresetFactory.h"
+#include "engine/SimulationRandom.h"
+
+// A new project draws its seed from the generator; so does this host, so that the generator's
+// state after it is made is the same.
+CTestEffectHost::CTestEffectHost() : randomSeed_(DrawRandom()) {
+}
+
+CTestEffectHost::~CTestEffectHost() = default;
+
+CEffectNode* CTestEffectHost::EffectAt(int index) const {
+    return index >= 0 && index < EffectCount() ? effects_[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+void CTestEffectHost::NoteChange(ProjectChange /*change*/) {
+    modified_ = true;
+}
+
+void CTestEffectHost::DiscardSimulationOf(const CEffectNode& node) {
+    simulation_.DiscardObjectsOf(node);
+}
+
+int CTestEffectHost::RegisterTexture(const std::string& name, int frameCount) {
+    return textures_.Register(name, frameCount);
+}
+
+CParticleEffect* CTestEffectHost::CreateEffect(int presetId) {
+    std::unique_ptr<CParticleEffect> effect = CreatePresetEffect(presetId, this);
+    CParticleEffect* created = effect.get();
+    if (effect)
+        effects_.push_back(std::move(effect));
+    return created;
+}
+
+void CTestEffectHost::RemoveEffect(CEffectNode* effect) {
+    const auto found = std::find_if(effects_.begin(), effects_.end(),
+                                    [effect](const auto& owned) { return owned.get() == effect; });
+    if (found == effects_.end())
+        return;
+    simulation_.DiscardObjectsOf(*effect);
+    effects_.erase(found);
+    NoteChange(ProjectChange::EffectParameters);
+}
+
+void CTestEffectHost::PrepareSimulation() {
+    simulation_.Prepare();
+    currentFrame_ = -1;
+}
+
+void CTestEffectHost::SimulateFrame(int frame, const CRgbImage* maskImage, bool& outMasksReady,
+                                    CRgbImage* scratchImage) {
+    currentFrame_ = frame;
+    simulation_.SimulateFrame(frame, maskImage, outMasksReady, scratchImage);
+}
+
+void CTestEffectHost::DrawParticles(CParticleCanvas& canvas, float originX, float originY, float scaleX,
+                                    float scaleY) {
+    simulation_.Draw(canvas, originX, originY, scaleX, scaleY);
+}
+
+int CTestEffectHost::RegisterTextures() {
+    textures_.Clear();
+    for (const auto& effect : effects_)
+        effect->RegisterTextures();
+    return textures_.Count();
+}
+
+void CTestEffectHost::UploadTextures(const std::vector<unsigned int>& names, CParticleCanvas& canvas) {
+    for (const auto& effect : effects_)
+        effect->UploadTextures(names, canvas);
+}
