@@ -66,11 +66,11 @@ void Configure(CEffectProject& project, PublishFormat format, int frames, const 
     project.SetOutputFolder(folder + "/frames");
     project.SetOutputPath(folder + "/ours");
     project.SetMovieName("bench");
-    project.SetImageBackground(PublishBackground::Workspace);
-    project.SetGifBackground(PublishBackground::Workspace);
-    if (CEffectProject::IsMovieFormat(format)) {
-        project.SetMovieBackground(format, PublishBackground::Workspace);
-        project.SetMovieQuality(format, Quality);
+    project.SetFormatBackground(PublishFormat::ImageFiles, PublishBackground::Workspace);
+    project.SetFormatBackground(PublishFormat::GifAnimation, PublishBackground::Workspace);
+    if (IsMovieFormat(format)) {
+        project.SetFormatBackground(format, PublishBackground::Workspace);
+        project.SetFormatQuality(format, Quality);
     }
 }
 

@@ -61,21 +61,22 @@ void Configure(CEffectProject& project, const SCase& c, int width, int height, i
     if (withMovieBackground) {
         project.SetUseBackgroundImage(true);
         project.SetBackgroundPath(movieBackground);
-        project.SetImageBackground(PublishBackground::Workspace); // the background is drawn
+        project.SetFormatBackground(PublishFormat::ImageFiles,
+                                    PublishBackground::Workspace); // the background is drawn
     }
     project.SetPublishFormat(c.format);
     project.SetOutputFolder(folder + "/frames");
     project.SetOutputPath(folder + "/movie");
     project.SetMovieName("bench");
     project.SetAviCodec(c.codec);
-    project.SetAviUseProjectSize(false);
-    project.SetAviKeepAspect(false);
-    project.SetAviWidth(width);
-    project.SetAviHeight(height);
-    project.SetImageUseProjectSize(false);
-    project.SetImageKeepAspect(false);
-    project.SetImageWidth(width);
-    project.SetImageHeight(height);
+    project.SetFormatUseProjectSize(PublishFormat::Avi, false);
+    project.SetFormatKeepAspect(PublishFormat::Avi, false);
+    project.SetFormatWidth(PublishFormat::Avi, width);
+    project.SetFormatHeight(PublishFormat::Avi, height);
+    project.SetFormatUseProjectSize(PublishFormat::ImageFiles, false);
+    project.SetFormatKeepAspect(PublishFormat::ImageFiles, false);
+    project.SetFormatWidth(PublishFormat::ImageFiles, width);
+    project.SetFormatHeight(PublishFormat::ImageFiles, height);
 }
 
 const char* NameOf(FrameRenderer drawing) {

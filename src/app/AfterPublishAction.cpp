@@ -24,17 +24,18 @@ std::string FirstPicturePath(const CEffectProject& project) {
     CImageSequenceWriter::SSettings settings;
     settings.folder = project.OutputFolder();
     settings.name = project.MovieName();
-    settings.format = static_cast<int>(project.GetImageFormat());
+    settings.format = static_cast<int>(project.PublishSettings().Image().imageFormat);
     return CImageSequenceWriter(settings).FramePath(0);
 }
 
 // Whether the run wrote a web page beside the movie, which then is what a preview opens.
 bool WritesWebPage(const CEffectProject& project, PublishFormat format) {
+    const bool asked = project.PublishSettings().Video(format).createHtml;
     if (format == PublishFormat::Swf) {
-        return project.SwfCreateHtml();
+        return asked;
     }
     const SMovieFormat* movie = FindMovieFormat(format);
-    return movie != nullptr && movie->mimeType != nullptr && project.MovieSettings(format).createHtml;
+    return movie != nullptr && movie->mimeType != nullptr && asked;
 }
 
 std::string PreviewPath(const CEffectProject& project, const SOutputFormat& format) {

@@ -37,21 +37,21 @@ CAviFormatPage::CAviFormatPage(CDocumentHost& host, CUserPrompts& prompts, CPubl
 }
 
 void CAviFormatPage::UpdateFormatControls() {
-    codec_->setText(QString::fromStdString(CodecDisplayName(Project().AviCodec())));
+    codec_->setText(QString::fromStdString(CodecDisplayName(Project().PublishSettings().Avi().codec)));
 }
 
 void CAviFormatPage::ChangeCodec() {
     CEffectProject& project = Project();
-    const SAviCodecChoice current{project.AviCodec(), project.AviQuality(), project.AviKeyFrameRate(),
-                                  project.AviDataRate()};
+    const SAviSettings& avi = project.PublishSettings().Avi();
+    const SAviCodecChoice current{avi.codec, avi.quality, avi.keyFrameRate, avi.dataRate};
     const std::optional<SAviCodecChoice> chosen = PublishPrompts().ChooseAviCodec(current);
     if (chosen) {
-        const bool transparent = project.AviBackground() == PublishBackground::Transparent;
+        const bool transparent = avi.background == PublishBackground::Transparent;
         const DibHeader input =
             MakeDibHeader(project.PublishWidth(), project.PublishHeight(), transparent ? 32 : 24);
         if (IsCodecCompatible(chosen->fourcc, input)) {
             project.SetAviCodec(chosen->fourcc);
-            project.SetAviQuality(chosen->quality);
+            project.SetFormatQuality(PublishFormat::Avi, chosen->quality);
             project.SetAviKeyFrameRate(chosen->keyFrameRate);
             project.SetAviDataRate(chosen->dataRate);
         } else {

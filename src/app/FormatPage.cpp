@@ -17,37 +17,9 @@
 #include "project/EffectProject.h"
 #include "publish/OutputFormats.h"
 
-// How the page reaches the size and background settings of its format in the project.
-struct SFormatSizeAccess {
-    PublishFormat format;
-    const SPublishSize& (CEffectProject::*size)() const;
-    void (CEffectProject::*setUseProjectSize)(bool);
-    void (CEffectProject::*setKeepAspect)(bool);
-    void (CEffectProject::*setWidth)(int);
-    void (CEffectProject::*setHeight)(int);
-    void (CEffectProject::*setBackground)(PublishBackground);
-};
-
 namespace {
 
-const SFormatSizeAccess kSizeAccess[] = {
-    {PublishFormat::Avi, &CEffectProject::AviSize, &CEffectProject::SetAviUseProjectSize,
-     &CEffectProject::SetAviKeepAspect, &CEffectProject::SetAviWidth, &CEffectProject::SetAviHeight,
-     &CEffectProject::SetAviBackground},
-    {PublishFormat::Swf, &CEffectProject::SwfSize, &CEffectProject::SetSwfUseProjectSize,
-     &CEffectProject::SetSwfKeepAspect, &CEffectProject::SetSwfWidth, &CEffectProject::SetSwfHeight,
-     &CEffectProject::SetSwfBackground},
-    {PublishFormat::Flv, &CEffectProject::FlvSize, &CEffectProject::SetFlvUseProjectSize,
-     &CEffectProject::SetFlvKeepAspect, &CEffectProject::SetFlvWidth, &CEffectProject::SetFlvHeight,
-     &CEffectProject::SetFlvBackground},
-    {PublishFormat::ImageFiles, &CEffectProject::ImageSize, &CEffectProject::SetImageUseProjectSize,
-     &CEffectProject::SetImageKeepAspect, &CEffectProject::SetImageWidth, &CEffectProject::SetImageHeight,
-     &CEffectProject::SetImageBackground},
-    {PublishFormat::GifAnimation, &CEffectProject::GifSize, &CEffectProject::SetGifUseProjectSize,
-     &CEffectProject::SetGifKeepAspect, &CEffectProject::SetGifWidth, &CEffectProject::SetGifHeight,
-     &CEffectProject::SetGifBackground},
-};
-
+const QStringList kQualityTexts = {"Best", "Very Good", "Good", "Normal", "Average", "Poor"};
 const char* const kBackgroundTexts[] = {"Flat color", "Workspace", "Transparent"};
 // In the order of AlphaMode.
 const char* const kAlphaTexts[] = {"Classic (as older versions wrote it)", "Straight", "Premultiplied"};
@@ -57,15 +29,6 @@ constexpr int kLastColumn = 4;
 constexpr int kOutputRow = 20;
 // Wider than the project's limits, so that a size typed past them shows the value it was clamped to.
 constexpr int kLargestTypedSize = 99999;
-
-const SFormatSizeAccess* SizeAccessOf(PublishFormat format) {
-    for (const SFormatSizeAccess& access : kSizeAccess) {
-        if (access.format == format) {
-            return &access;
-        }
-    }
-    return nullptr;
-}
 
 void ShowValue(QSpinBox* field, int value) {
     const QSignalBlocker block(field);
@@ -98,16 +61,13 @@ QString FileFilterOf(const SOutputFormat& format) {
 CFormatPage::CFormatPage(CDocumentHost& host, CUserPrompts& prompts, CPublishPrompts& publishPrompts,
                          const SOutputFormat& format, QWidget* parent)
     : CWorkflowPage(host, QString(format.name).toUpper(), parent), prompts_(prompts),
-      publishPrompts_(publishPrompts), format_(format), size_(SizeAccessOf(format.format)),
-      movie_(CEffectProject::IsMovieFormat(format.format)) {
+      publishPrompts_(publishPrompts), format_(format) {
     grid_ = new QGridLayout(this);
     grid_->setContentsMargins(0, 0, 0, 0);
     grid_->setColumnStretch(kLastColumn, 1);
     grid_->setRowStretch(kOutputRow + 1, 1);
-    if (HasSizeRows()) {
-        CreateSizeRows();
-        ConnectSizeControls();
-    }
+    CreateSizeRows();
+    ConnectSizeControls();
     CreateOutputRow();
 }
 
@@ -207,8 +167,18 @@ QComboBox* CFormatPage::ChoiceCombo(const QStringList& entries, const std::funct
     return combo;
 }
 
-QStringList CFormatPage::QualityTexts() {
-    return {"Best", "Very Good", "Good", "Normal", "Average", "Poor"};
+void CFormatPage::AddQualityRow() {
+    quality_ =
+        ChoiceCombo(kQualityTexts, [this](int level) { Project().SetFormatQuality(format_.format, level); });
+    AddRow("Quality", quality_);
+}
+
+void CFormatPage::AddCreateHtmlRow() {
+    createHtml_ = ToggleBox("Create HTML file", [this] {
+        const bool create = Project().PublishSettings().Video(format_.format).createHtml;
+        Project().SetFormatCreateHtml(format_.format, !create);
+    });
+    AddRow(createHtml_);
 }
 
 QCheckBox* CFormatPage::ToggleBox(const QString& text, const std::function<void()>& toggle) {
@@ -229,9 +199,7 @@ void CFormatPage::Apply() {
     if (!IsActive()) {
         return;
     }
-    if (HasSizeRows()) {
-        ApplySize();
-    }
+    ApplySize();
     ApplyFormatControls();
     Host().Refresh();
 }
@@ -241,12 +209,10 @@ void CFormatPage::ApplySize() {
     const SPublishSize& size = SizeSettings();
     if (!size.useProjectSize) {
         if (width_->value() != shownWidth_) {
-            movie_ ? project.SetMovieWidth(format_.format, width_->value())
-                   : (project.*size_->setWidth)(width_->value());
+            project.SetFormatWidth(format_.format, width_->value());
         }
         if (!size.keepAspect && height_->value() != shownHeight_) {
-            movie_ ? project.SetMovieHeight(format_.format, height_->value())
-                   : (project.*size_->setHeight)(height_->value());
+            project.SetFormatHeight(format_.format, height_->value());
         }
     }
     if (project.FormatBackground(format_.format) == PublishBackground::FlatColor) {
@@ -258,9 +224,8 @@ void CFormatPage::UpdateControls() {
     if (!IsActive()) {
         return;
     }
-    if (HasSizeRows()) {
-        UpdateSizeControls();
-    }
+    UpdateSizeControls();
+    UpdateVideoRows();
     output_->setText(OutputText());
     UpdateFormatControls();
 }
@@ -291,26 +256,30 @@ void CFormatPage::UpdateSizeControls() {
     alphaLabel_->setVisible(background == PublishBackground::Transparent);
 }
 
+void CFormatPage::UpdateVideoRows() {
+    const SVideoSettings& video = Project().PublishSettings().Video(format_.format);
+    if (quality_ != nullptr) {
+        quality_->setCurrentIndex(video.quality);
+    }
+    if (createHtml_ != nullptr) {
+        createHtml_->setChecked(video.createHtml);
+    }
+}
+
 const SPublishSize& CFormatPage::SizeSettings() const {
-    return movie_ ? Project().MovieSettings(format_.format).size : (Project().*size_->size)();
+    return Project().FormatSettings(format_.format)->size;
 }
 
 void CFormatPage::ToggleUseProjectSize() {
-    CEffectProject& project = Project();
-    const bool use = !SizeSettings().useProjectSize;
-    movie_ ? project.SetMovieUseProjectSize(format_.format, use) : (project.*size_->setUseProjectSize)(use);
+    Project().SetFormatUseProjectSize(format_.format, !SizeSettings().useProjectSize);
 }
 
 void CFormatPage::ToggleKeepAspect() {
-    CEffectProject& project = Project();
-    const bool keep = !SizeSettings().keepAspect;
-    movie_ ? project.SetMovieKeepAspect(format_.format, keep) : (project.*size_->setKeepAspect)(keep);
+    Project().SetFormatKeepAspect(format_.format, !SizeSettings().keepAspect);
 }
 
 void CFormatPage::StoreBackground(int index) {
-    const auto background = static_cast<PublishBackground>(index);
-    movie_ ? Project().SetMovieBackground(format_.format, background)
-           : (Project().*size_->setBackground)(background);
+    Project().SetFormatBackground(format_.format, static_cast<PublishBackground>(index));
 }
 
 QString CFormatPage::OutputText() const {

@@ -14,7 +14,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
-struct SFormatSizeAccess;
 struct SPublishSize;
 struct SOutputFormat;
 
@@ -42,8 +41,10 @@ protected:
     void AddRow(QWidget* control);
     // A combo of fixed entries whose choice runs store with its index, then refreshes the page.
     QComboBox* ChoiceCombo(const QStringList& entries, const std::function<void(int)>& store);
-    // The six quality levels, best first, as the SWF, FLV and movie pages offer them.
-    static QStringList QualityTexts();
+    // The quality levels, best first, of SWF, FLV and the movie formats, and the "Create HTML
+    // file" row of the formats that write a web page beside the movie.
+    void AddQualityRow();
+    void AddCreateHtmlRow();
     // A check box that runs toggle, then refreshes the page.
     QCheckBox* ToggleBox(const QString& text, const std::function<void()>& toggle);
     // Called while the page is active: the format's own controls.
@@ -57,9 +58,8 @@ private:
     void CreateOutputRow();
     void ConnectSizeControls();
     void UpdateSizeControls();
+    void UpdateVideoRows();
     void ApplySize();
-    // The movie formats keep their settings apart, reached by the format.
-    bool HasSizeRows() const { return size_ != nullptr || movie_; }
     const SPublishSize& SizeSettings() const;
     void ToggleUseProjectSize();
     void ToggleKeepAspect();
@@ -71,8 +71,6 @@ private:
     CUserPrompts& prompts_;
     CPublishPrompts& publishPrompts_;
     const SOutputFormat& format_;
-    const SFormatSizeAccess* size_;
-    bool movie_;
     // One grid, so that every row's label and field line up: the size rows, then the format's
     // rows from nextRow_, then the output row at the bottom.
     QGridLayout* grid_ = nullptr;
@@ -88,6 +86,8 @@ private:
     CColorSwatch* flatColour_ = nullptr;
     QComboBox* alpha_ = nullptr;
     QLabel* alphaLabel_ = nullptr;
+    QComboBox* quality_ = nullptr;
+    QCheckBox* createHtml_ = nullptr;
     QLineEdit* output_ = nullptr;
     QPushButton* browse_ = nullptr;
 };

@@ -29,5 +29,5 @@ CGifFormatPage::CGifFormatPage(CDocumentHost& host, CUserPrompts& prompts, CPubl
 }
 
 void CGifFormatPage::UpdateFormatControls() {
-    colours_->setCurrentIndex(Project().GifColorBits() - kSmallestColourBits);
+    colours_->setCurrentIndex(Project().PublishSettings().Gif().colorBits - kSmallestColourBits);
 }

@@ -33,14 +33,14 @@ CImageFormatPage::CImageFormatPage(CDocumentHost& host, CUserPrompts& prompts,
     jpegQuality_->setKeyboardTracking(false);
     name_ = new QLineEdit(this);
     alphaSeparately_ = ToggleBox("Save alpha as a seperate BMP file", [this] {
-        Project().SetSaveAlphaSeparately(!Project().SaveAlphaSeparately());
+        Project().SetSaveAlphaSeparately(!Project().PublishSettings().Image().saveAlphaSeparately);
     });
     AddRow("Format", pictureFormat_);
     jpegQualityLabel_ = AddRow("Quality", jpegQuality_);
     AddRow("Name", name_);
     AddRow(alphaSeparately_);
     connect(jpegQuality_, &QSpinBox::valueChanged, this, [this](int quality) {
-        Project().SetJpegQuality(quality);
+        Project().SetFormatQuality(PublishFormat::ImageFiles, quality);
         Changed();
     });
     CommitOnEditingFinished(name_);
@@ -61,15 +61,16 @@ void CImageFormatPage::ApplyFormatControls() {
 
 void CImageFormatPage::UpdateFormatControls() {
     const CEffectProject& project = Project();
-    pictureFormat_->setCurrentIndex(static_cast<int>(project.GetImageFormat()));
-    const bool jpeg = project.GetImageFormat() == ImageFormat::Jpeg;
+    const SImageSettings& image = project.PublishSettings().Image();
+    pictureFormat_->setCurrentIndex(static_cast<int>(image.imageFormat));
+    const bool jpeg = image.imageFormat == ImageFormat::Jpeg;
     jpegQuality_->setVisible(jpeg);
     jpegQualityLabel_->setVisible(jpeg);
     const QSignalBlocker block(jpegQuality_);
-    jpegQuality_->setValue(project.JpegQuality());
+    jpegQuality_->setValue(image.quality);
     const QString name = QString::fromStdString(project.MovieName());
     if (name_->text() != name) {
         name_->setText(name);
     }
-    alphaSeparately_->setChecked(project.SaveAlphaSeparately());
+    alphaSeparately_->setChecked(image.saveAlphaSeparately);
 }

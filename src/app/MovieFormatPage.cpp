@@ -1,9 +1,5 @@
 #include "app/MovieFormatPage.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-
-#include "project/EffectProject.h"
 #include "publish/MovieFormats.h"
 #include "publish/OutputFormats.h"
 
@@ -11,24 +7,10 @@ CMovieFormatPage::CMovieFormatPage(CDocumentHost& host, CUserPrompts& prompts,
                                    CPublishPrompts& publishPrompts, const SOutputFormat& format,
                                    QWidget* parent)
     : CFormatPage(host, prompts, publishPrompts, format, parent) {
-    const PublishFormat movie = format.format;
-    quality_ =
-        ChoiceCombo(QualityTexts(), [this, movie](int level) { Project().SetMovieQuality(movie, level); });
-    AddRow("Quality", quality_);
+    AddQualityRow();
     // Only a movie a browser plays gets a web page beside it.
-    const SMovieFormat* written = FindMovieFormat(movie);
+    const SMovieFormat* written = FindMovieFormat(format.format);
     if (written != nullptr && written->mimeType != nullptr) {
-        createHtml_ = ToggleBox("Create HTML file", [this, movie] {
-            Project().SetMovieCreateHtml(movie, !Project().MovieSettings(movie).createHtml);
-        });
-        AddRow(createHtml_);
-    }
-}
-
-void CMovieFormatPage::UpdateFormatControls() {
-    const SMovieSettings& settings = Project().MovieSettings(Format().format);
-    quality_->setCurrentIndex(settings.quality);
-    if (createHtml_ != nullptr) {
-        createHtml_->setChecked(settings.createHtml);
+        AddCreateHtmlRow();
     }
 }

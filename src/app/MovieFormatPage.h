@@ -9,11 +9,4 @@ class CMovieFormatPage : public CFormatPage {
 public:
     CMovieFormatPage(CDocumentHost& host, CUserPrompts& prompts, CPublishPrompts& publishPrompts,
                      const SOutputFormat& format, QWidget* parent = nullptr);
-
-protected:
-    void UpdateFormatControls() override;
-
-private:
-    QComboBox* quality_ = nullptr;
-    QCheckBox* createHtml_ = nullptr;
 };

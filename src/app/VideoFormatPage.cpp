@@ -14,29 +14,10 @@ CVideoFormatPage::CVideoFormatPage(CDocumentHost& host, CUserPrompts& prompts,
                                    QWidget* parent)
     : CFormatPage(host, prompts, publishPrompts, format, parent) {
     codec_ = ChoiceCombo({"Sorenson", "Flash 8"}, [this](int index) { ChooseVideoCodec(index); });
-    quality_ = ChoiceCombo(QualityTexts(), [this](int level) { StoreQuality(level); });
     AddRow("Format", codec_);
-    AddRow("Quality", quality_);
-    if (IsSwf()) {
-        createHtml_ =
-            ToggleBox("Create HTML file", [this] { Project().SetSwfCreateHtml(!Project().SwfCreateHtml()); });
-        AddRow(createHtml_);
-    }
-}
-
-bool CVideoFormatPage::IsSwf() const {
-    return Format().format == PublishFormat::Swf;
-}
-
-int CVideoFormatPage::Quality() const {
-    return IsSwf() ? Project().SwfQuality() : Project().FlvQuality();
-}
-
-void CVideoFormatPage::StoreQuality(int level) {
-    if (IsSwf()) {
-        Project().SetSwfQuality(level);
-    } else {
-        Project().SetFlvQuality(level);
+    AddQualityRow();
+    if (Format().format == PublishFormat::Swf) {
+        AddCreateHtmlRow();
     }
 }
 
@@ -53,8 +34,4 @@ void CVideoFormatPage::ChooseVideoCodec(int index) {
 
 void CVideoFormatPage::UpdateFormatControls() {
     codec_->setCurrentIndex(static_cast<int>(Project().GetVideoCodec()));
-    quality_->setCurrentIndex(Quality());
-    if (createHtml_ != nullptr) {
-        createHtml_->setChecked(Project().SwfCreateHtml());
-    }
 }

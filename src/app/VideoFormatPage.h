@@ -18,11 +18,5 @@ protected:
     void UpdateFormatControls() override;
 
 private:
-    bool IsSwf() const;
-    int Quality() const;
-    void StoreQuality(int level);
-
     QComboBox* codec_ = nullptr;
-    QComboBox* quality_ = nullptr;
-    QCheckBox* createHtml_ = nullptr;
 };

@@ -74,34 +74,51 @@ TField<Record> ReadOnly(const char* name, const SFieldType& type, GetValue (Owne
     return {name, type, [get, kind](const Record& record) { return ToJson(kind, (record.*get)()); }, {}};
 }
 
-struct SFormatSize {
-    const char* prefix;
-    const SPublishSize& (P::*size)() const;
-    void (P::*setUseProjectSize)(bool);
-    void (P::*setKeepAspect)(bool);
-    void (P::*setWidth)(int);
-    void (P::*setHeight)(int);
-    void (P::*setFrameRate)(float);
-};
+// A field read from the project by get and written by set, which takes the value as Value.
+template <typename Value, typename Get, typename Set>
+TField<P> Computed(std::string name, const SFieldType& type, Get get, Set set) {
+    const FieldKind kind = type.kind;
+    return {std::move(name), type,
+            [get, kind](const P& p) { return ToJson(kind, static_cast<Value>(get(p))); },
+            [set, kind](P& p, const Json& v) { set(p, FromJson<Value>(kind, v)); }};
+}
+
+// A field of one format's record (its prefix "avi", "swf", ...), written through the project's
+// setter for the format.
+template <typename Value>
+TField<P> FormatField(const std::string& name, const SFieldType& type, PublishFormat format,
+                      Value (*get)(const SFormatSettings&), void (P::*set)(PublishFormat, Value)) {
+    return Computed<Value>(
+        name, type, [format, get](const P& p) { return get(*p.FormatSettings(format)); },
+        [format, set](P& p, Value value) { (p.*set)(format, value); });
+}
 
 // The size fields of one publish format (aviUseProjectSize, aviKeepAspect, aviWidth, ...), the
 // flags first so that the sizes that follow are not recomputed from them afterwards.
-void AddSizeFields(std::vector<TField<P>>& fields, const SFormatSize& format) {
-    const std::string prefix = format.prefix;
-    const auto size = format.size;
-    fields.push_back({prefix + "UseProjectSize", Flag,
-                      [size](const P& p) { return Json((p.*size)().useProjectSize); },
-                      [set = format.setUseProjectSize](P& p, const Json& v) { (p.*set)(v.get<bool>()); }});
-    fields.push_back({prefix + "KeepAspect", Flag,
-                      [size](const P& p) { return Json((p.*size)().keepAspect); },
-                      [set = format.setKeepAspect](P& p, const Json& v) { (p.*set)(v.get<bool>()); }});
-    fields.push_back({prefix + "Width", Integer, [size](const P& p) { return Json((p.*size)().width); },
-                      [set = format.setWidth](P& p, const Json& v) { (p.*set)(v.get<int>()); }});
-    fields.push_back({prefix + "Height", Integer, [size](const P& p) { return Json((p.*size)().height); },
-                      [set = format.setHeight](P& p, const Json& v) { (p.*set)(v.get<int>()); }});
-    fields.push_back({prefix + "FrameRate", Number,
-                      [size](const P& p) { return JsonNumber((p.*size)().frameRate); },
-                      [set = format.setFrameRate](P& p, const Json& v) { (p.*set)(v.get<float>()); }});
+void AddSizeFields(std::vector<TField<P>>& fields, const std::string& prefix, PublishFormat format) {
+    using S = const SFormatSettings&;
+    fields.push_back(FormatField<bool>(
+        prefix + "UseProjectSize", Flag, format, [](S s) { return s.size.useProjectSize; },
+        &P::SetFormatUseProjectSize));
+    fields.push_back(FormatField<bool>(
+        prefix + "KeepAspect", Flag, format, [](S s) { return s.size.keepAspect; }, &P::SetFormatKeepAspect));
+    fields.push_back(FormatField<int>(
+        prefix + "Width", Integer, format, [](S s) { return s.size.width; }, &P::SetFormatWidth));
+    fields.push_back(FormatField<int>(
+        prefix + "Height", Integer, format, [](S s) { return s.size.height; }, &P::SetFormatHeight));
+    fields.push_back(FormatField<float>(
+        prefix + "FrameRate", Number, format, [](S s) { return s.size.frameRate; }, &P::SetFormatFrameRate));
+}
+
+TField<P> QualityField(const std::string& name, PublishFormat format) {
+    return FormatField<int>(
+        name, Integer, format, [](const SFormatSettings& s) { return s.quality; }, &P::SetFormatQuality);
+}
+
+TField<P> BackgroundField(const std::string& prefix, PublishFormat format) {
+    return FormatField<PublishBackground>(
+        prefix + "Background", Backgrounds, format, [](const SFormatSettings& s) { return s.background; },
+        &P::SetFormatBackground);
 }
 
 void SetCurrentEffectIndex(P& project, const Json& value) {
@@ -159,36 +176,46 @@ void AddPublishFields(std::vector<TField<P>>& fields) {
         ReadOnly<P>("publishIsTransparent", Flag, &P::PublishIsTransparent),
     };
     fields.insert(fields.end(), head.begin(), head.end());
-    AddSizeFields(fields, {"avi", &P::AviSize, &P::SetAviUseProjectSize, &P::SetAviKeepAspect,
-                           &P::SetAviWidth, &P::SetAviHeight, &P::SetAviFrameRate});
-    fields.push_back(Member<P>("aviCodec", Fourcc, &P::AviCodec, &P::SetAviCodec));
-    fields.push_back(Member<P>("aviQuality", Integer, &P::AviQuality, &P::SetAviQuality));
-    fields.push_back(Member<P>("aviKeyFrameRate", Integer, &P::AviKeyFrameRate, &P::SetAviKeyFrameRate));
-    fields.push_back(Member<P>("aviDataRate", Integer, &P::AviDataRate, &P::SetAviDataRate));
-    fields.push_back(Member<P>("aviBackground", Backgrounds, &P::AviBackground, &P::SetAviBackground));
-    AddSizeFields(fields, {"swf", &P::SwfSize, &P::SetSwfUseProjectSize, &P::SetSwfKeepAspect,
-                           &P::SetSwfWidth, &P::SetSwfHeight, &P::SetSwfFrameRate});
-    fields.push_back(Member<P>("swfQuality", Integer, &P::SwfQuality, &P::SetSwfQuality));
-    fields.push_back(Member<P>("swfCreateHtml", Flag, &P::SwfCreateHtml, &P::SetSwfCreateHtml));
-    fields.push_back(Member<P>("swfBackground", Backgrounds, &P::SwfBackground, &P::SetSwfBackground));
-    AddSizeFields(fields, {"flv", &P::FlvSize, &P::SetFlvUseProjectSize, &P::SetFlvKeepAspect,
-                           &P::SetFlvWidth, &P::SetFlvHeight, &P::SetFlvFrameRate});
-    fields.push_back(Member<P>("flvQuality", Integer, &P::FlvQuality, &P::SetFlvQuality));
-    fields.push_back(Member<P>("flvBackground", Backgrounds, &P::FlvBackground, &P::SetFlvBackground));
+    const auto avi = [](const P& p) -> const SAviSettings& { return p.PublishSettings().Avi(); };
+    const auto image = [](const P& p) -> const SImageSettings& { return p.PublishSettings().Image(); };
+    AddSizeFields(fields, "avi", PublishFormat::Avi);
+    fields.push_back(Computed<std::uint32_t>(
+        "aviCodec", Fourcc, [avi](const P& p) { return avi(p).codec; }, std::mem_fn(&P::SetAviCodec)));
+    fields.push_back(QualityField("aviQuality", PublishFormat::Avi));
+    fields.push_back(Computed<int>(
+        "aviKeyFrameRate", Integer, [avi](const P& p) { return avi(p).keyFrameRate; },
+        std::mem_fn(&P::SetAviKeyFrameRate)));
+    fields.push_back(Computed<int>(
+        "aviDataRate", Integer, [avi](const P& p) { return avi(p).dataRate; },
+        std::mem_fn(&P::SetAviDataRate)));
+    fields.push_back(BackgroundField("avi", PublishFormat::Avi));
+    AddSizeFields(fields, "swf", PublishFormat::Swf);
+    fields.push_back(QualityField("swfQuality", PublishFormat::Swf));
+    fields.push_back(Computed<bool>(
+        "swfCreateHtml", Flag,
+        [](const P& p) { return p.PublishSettings().Video(PublishFormat::Swf).createHtml; },
+        [](P& p, bool create) { p.SetFormatCreateHtml(PublishFormat::Swf, create); }));
+    fields.push_back(BackgroundField("swf", PublishFormat::Swf));
+    AddSizeFields(fields, "flv", PublishFormat::Flv);
+    fields.push_back(QualityField("flvQuality", PublishFormat::Flv));
+    fields.push_back(BackgroundField("flv", PublishFormat::Flv));
     fields.push_back(Member<P>("videoCodec", VideoCodecs, &P::GetVideoCodec, &P::SetVideoCodec));
-    AddSizeFields(fields, {"image", &P::ImageSize, &P::SetImageUseProjectSize, &P::SetImageKeepAspect,
-                           &P::SetImageWidth, &P::SetImageHeight, &P::SetImageFrameRate});
-    fields.push_back(Member<P>("imageFormat", ImageFormats, &P::GetImageFormat, &P::SetImageFormat));
-    fields.push_back(Member<P>("jpegQuality", Integer, &P::JpegQuality, &P::SetJpegQuality));
-    fields.push_back(Member<P>("imageBackground", Backgrounds, &P::ImageBackground, &P::SetImageBackground));
-    fields.push_back(
-        Member<P>("saveAlphaSeparately", Flag, &P::SaveAlphaSeparately, &P::SetSaveAlphaSeparately));
+    AddSizeFields(fields, "image", PublishFormat::ImageFiles);
+    fields.push_back(Computed<ImageFormat>(
+        "imageFormat", ImageFormats, [image](const P& p) { return image(p).imageFormat; },
+        std::mem_fn(&P::SetImageFormat)));
+    fields.push_back(QualityField("jpegQuality", PublishFormat::ImageFiles));
+    fields.push_back(BackgroundField("image", PublishFormat::ImageFiles));
+    fields.push_back(Computed<bool>(
+        "saveAlphaSeparately", Flag, [image](const P& p) { return image(p).saveAlphaSeparately; },
+        std::mem_fn(&P::SetSaveAlphaSeparately)));
     fields.push_back(Member<P>("publishAlpha", SFieldType{FieldKind::Choice, AlphaModeWords()},
                                &P::PublishAlpha, &P::SetPublishAlpha));
-    AddSizeFields(fields, {"gif", &P::GifSize, &P::SetGifUseProjectSize, &P::SetGifKeepAspect,
-                           &P::SetGifWidth, &P::SetGifHeight, &P::SetGifFrameRate});
-    fields.push_back(Member<P>("gifColorBits", Integer, &P::GifColorBits, &P::SetGifColorBits));
-    fields.push_back(Member<P>("gifBackground", Backgrounds, &P::GifBackground, &P::SetGifBackground));
+    AddSizeFields(fields, "gif", PublishFormat::GifAnimation);
+    fields.push_back(Computed<int>(
+        "gifColorBits", Integer, [](const P& p) { return p.PublishSettings().Gif().colorBits; },
+        std::mem_fn(&P::SetGifColorBits)));
+    fields.push_back(BackgroundField("gif", PublishFormat::GifAnimation));
     fields.push_back(Member<P>("publishFlatColor", Colour, &P::PublishFlatColor, &P::SetPublishFlatColor));
     fields.push_back(Member<P>("movieName", Text, &P::MovieName, &P::SetMovieName));
     fields.push_back(Member<P>("outputFolder", Text, &P::OutputFolder, &P::SetOutputFolder));

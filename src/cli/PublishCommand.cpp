@@ -32,52 +32,15 @@ void ApplyFormat(CEffectProject& project, const CCommandLine& line) {
         project.SetImageFormat(static_cast<ImageFormat>(imageFormat));
 }
 
-void ApplyMovieSize(CEffectProject& project, int width, int height) {
-    const PublishFormat format = project.GetPublishFormat();
-    project.SetMovieUseProjectSize(format, false);
-    project.SetMovieKeepAspect(format, false);
-    project.SetMovieWidth(format, width);
-    project.SetMovieHeight(format, height);
-}
-
 void ApplySize(CEffectProject& project, const CCommandLine& line) {
     int width = 0, height = 0;
     if (!line.Size("--size", width, height))
         return;
-    if (CEffectProject::IsMovieFormat(project.GetPublishFormat()))
-        return ApplyMovieSize(project, width, height);
-    switch (project.GetPublishFormat()) {
-    case PublishFormat::Avi:
-        project.SetAviUseProjectSize(false);
-        project.SetAviKeepAspect(false);
-        project.SetAviWidth(width);
-        project.SetAviHeight(height);
-        break;
-    case PublishFormat::Swf:
-        project.SetSwfUseProjectSize(false);
-        project.SetSwfKeepAspect(false);
-        project.SetSwfWidth(width);
-        project.SetSwfHeight(height);
-        break;
-    case PublishFormat::Flv:
-        project.SetFlvUseProjectSize(false);
-        project.SetFlvKeepAspect(false);
-        project.SetFlvWidth(width);
-        project.SetFlvHeight(height);
-        break;
-    case PublishFormat::GifAnimation:
-        project.SetGifUseProjectSize(false);
-        project.SetGifKeepAspect(false);
-        project.SetGifWidth(width);
-        project.SetGifHeight(height);
-        break;
-    default:
-        project.SetImageUseProjectSize(false);
-        project.SetImageKeepAspect(false);
-        project.SetImageWidth(width);
-        project.SetImageHeight(height);
-        break;
-    }
+    const PublishFormat format = project.GetPublishFormat();
+    project.SetFormatUseProjectSize(format, false);
+    project.SetFormatKeepAspect(format, false);
+    project.SetFormatWidth(format, width);
+    project.SetFormatHeight(format, height);
 }
 
 void ApplyBackgroundAndQuality(CEffectProject& project, const CCommandLine& line) {
@@ -85,42 +48,13 @@ void ApplyBackgroundAndQuality(CEffectProject& project, const CCommandLine& line
     const int quality = line.Choice("--quality", QualityWords, -1);
     const auto chosen = static_cast<PublishBackground>(background);
     const PublishFormat format = project.GetPublishFormat();
-    if (CEffectProject::IsMovieFormat(format)) {
-        if (chosen == PublishBackground::Transparent && !CEffectProject::FormatCarriesAlpha(format))
-            throw CUsageError(
-                "mp4 cannot carry a transparent background; choose flat or workspace, or webm or mov");
-        if (background >= 0)
-            project.SetMovieBackground(format, chosen);
-        if (quality >= 0)
-            project.SetMovieQuality(format, quality);
-        return;
-    }
-    switch (format) {
-    case PublishFormat::Avi:
-        if (background >= 0)
-            project.SetAviBackground(chosen);
-        break;
-    case PublishFormat::Swf:
-        if (background >= 0)
-            project.SetSwfBackground(chosen);
-        if (quality >= 0)
-            project.SetSwfQuality(quality);
-        break;
-    case PublishFormat::Flv:
-        if (background >= 0)
-            project.SetFlvBackground(chosen);
-        if (quality >= 0)
-            project.SetFlvQuality(quality);
-        break;
-    case PublishFormat::GifAnimation:
-        if (background >= 0)
-            project.SetGifBackground(chosen);
-        break;
-    default:
-        if (background >= 0)
-            project.SetImageBackground(chosen);
-        break;
-    }
+    if (chosen == PublishBackground::Transparent && !FormatCarriesAlpha(format))
+        throw CUsageError(
+            "mp4 cannot carry a transparent background; choose flat or workspace, or webm or mov");
+    if (background >= 0)
+        project.SetFormatBackground(format, chosen);
+    if (quality >= 0 && UsesQualityLevels(format))
+        project.SetFormatQuality(format, quality);
 }
 
 void ApplyOutput(CEffectProject& project, const CCommandLine& line) {
@@ -143,10 +77,7 @@ void ApplyOutput(CEffectProject& project, const CCommandLine& line) {
         throw CUsageError("--html and --no-html exclude each other");
     if (!line.Has("--html") && !line.Has("--no-html"))
         return;
-    if (CEffectProject::IsMovieFormat(project.GetPublishFormat()))
-        project.SetMovieCreateHtml(project.GetPublishFormat(), line.Has("--html"));
-    else
-        project.SetSwfCreateHtml(line.Has("--html"));
+    project.SetFormatCreateHtml(project.GetPublishFormat(), line.Has("--html"));
 }
 
 void CheckDuration(const CEffectProject& project, bool answeredYes) {

@@ -22,51 +22,15 @@ namespace {
 constexpr std::int32_t kProjectVersion = 6;
 // Projects that use only what version 5 holds are still written as version 5, byte for byte.
 constexpr std::int32_t kVersionBeforeMovieFormats = 5;
-constexpr int kDefaultMovieQuality = 2;
-// WebM, MP4 and MOV. MOV is for video editors, which take its alpha; the web formats show the
-// workspace.
-constexpr PublishBackground kDefaultMovieBackgrounds[] = {
-    PublishBackground::Workspace, PublishBackground::Workspace, PublishBackground::Transparent};
 constexpr int kFirePresetId = 1;
 constexpr int kMinStageSize = 10;
 constexpr int kMaxStageSize = 5000;
 // The tag of the publish alpha mode in the settings after the effects.
 constexpr std::uint32_t kPublishAlphaTag = MakeFourCC('A', 'L', 'P', 'H');
-constexpr int kMinPublishSize = 10;
-constexpr int kMaxPublishSize = 10000;
-constexpr float kMinFrameRate = 1.0f;
-constexpr float kMaxFrameRate = 100.0f;
 constexpr int kMaxDurationFrames = 100000;
-constexpr int kBestQuality = 0;
-constexpr int kPoorestQuality = 5;
-constexpr int kMinJpegQuality = 50;
-constexpr int kMaxJpegQuality = 100;
-
 const char* const kOutputFolderSection = "PublishOutputFolder";
 const char* const kOutputPathSection = "PublishOutputPath";
 const char* const kPathKey = "Path";
-
-// The place of a movie format's settings: WebM, MP4 and MOV follow each other.
-std::size_t MovieIndex(PublishFormat format) {
-    return static_cast<std::size_t>(format) - static_cast<std::size_t>(PublishFormat::WebM);
-}
-
-// Adds 4 - (w mod 4) when w mod 4 is positive.
-int RoundUpToMultipleOf4(int value) {
-    return value % 4 > 0 ? value + 4 - value % 4 : value;
-}
-
-// Adds 1 to an odd value.
-int RoundUpToEven(int value) {
-    return value % 2 != 0 ? value + 1 : value;
-}
-
-// A frame rate within 1..100; anything not at least 1 (not-a-number included) becomes 1.
-float ClampFrameRate(float frameRate) {
-    if (!(frameRate >= kMinFrameRate))
-        return kMinFrameRate;
-    return std::min(frameRate, kMaxFrameRate);
-}
 
 std::string LogoPath() {
     return JoinPath(AppFolder(), "Source/Logo.bmp");
@@ -91,16 +55,6 @@ std::unique_ptr<CEffectNode> CreateTopLevelNode(CArchive& archive, CEffectProjec
     if (kind == CEffectNode::ParticleTypeKind)
         return std::make_unique<CParticleType>(project);
     return nullptr;
-}
-
-// The fields of a format that follows the order use-project-size, width, height, keep-aspect,
-// frame rate (SWF, FLV and GIF).
-void TransferFormatSize(CArchive& archive, SPublishSize& size) {
-    archive.Transfer(size.useProjectSize);
-    archive.Transfer(size.width);
-    archive.Transfer(size.height);
-    archive.Transfer(size.keepAspect);
-    archive.Transfer(size.frameRate);
 }
 
 } // namespace
@@ -130,38 +84,16 @@ void CEffectProject::Reset() {
 
     presetName_ = "Fire";
     publishFormat_ = PublishFormat::Avi;
-    const SPublishSize stageSize{true, true, stageWidth_, stageHeight_, frameRate_};
-    avi_ = stageSize;
-    aviCodec_ = MakeFourCC('D', 'I', 'B', ' ');
-    aviQuality_ = 9000;
-    aviKeyFrameRate_ = 15;
-    aviDataRate_ = 10;
-    swf_ = stageSize;
-    swfQuality_ = 4;
-    flv_ = stageSize;
-    flvQuality_ = 4;
-    image_ = stageSize;
-    swfCreateHtml_ = true;
-    imageFormat_ = ImageFormat::Png;
-    jpegQuality_ = 90;
-    gif_ = stageSize;
-    gifColorBits_ = 8;
-    DefaultMovieRecords();
+    publish_.Reset(Stage());
     publishFlatColor_ = 0;
     transparencyMode_ = TransparencyMode::FromBackground;
     transparentColor_ = 0;
     transparencyTolerance_ = 5.0f;
-    imageBackground_ = PublishBackground::Transparent;
-    gifBackground_ = PublishBackground::Workspace;
-    swfBackground_ = PublishBackground::Workspace;
-    flvBackground_ = PublishBackground::Workspace;
-    aviBackground_ = PublishBackground::Transparent;
     videoCodec_ = VideoCodec::Sorenson;
     movieName_ = "Movie";
     const CSettingsStore settings;
     outputFolder_ = settings.GetString(kOutputFolderSection, kPathKey, DocumentsFolder());
     outputPath_ = settings.GetString(kOutputPathSection, kPathKey, JoinPath(DocumentsFolder(), "Movie"));
-    saveAlphaSeparately_ = false;
     publishAlpha_ = kDefaultPublishAlpha;
 
     useBackgroundImage_ = false;
@@ -279,17 +211,7 @@ void CEffectProject::ClampLoadedValues() {
     stageHeight_ = std::clamp(stageHeight_, kMinStageSize, kMaxStageSize);
     frameRate_ = ClampFrameRate(frameRate_);
     durationFrames_ = std::clamp(durationFrames_, 1, kMaxDurationFrames);
-    for (SPublishSize* size : {&avi_, &swf_, &flv_, &image_, &gif_}) {
-        size->width = std::clamp(size->width, kMinPublishSize, kMaxPublishSize);
-        size->height = std::clamp(size->height, kMinPublishSize, kMaxPublishSize);
-        size->frameRate = ClampFrameRate(size->frameRate);
-    }
-    avi_.width = RoundUpToMultipleOf4(avi_.width);
-    avi_.height = RoundUpToEven(avi_.height);
-    swfQuality_ = std::clamp(swfQuality_, kBestQuality, kPoorestQuality);
-    flvQuality_ = std::clamp(flvQuality_, kBestQuality, kPoorestQuality);
-    jpegQuality_ = std::clamp(jpegQuality_, kMinJpegQuality, kMaxJpegQuality);
-    gifColorBits_ = std::clamp(gifColorBits_, 1, 8);
+    publish_.ClampLoaded();
 }
 
 void CEffectProject::SerializeHeader(CArchive& archive, std::int32_t version) {
@@ -316,127 +238,23 @@ void CEffectProject::SerializeHeader(CArchive& archive, std::int32_t version) {
     archive.Transfer(frameRate_);
     archive.Transfer(durationFrames_);
     archive.Transfer(publishFormat_);
-    archive.Transfer(avi_.useProjectSize);
-    archive.Transfer(avi_.keepAspect);
-    archive.Transfer(avi_.width);
-    archive.Transfer(avi_.height);
-    archive.Transfer(avi_.frameRate);
-    archive.Transfer(aviCodec_);
-    archive.Transfer(aviQuality_);
-    archive.Transfer(aviKeyFrameRate_);
-    archive.Transfer(aviDataRate_);
-    TransferFormatSize(archive, swf_);
-    archive.Transfer(swfQuality_);
-    if (version >= 5)
-        archive.Transfer(swfCreateHtml_);
-    TransferFormatSize(archive, flv_);
-    archive.Transfer(flvQuality_);
-    archive.Transfer(image_.useProjectSize);
-    archive.Transfer(jpegQuality_);
-    archive.Transfer(image_.width);
-    archive.Transfer(image_.height);
-    archive.Transfer(image_.keepAspect);
-    archive.Transfer(imageFormat_);
-    archive.Transfer(image_.frameRate);
-    TransferFormatSize(archive, gif_);
-    archive.Transfer(gifColorBits_);
-    archive.Transfer(imageBackground_);
-    archive.Transfer(gifBackground_);
-    archive.Transfer(swfBackground_);
-    archive.Transfer(flvBackground_);
-    archive.Transfer(aviBackground_);
+    publish_.SerializeOriginalFormats(archive, version);
     archive.Transfer(publishFlatColor_);
     archive.Transfer(movieName_);
     archive.Transfer(outputFolder_);
     archive.Transfer(outputPath_);
-    archive.Transfer(saveAlphaSeparately_);
+    archive.Transfer(publish_.Image().saveAlphaSeparately);
     if (version >= 6)
-        SerializeMovieRecords(archive);
+        publish_.SerializeMovieFormats(archive);
     else if (archive.IsLoading())
-        DefaultMovieRecords(); // a file from before them leaves them as a new project's, at its stage
-}
-
-void CEffectProject::DefaultMovieRecords() {
-    const SPublishSize stageSize{true, true, stageWidth_, stageHeight_, frameRate_};
-    for (std::size_t i = 0; i < movies_.size(); ++i)
-        movies_[i] = {stageSize, kDefaultMovieQuality, kDefaultMovieBackgrounds[i], false};
-}
-
-// Version 6 appends the movie formats' settings, WebM, MP4 and MOV in turn.
-void CEffectProject::SerializeMovieRecords(CArchive& archive) {
-    for (SMovieSettings& movie : movies_) {
-        TransferFormatSize(archive, movie.size);
-        archive.Transfer(movie.quality);
-        archive.Transfer(movie.background);
-        archive.Transfer(movie.createHtml);
-    }
-    // A file that asks MP4 for alpha, which it cannot carry, gets the workspace.
-    SMovieSettings& mp4 = *EditableMovieSettings(PublishFormat::Mp4);
-    if (mp4.background == PublishBackground::Transparent)
-        mp4.background = PublishBackground::Workspace;
+        publish_.ResetMovieFormats(
+            Stage()); // a file from before them leaves them as a new project's, at its stage
 }
 
 bool CEffectProject::NeedsMovieRecords() const {
-    if (IsMovieFormat(publishFormat_) || imageFormat_ == ImageFormat::Tiff)
+    if (IsMovieFormat(publishFormat_) || publish_.Image().imageFormat == ImageFormat::Tiff)
         return true;
-    // A size that follows the stage is the stage's, so only the choices count.
-    for (std::size_t i = 0; i < movies_.size(); ++i) {
-        const SMovieSettings& movie = movies_[i];
-        if (!movie.size.useProjectSize || !movie.size.keepAspect || movie.quality != kDefaultMovieQuality ||
-            movie.background != kDefaultMovieBackgrounds[i] || movie.createHtml)
-            return true;
-    }
-    return false;
-}
-
-bool CEffectProject::IsMovieFormat(PublishFormat format) {
-    return format == PublishFormat::WebM || format == PublishFormat::Mp4 || format == PublishFormat::Mov;
-}
-
-SMovieSettings* CEffectProject::EditableMovieSettings(PublishFormat format) {
-    return IsMovieFormat(format) ? &movies_[MovieIndex(format)] : nullptr;
-}
-
-const SMovieSettings& CEffectProject::MovieSettings(PublishFormat format) const {
-    return movies_[IsMovieFormat(format) ? MovieIndex(format) : 0];
-}
-
-void CEffectProject::SetMovieUseProjectSize(PublishFormat format, bool use) {
-    if (SMovieSettings* movie = EditableMovieSettings(format))
-        SetFormatUseProjectSize(movie->size, use);
-}
-void CEffectProject::SetMovieWidth(PublishFormat format, int width) {
-    if (SMovieSettings* movie = EditableMovieSettings(format))
-        SetFormatWidth(movie->size, width, false);
-}
-void CEffectProject::SetMovieHeight(PublishFormat format, int height) {
-    if (SMovieSettings* movie = EditableMovieSettings(format))
-        SetFormatHeight(movie->size, height, false);
-}
-void CEffectProject::SetMovieKeepAspect(PublishFormat format, bool keep) {
-    if (SMovieSettings* movie = EditableMovieSettings(format))
-        SetFormatKeepAspect(movie->size, keep, false);
-}
-void CEffectProject::SetMovieFrameRate(PublishFormat format, float frameRate) {
-    if (SMovieSettings* movie = EditableMovieSettings(format))
-        SetFormatFrameRate(movie->size, frameRate, false);
-}
-void CEffectProject::SetMovieQuality(PublishFormat format, int quality) {
-    if (SMovieSettings* movie = EditableMovieSettings(format))
-        StoreIfChanged(movie->quality, std::clamp(quality, kBestQuality, kPoorestQuality), this);
-}
-void CEffectProject::SetMovieBackground(PublishFormat format, PublishBackground background) {
-    SMovieSettings* movie = EditableMovieSettings(format);
-    if (movie && (background != PublishBackground::Transparent || FormatCarriesAlpha(format)))
-        StoreIfChanged(movie->background, background, this);
-}
-void CEffectProject::SetMovieCreateHtml(PublishFormat format, bool create) {
-    if (SMovieSettings* movie = EditableMovieSettings(format))
-        StoreIfChanged(movie->createHtml, create, this);
-}
-
-bool CEffectProject::FormatCarriesAlpha(PublishFormat format) {
-    return format != PublishFormat::Mp4;
+    return publish_.MovieFormatsChosen();
 }
 
 // Each record is read and appended on its own: the count never sizes anything, so a false count
@@ -672,197 +490,62 @@ void CEffectProject::SetPublishFormat(PublishFormat format) {
     StoreIfChanged(publishFormat_, format, this, ProjectChange::PublishSettings);
 }
 
-void CEffectProject::SetAviUseProjectSize(bool use) {
-    if (!StoreIfChanged(avi_.useProjectSize, use, this, ProjectChange::PublishSettings) || !use)
+void CEffectProject::NoteFormatChange(PublishFormat format, bool changed, FormatChange change) {
+    if (!changed)
         return;
-    avi_.width = RoundUpToMultipleOf4(stageWidth_);
-    avi_.height = RoundUpToEven(stageHeight_);
-    avi_.frameRate = frameRate_;
-}
-
-void CEffectProject::SetAviKeepAspect(bool keep) {
-    if (StoreIfChanged(avi_.keepAspect, keep, this, ProjectChange::PublishSettings) && keep)
-        avi_.height = RoundUpToEven(std::max(AspectHeight(avi_.width), 2));
-}
-
-// Compared before rounding: a width that rounds to the stored one still counts as a change.
-void CEffectProject::SetAviWidth(int width) {
-    width = std::clamp(width, kMinPublishSize, kMaxPublishSize);
-    if (width == avi_.width)
-        return;
-    avi_.width = RoundUpToMultipleOf4(width);
-    if (avi_.keepAspect)
-        avi_.height = RoundUpToEven(std::max(AspectHeight(avi_.width), 2));
+    if (change == FormatChange::SizeOrRate && CPublishSettings::RulesOf(format).sizeClearsCaches)
+        ClearEffectCaches();
     NoteChange(ProjectChange::PublishSettings);
 }
 
-void CEffectProject::SetAviHeight(int height) {
-    StoreIfChanged(avi_.height, RoundUpToEven(std::clamp(height, kMinPublishSize, kMaxPublishSize)), this,
-                   ProjectChange::PublishSettings);
+// Following the stage gives the stage's size: the caches are left alone.
+void CEffectProject::SetFormatUseProjectSize(PublishFormat format, bool use) {
+    NoteFormatChange(format, publish_.SetUseProjectSize(format, use, Stage()), FormatChange::Other);
 }
-
-void CEffectProject::SetAviFrameRate(float frameRate) {
-    StoreIfChanged(avi_.frameRate, ClampFrameRate(frameRate), this, ProjectChange::PublishSettings);
+void CEffectProject::SetFormatKeepAspect(PublishFormat format, bool keep) {
+    NoteFormatChange(format, publish_.SetKeepAspect(format, keep, Stage()), FormatChange::SizeOrRate);
+}
+void CEffectProject::SetFormatWidth(PublishFormat format, int width) {
+    NoteFormatChange(format, publish_.SetWidth(format, width, Stage()), FormatChange::SizeOrRate);
+}
+void CEffectProject::SetFormatHeight(PublishFormat format, int height) {
+    NoteFormatChange(format, publish_.SetHeight(format, height), FormatChange::SizeOrRate);
+}
+void CEffectProject::SetFormatFrameRate(PublishFormat format, float frameRate) {
+    NoteFormatChange(format, publish_.SetFrameRate(format, frameRate), FormatChange::SizeOrRate);
+}
+void CEffectProject::SetFormatBackground(PublishFormat format, PublishBackground background) {
+    NoteFormatChange(format, publish_.SetBackground(format, background), FormatChange::Other);
+}
+void CEffectProject::SetFormatQuality(PublishFormat format, int quality) {
+    NoteFormatChange(format, publish_.SetQuality(format, quality), FormatChange::Other);
+}
+void CEffectProject::SetFormatCreateHtml(PublishFormat format, bool create) {
+    NoteFormatChange(format, publish_.SetCreateHtml(format, create), FormatChange::Other);
 }
 void CEffectProject::SetAviCodec(std::uint32_t fourcc) {
-    StoreIfChanged(aviCodec_, fourcc, this, ProjectChange::PublishSettings);
-}
-void CEffectProject::SetAviQuality(int quality) {
-    StoreIfChanged(aviQuality_, quality, this, ProjectChange::PublishSettings);
+    StoreIfChanged(publish_.Avi().codec, fourcc, this, ProjectChange::PublishSettings);
 }
 void CEffectProject::SetAviKeyFrameRate(int frames) {
-    StoreIfChanged(aviKeyFrameRate_, frames, this, ProjectChange::PublishSettings);
+    StoreIfChanged(publish_.Avi().keyFrameRate, frames, this, ProjectChange::PublishSettings);
 }
 void CEffectProject::SetAviDataRate(int rate) {
-    StoreIfChanged(aviDataRate_, rate, this, ProjectChange::PublishSettings);
-}
-
-void CEffectProject::SetFormatUseProjectSize(SPublishSize& size, bool use) {
-    if (!StoreIfChanged(size.useProjectSize, use, this, ProjectChange::PublishSettings) || !use)
-        return;
-    size.width = stageWidth_;
-    size.height = stageHeight_;
-    size.frameRate = frameRate_;
-}
-
-void CEffectProject::SetFormatWidth(SPublishSize& size, int width, bool clearsCaches) {
-    if (!StoreIfChanged(size.width, std::clamp(width, kMinPublishSize, kMaxPublishSize), this,
-                        ProjectChange::PublishSettings))
-        return;
-    if (clearsCaches)
-        ClearEffectCaches();
-    if (size.keepAspect)
-        size.height = std::max(AspectHeight(size.width), 1);
-}
-
-void CEffectProject::SetFormatHeight(SPublishSize& size, int height, bool clearsCaches) {
-    if (StoreIfChanged(size.height, std::clamp(height, kMinPublishSize, kMaxPublishSize), this,
-                       ProjectChange::PublishSettings) &&
-        clearsCaches)
-        ClearEffectCaches();
-}
-
-void CEffectProject::SetFormatKeepAspect(SPublishSize& size, bool keep, bool clearsCaches) {
-    if (!StoreIfChanged(size.keepAspect, keep, this, ProjectChange::PublishSettings))
-        return;
-    if (clearsCaches)
-        ClearEffectCaches();
-    if (keep)
-        size.height = std::max(AspectHeight(size.width), 1);
-}
-
-void CEffectProject::SetFormatFrameRate(SPublishSize& size, float frameRate, bool clearsCaches) {
-    if (StoreIfChanged(size.frameRate, ClampFrameRate(frameRate), this, ProjectChange::PublishSettings) &&
-        clearsCaches)
-        ClearEffectCaches();
-}
-
-// The SWF size and rate are those the effect caches were built for; FLV, image and GIF output
-// leave the caches alone.
-void CEffectProject::SetSwfUseProjectSize(bool use) {
-    SetFormatUseProjectSize(swf_, use);
-}
-void CEffectProject::SetSwfWidth(int width) {
-    SetFormatWidth(swf_, width, true);
-}
-void CEffectProject::SetSwfHeight(int height) {
-    SetFormatHeight(swf_, height, true);
-}
-void CEffectProject::SetSwfKeepAspect(bool keep) {
-    SetFormatKeepAspect(swf_, keep, true);
-}
-void CEffectProject::SetSwfFrameRate(float frameRate) {
-    SetFormatFrameRate(swf_, frameRate, true);
-}
-void CEffectProject::SetSwfQuality(int quality) {
-    StoreIfChanged(swfQuality_, std::clamp(quality, kBestQuality, kPoorestQuality), this,
-                   ProjectChange::PublishSettings);
-}
-void CEffectProject::SetFlvUseProjectSize(bool use) {
-    SetFormatUseProjectSize(flv_, use);
-}
-void CEffectProject::SetFlvWidth(int width) {
-    SetFormatWidth(flv_, width, false);
-}
-void CEffectProject::SetFlvHeight(int height) {
-    SetFormatHeight(flv_, height, false);
-}
-void CEffectProject::SetFlvKeepAspect(bool keep) {
-    SetFormatKeepAspect(flv_, keep, false);
-}
-void CEffectProject::SetFlvFrameRate(float frameRate) {
-    SetFormatFrameRate(flv_, frameRate, false);
-}
-void CEffectProject::SetFlvQuality(int quality) {
-    StoreIfChanged(flvQuality_, std::clamp(quality, kBestQuality, kPoorestQuality), this,
-                   ProjectChange::PublishSettings);
-}
-void CEffectProject::SetImageUseProjectSize(bool use) {
-    SetFormatUseProjectSize(image_, use);
-}
-void CEffectProject::SetImageWidth(int width) {
-    SetFormatWidth(image_, width, false);
-}
-void CEffectProject::SetImageHeight(int height) {
-    SetFormatHeight(image_, height, false);
-}
-void CEffectProject::SetImageKeepAspect(bool keep) {
-    SetFormatKeepAspect(image_, keep, false);
-}
-void CEffectProject::SetImageFrameRate(float frameRate) {
-    SetFormatFrameRate(image_, frameRate, false);
+    StoreIfChanged(publish_.Avi().dataRate, rate, this, ProjectChange::PublishSettings);
 }
 void CEffectProject::SetImageFormat(ImageFormat format) {
-    StoreIfChanged(imageFormat_, format, this, ProjectChange::PublishSettings);
+    StoreIfChanged(publish_.Image().imageFormat, format, this, ProjectChange::PublishSettings);
 }
-void CEffectProject::SetJpegQuality(int quality) {
-    StoreIfChanged(jpegQuality_, std::clamp(quality, kMinJpegQuality, kMaxJpegQuality), this, ProjectChange::PublishSettings);
-}
-void CEffectProject::SetGifUseProjectSize(bool use) {
-    SetFormatUseProjectSize(gif_, use);
-}
-void CEffectProject::SetGifWidth(int width) {
-    SetFormatWidth(gif_, width, false);
-}
-void CEffectProject::SetGifHeight(int height) {
-    SetFormatHeight(gif_, height, false);
-}
-void CEffectProject::SetGifKeepAspect(bool keep) {
-    SetFormatKeepAspect(gif_, keep, false);
-}
-void CEffectProject::SetGifFrameRate(float frameRate) {
-    SetFormatFrameRate(gif_, frameRate, false);
+void CEffectProject::SetSaveAlphaSeparately(bool separate) {
+    StoreIfChanged(publish_.Image().saveAlphaSeparately, separate, this, ProjectChange::PublishSettings);
 }
 void CEffectProject::SetGifColorBits(int bits) {
-    StoreIfChanged(gifColorBits_, std::clamp(bits, 1, 8), this, ProjectChange::PublishSettings);
-}
-
-void CEffectProject::SetAviBackground(PublishBackground background) {
-    StoreIfChanged(aviBackground_, background, this, ProjectChange::PublishSettings);
-}
-void CEffectProject::SetSwfBackground(PublishBackground background) {
-    StoreIfChanged(swfBackground_, background, this, ProjectChange::PublishSettings);
-}
-void CEffectProject::SetFlvBackground(PublishBackground background) {
-    StoreIfChanged(flvBackground_, background, this, ProjectChange::PublishSettings);
-}
-void CEffectProject::SetImageBackground(PublishBackground background) {
-    StoreIfChanged(imageBackground_, background, this, ProjectChange::PublishSettings);
-}
-void CEffectProject::SetGifBackground(PublishBackground background) {
-    StoreIfChanged(gifBackground_, background, this, ProjectChange::PublishSettings);
+    StoreIfChanged(publish_.Gif().colorBits, std::clamp(bits, 1, 8), this, ProjectChange::PublishSettings);
 }
 void CEffectProject::SetPublishFlatColor(ColorRef color) {
     StoreIfChanged(publishFlatColor_, color, this, ProjectChange::PublishSettings);
 }
 void CEffectProject::SetVideoCodec(VideoCodec codec) {
     StoreIfChanged(videoCodec_, codec, this, ProjectChange::PublishSettings);
-}
-void CEffectProject::SetSwfCreateHtml(bool create) {
-    StoreIfChanged(swfCreateHtml_, create, this, ProjectChange::PublishSettings);
-}
-void CEffectProject::SetSaveAlphaSeparately(bool separate) {
-    StoreIfChanged(saveAlphaSeparately_, separate, this, ProjectChange::PublishSettings);
 }
 void CEffectProject::SetPublishAlpha(AlphaMode mode) {
     StoreIfChanged(publishAlpha_, KnownAlphaModeOrDefault(mode), this, ProjectChange::PublishSettings);
@@ -881,106 +564,25 @@ void CEffectProject::SetOutputPath(const std::string& path) {
         CSettingsStore().WriteString(kOutputPathSection, kPathKey, path);
 }
 
-int CEffectProject::AspectHeight(int width) const {
-    const std::int64_t divisor = stageWidth_ != 0 ? stageWidth_ : 1; // a stored width of 0 must not divide
-    const std::int64_t height = static_cast<std::int64_t>(stageHeight_) * width / divisor;
-    return static_cast<int>(
-        std::clamp<std::int64_t>(height, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-const SPublishSize* CEffectProject::FormatSize(PublishFormat format) const {
-    switch (format) {
-    case PublishFormat::Avi:
-        return &avi_;
-    case PublishFormat::Swf:
-        return &swf_;
-    case PublishFormat::Flv:
-        return &flv_;
-    case PublishFormat::ImageFiles:
-        return &image_;
-    case PublishFormat::GifAnimation:
-        return &gif_;
-    case PublishFormat::WebM:
-    case PublishFormat::Mp4:
-    case PublishFormat::Mov:
-        return &MovieSettings(format).size;
-    }
-    return nullptr;
-}
-
 PublishBackground CEffectProject::FormatBackground(PublishFormat format) const {
-    switch (format) {
-    case PublishFormat::Avi:
-        return aviBackground_;
-    case PublishFormat::Swf:
-        return swfBackground_;
-    case PublishFormat::Flv:
-        return flvBackground_;
-    case PublishFormat::ImageFiles:
-        return imageBackground_;
-    case PublishFormat::GifAnimation:
-        return gifBackground_;
-    case PublishFormat::WebM:
-    case PublishFormat::Mp4:
-    case PublishFormat::Mov:
-        return MovieSettings(format).background;
-    }
-    return PublishBackground::FlatColor;
+    const SFormatSettings* settings = publish_.Find(format);
+    return settings ? settings->background : PublishBackground::FlatColor;
 }
 
 int CEffectProject::PublishWidth() const {
-    const SPublishSize* size = FormatSize(publishFormat_);
-    if (!size)
-        return stageWidth_;
-    const int width = size->useProjectSize ? stageWidth_ : size->width;
-    if (publishFormat_ == PublishFormat::Mp4)
-        return RoundUpToEven(width); // H.264 in 4:2:0 takes even sizes only
-    return publishFormat_ == PublishFormat::Avi ? RoundUpToMultipleOf4(width) : width;
+    return publish_.PublishedWidth(publishFormat_, Stage());
 }
 
 int CEffectProject::PublishHeight() const {
-    const SPublishSize* size = FormatSize(publishFormat_);
-    if (!size)
-        return stageHeight_;
-    if (publishFormat_ == PublishFormat::Mp4)
-        return RoundUpToEven(size->keepAspect ? AspectHeight(PublishWidth()) : size->height);
-    if (publishFormat_ != PublishFormat::Avi)
-        return size->keepAspect ? AspectHeight(PublishWidth()) : size->height;
-    int height = avi_.height;
-    if (avi_.useProjectSize)
-        height = stageHeight_;
-    else if (avi_.keepAspect)
-        height = AspectHeight(PublishWidth());
-    return RoundUpToEven(height);
+    return publish_.PublishedHeight(publishFormat_, Stage());
 }
 
 bool CEffectProject::PublishIsTransparent() const {
-    return FormatSize(publishFormat_) && FormatBackground(publishFormat_) == PublishBackground::Transparent;
-}
-
-int CEffectProject::QualityQuantizer(int level) {
-    static constexpr int kQuantizers[] = {4, 6, 8, 10, 15, 20};
-    return kQuantizers[std::clamp(level, kBestQuality, kPoorestQuality)];
-}
-
-int CEffectProject::QualityBitRate(int level) {
-    static constexpr int kBitRates[] = {1200, 800, 550, 400, 250, 150};
-    return kBitRates[std::clamp(level, kBestQuality, kPoorestQuality)];
+    return FormatBackground(publishFormat_) == PublishBackground::Transparent;
 }
 
 void CEffectProject::SyncPublishSizes(bool force) {
-    for (SPublishSize* size :
-         {&avi_, &swf_, &flv_, &image_, &gif_, &movies_[0].size, &movies_[1].size, &movies_[2].size}) {
-        if (!force && !size->useProjectSize)
-            continue;
-        size->width = stageWidth_;
-        size->height = stageHeight_;
-        size->frameRate = frameRate_;
-    }
-    if (force || avi_.useProjectSize) {
-        avi_.width = RoundUpToMultipleOf4(avi_.width);
-        avi_.height = RoundUpToEven(avi_.height);
-    }
+    publish_.FollowStage(Stage(), force);
 }
 
 // The registry is worked out anew, not stored: the project is not modified by it.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +11,7 @@
 #include "image/RgbImage.h"
 #include "project/ProjectObserver.h"
 #include "project/ProjectTypes.h"
+#include "project/PublishSettings.h"
 
 class CArchive;
 class CEffectNode;
@@ -19,23 +19,6 @@ class CParticle;
 class CParticleCanvas;
 class CParticleEffect;
 class CSimulation;
-
-// Size and frame-rate settings of one publish format.
-struct SPublishSize {
-    bool useProjectSize = true; // follow the stage size and frame rate
-    bool keepAspect = true;     // the height follows the width in the stage's aspect
-    int width = 0;
-    int height = 0;
-    float frameRate = 0.0f;
-};
-
-// The settings of a movie format (WebM, MP4, MOV).
-struct SMovieSettings {
-    SPublishSize size;
-    int quality = 2; // level 0 (best) .. 5 (poorest)
-    PublishBackground background = PublishBackground::Workspace;
-    bool createHtml = false; // a page with the movie beside WebM and MP4
-};
 
 // The whole document: stage, background, the effects with the current one, the effect mode and
 // the settings of every publish format, plus the texture registry of the particle types.
@@ -151,52 +134,30 @@ public:
     bool Reserved2() const { return reserved2_; }
     int Reserved3() const { return reserved3_; }
 
-    // Publish settings.
+    // Publish settings: the chosen format, every format's record in one table (its setters below
+    // keep each format's rules), and what all formats share.
     void SetPublishFormat(PublishFormat format);
     PublishFormat GetPublishFormat() const { return publishFormat_; }
-    void SetAviUseProjectSize(bool use);
-    void SetAviKeepAspect(bool keep);
-    void SetAviWidth(int width);
-    void SetAviHeight(int height);
-    void SetAviFrameRate(float frameRate);
+    const CPublishSettings& PublishSettings() const { return publish_; }
+    // The format's record, or null for a value outside PublishFormat.
+    const SFormatSettings* FormatSettings(PublishFormat format) const { return publish_.Find(format); }
+    void SetFormatUseProjectSize(PublishFormat format, bool use);
+    void SetFormatKeepAspect(PublishFormat format, bool keep);
+    void SetFormatWidth(PublishFormat format, int width);
+    void SetFormatHeight(PublishFormat format, int height);
+    void SetFormatFrameRate(PublishFormat format, float frameRate);
+    void SetFormatBackground(PublishFormat format, PublishBackground background);
+    void SetFormatQuality(PublishFormat format, int quality);
+    void SetFormatCreateHtml(PublishFormat format, bool create);
     void SetAviCodec(std::uint32_t fourcc);
-    void SetAviQuality(int quality);
     void SetAviKeyFrameRate(int frames);
     void SetAviDataRate(int rate);
-    void SetSwfUseProjectSize(bool use);
-    void SetSwfWidth(int width);
-    void SetSwfHeight(int height);
-    void SetSwfKeepAspect(bool keep);
-    void SetSwfFrameRate(float frameRate);
-    void SetSwfQuality(int quality);
-    void SetFlvUseProjectSize(bool use);
-    void SetFlvWidth(int width);
-    void SetFlvHeight(int height);
-    void SetFlvKeepAspect(bool keep);
-    void SetFlvFrameRate(float frameRate);
-    void SetFlvQuality(int quality);
-    void SetImageUseProjectSize(bool use);
-    void SetImageWidth(int width);
-    void SetImageHeight(int height);
-    void SetImageKeepAspect(bool keep);
-    void SetImageFrameRate(float frameRate);
     void SetImageFormat(ImageFormat format);
-    void SetJpegQuality(int quality);
-    void SetGifUseProjectSize(bool use);
-    void SetGifWidth(int width);
-    void SetGifHeight(int height);
-    void SetGifKeepAspect(bool keep);
-    void SetGifFrameRate(float frameRate);
-    void SetGifColorBits(int bits);
-    void SetAviBackground(PublishBackground background);
-    void SetSwfBackground(PublishBackground background);
-    void SetFlvBackground(PublishBackground background);
-    void SetImageBackground(PublishBackground background);
-    void SetGifBackground(PublishBackground background);
-    void SetPublishFlatColor(ColorRef color);
-    void SetVideoCodec(VideoCodec codec);
-    void SetSwfCreateHtml(bool create);
     void SetSaveAlphaSeparately(bool separate);
+    void SetGifColorBits(int bits);
+    void SetPublishFlatColor(ColorRef color);
+    // SWF and FLV share the video codec.
+    void SetVideoCodec(VideoCodec codec);
     // Applies to every format published with a transparent background; values outside the
     // enumeration are stored as the default.
     void SetPublishAlpha(AlphaMode mode);
@@ -205,87 +166,27 @@ public:
     void SetOutputFolder(const std::string& folder);
     void SetOutputPath(const std::string& path);
 
-    const SPublishSize& AviSize() const { return avi_; }
-    const SPublishSize& SwfSize() const { return swf_; }
-    const SPublishSize& FlvSize() const { return flv_; }
-    const SPublishSize& ImageSize() const { return image_; }
-    const SPublishSize& GifSize() const { return gif_; }
-    bool AviUseProjectSize() const { return avi_.useProjectSize; }
-    bool AviKeepAspect() const { return avi_.keepAspect; }
-    int AviWidth() const { return avi_.width; }
-    int AviHeight() const { return avi_.height; }
-    float AviFrameRate() const { return avi_.frameRate; }
-    std::uint32_t AviCodec() const { return aviCodec_; }
-    int AviQuality() const { return aviQuality_; }
-    int AviKeyFrameRate() const { return aviKeyFrameRate_; }
-    int AviDataRate() const { return aviDataRate_; }
-    bool SwfUseProjectSize() const { return swf_.useProjectSize; }
-    bool SwfKeepAspect() const { return swf_.keepAspect; }
-    int SwfWidth() const { return swf_.width; }
-    int SwfHeight() const { return swf_.height; }
-    float SwfFrameRate() const { return swf_.frameRate; }
-    int SwfQuality() const { return swfQuality_; }
-    bool FlvUseProjectSize() const { return flv_.useProjectSize; }
-    bool FlvKeepAspect() const { return flv_.keepAspect; }
-    int FlvWidth() const { return flv_.width; }
-    int FlvHeight() const { return flv_.height; }
-    float FlvFrameRate() const { return flv_.frameRate; }
-    int FlvQuality() const { return flvQuality_; }
-    bool ImageUseProjectSize() const { return image_.useProjectSize; }
-    bool ImageKeepAspect() const { return image_.keepAspect; }
-    int ImageWidth() const { return image_.width; }
-    int ImageHeight() const { return image_.height; }
-    float ImageFrameRate() const { return image_.frameRate; }
-    ImageFormat GetImageFormat() const { return imageFormat_; }
-    int JpegQuality() const { return jpegQuality_; }
-    bool GifUseProjectSize() const { return gif_.useProjectSize; }
-    bool GifKeepAspect() const { return gif_.keepAspect; }
-    int GifWidth() const { return gif_.width; }
-    int GifHeight() const { return gif_.height; }
-    float GifFrameRate() const { return gif_.frameRate; }
-    int GifColorBits() const { return gifColorBits_; }
-    PublishBackground AviBackground() const { return aviBackground_; }
-    PublishBackground SwfBackground() const { return swfBackground_; }
-    PublishBackground FlvBackground() const { return flvBackground_; }
-    PublishBackground ImageBackground() const { return imageBackground_; }
-    PublishBackground GifBackground() const { return gifBackground_; }
     ColorRef PublishFlatColor() const { return publishFlatColor_; }
     VideoCodec GetVideoCodec() const { return videoCodec_; }
-    bool SwfCreateHtml() const { return swfCreateHtml_; }
-    bool SaveAlphaSeparately() const { return saveAlphaSeparately_; }
     AlphaMode PublishAlpha() const { return publishAlpha_; }
     const std::string& MovieName() const { return movieName_; }
     const std::string& OutputFolder() const { return outputFolder_; }
     const std::string& OutputPath() const { return outputPath_; }
 
-    // The movie formats, each with settings of its own; the setters ignore other formats.
-    static bool IsMovieFormat(PublishFormat format);
-    // The format's settings (a movie format's; the WebM ones for any other format).
-    const SMovieSettings& MovieSettings(PublishFormat format) const;
-    void SetMovieUseProjectSize(PublishFormat format, bool use);
-    void SetMovieWidth(PublishFormat format, int width);
-    void SetMovieHeight(PublishFormat format, int height);
-    void SetMovieKeepAspect(PublishFormat format, bool keep);
-    void SetMovieFrameRate(PublishFormat format, float frameRate);
-    void SetMovieQuality(PublishFormat format, int quality);
-    // MP4 cannot carry alpha: a transparent background is not taken for it.
-    void SetMovieBackground(PublishFormat format, PublishBackground background);
-    void SetMovieCreateHtml(PublishFormat format, bool create);
-    // Whether the format can keep a transparent background.
-    static bool FormatCarriesAlpha(PublishFormat format);
-
     // What the publish run produces for the chosen format.
     int PublishWidth() const;
     int PublishHeight() const;
+    // Publishing runs at the stage rate, whatever rate the format stores. The simulation steps
+    // once per stage frame and the effect modes count their timing (duration, intro and ending,
+    // the loop's prebuild) in stage frames, so another rate would change the movie's speed or
+    // drop and repeat frames. A format's own rate is still kept, shown and stored as files have
+    // always held it, and it follows the stage while the format uses the project size.
     float PublishFrameRate() const { return frameRate_; }
     int PublishFrameCount() const { return durationFrames_; }
     bool PublishIsTransparent() const;
     // The background setting of a publish format (flat colour for an unknown one).
     PublishBackground FormatBackground(PublishFormat format) const;
     PublishBackground PublishBackgroundSetting() const { return FormatBackground(publishFormat_); }
-    // Quantiser and bit rate (kbit/s) of the quality levels 0 (best) to 5 (poor).
-    static int QualityQuantizer(int level);
-    static int QualityBitRate(int level);
     // Copies the stage size and rate into every format that follows the stage (all with force).
     void SyncPublishSizes(bool force);
 
@@ -322,55 +223,28 @@ private:
     void ClampLoadedValues();
     void SerializeEffects(CArchive& archive, std::int32_t currentIndex);
     void SerializeTail(CArchive& archive);
-    void SetFormatUseProjectSize(SPublishSize& size, bool use);
-    void SetFormatWidth(SPublishSize& size, int width, bool clearsCaches);
-    void SetFormatHeight(SPublishSize& size, int height, bool clearsCaches);
-    void SetFormatKeepAspect(SPublishSize& size, bool keep, bool clearsCaches);
-    void SetFormatFrameRate(SPublishSize& size, float frameRate, bool clearsCaches);
-    // stageHeight x width / stageWidth in integer arithmetic.
-    int AspectHeight(int width) const;
-    const SPublishSize* FormatSize(PublishFormat format) const;
-    SMovieSettings* EditableMovieSettings(PublishFormat format);
+    SStageSize Stage() const { return {stageWidth_, stageHeight_, frameRate_}; }
+    enum class FormatChange { SizeOrRate, Other };
+    // Flags a stored change of a format's settings; a size or rate the effect caches were built for
+    // clears them.
+    void NoteFormatChange(PublishFormat format, bool changed, FormatChange change);
     // A file needs version 6 when it holds anything that version 5 cannot.
     bool NeedsMovieRecords() const;
-    void SerializeMovieRecords(CArchive& archive);
-    void DefaultMovieRecords();
 
     std::vector<std::unique_ptr<CEffectNode>> effects_;
     // The live objects; emptied before any effect is deleted.
     std::unique_ptr<CSimulation> simulation_;
     std::string presetName_;
     PublishFormat publishFormat_ = PublishFormat::Avi;
-    SPublishSize avi_;
-    std::uint32_t aviCodec_ = 0;
-    int aviQuality_ = 0;
-    int aviKeyFrameRate_ = 0;
-    int aviDataRate_ = 0;
-    SPublishSize swf_;
-    int swfQuality_ = 0;
-    SPublishSize flv_;
-    int flvQuality_ = 0;
-    SPublishSize image_;
-    bool swfCreateHtml_ = true;
-    ImageFormat imageFormat_ = ImageFormat::Png;
-    int jpegQuality_ = 0;
-    SPublishSize gif_;
-    int gifColorBits_ = 0;
-    std::array<SMovieSettings, 3> movies_; // WebM, MP4, MOV
+    CPublishSettings publish_;
     ColorRef publishFlatColor_ = 0;
     TransparencyMode transparencyMode_ = TransparencyMode::FromBackground;
     ColorRef transparentColor_ = 0;
     float transparencyTolerance_ = 0.0f;
-    PublishBackground imageBackground_ = PublishBackground::Transparent;
-    PublishBackground gifBackground_ = PublishBackground::Workspace;
-    PublishBackground swfBackground_ = PublishBackground::Workspace;
-    PublishBackground flvBackground_ = PublishBackground::Workspace;
-    PublishBackground aviBackground_ = PublishBackground::Transparent;
     VideoCodec videoCodec_ = VideoCodec::Sorenson;
     std::string movieName_;
     std::string outputFolder_;
     std::string outputPath_;
-    bool saveAlphaSeparately_ = false;
     AlphaMode publishAlpha_ = kDefaultPublishAlpha;
     std::size_t effectCursor_ = 0;
     bool useBackgroundImage_ = false;

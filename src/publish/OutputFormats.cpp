@@ -20,10 +20,11 @@ std::unique_ptr<CFrameSink> MakeAviSink(const CEffectProject& project) {
     settings.withAlpha = project.PublishIsTransparent();
     settings.frameCount = project.PublishFrameCount();
     settings.framesPerSecond = project.PublishFrameRate();
-    settings.codec = project.AviCodec();
-    settings.quality = project.AviQuality();
-    settings.keyFrameRate = project.AviKeyFrameRate();
-    settings.dataRate = project.AviDataRate();
+    const SAviSettings& avi = project.PublishSettings().Avi();
+    settings.codec = avi.codec;
+    settings.quality = avi.quality;
+    settings.keyFrameRate = avi.keyFrameRate;
+    settings.dataRate = avi.dataRate;
     return std::make_unique<CAviFrameSink>(settings);
 }
 
@@ -31,9 +32,10 @@ std::unique_ptr<CFrameSink> MakeImageSink(const CEffectProject& project) {
     CImageSequenceWriter::SSettings settings;
     settings.folder = project.OutputFolder();
     settings.name = project.MovieName();
-    settings.format = static_cast<int>(project.GetImageFormat());
-    settings.jpegQuality = project.JpegQuality();
-    settings.alphaSeparately = project.SaveAlphaSeparately();
+    const SImageSettings& image = project.PublishSettings().Image();
+    settings.format = static_cast<int>(image.imageFormat);
+    settings.jpegQuality = image.quality;
+    settings.alphaSeparately = image.saveAlphaSeparately;
     settings.premultipliedAlpha =
         project.PublishIsTransparent() && project.PublishAlpha() == AlphaMode::Premultiplied;
     return std::make_unique<CImageSequenceWriter>(settings);
@@ -41,7 +43,7 @@ std::unique_ptr<CFrameSink> MakeImageSink(const CEffectProject& project) {
 
 std::unique_ptr<CFrameSink> MakeVideoSink(const CEffectProject& project, PublishFormat format) {
     const bool flv = format == PublishFormat::Flv;
-    const int quality = flv ? project.FlvQuality() : project.SwfQuality();
+    const SVideoSettings& video = project.PublishSettings().Video(format);
     CVideoFrameSink::SSettings settings;
     settings.path = OutputFilePath(project, *FindOutputFormat(format));
     settings.flv = flv;
@@ -49,10 +51,10 @@ std::unique_ptr<CFrameSink> MakeVideoSink(const CEffectProject& project, Publish
     settings.frameCount = project.PublishFrameCount();
     settings.width = project.PublishWidth();
     settings.height = project.PublishHeight();
-    settings.quantiser = CEffectProject::QualityQuantizer(quality);
-    settings.bitRate = CEffectProject::QualityBitRate(quality);
+    settings.quantiser = QualityQuantizer(video.quality);
+    settings.bitRate = QualityBitRate(video.quality);
     settings.codec = static_cast<int>(project.GetVideoCodec());
-    settings.createHtml = project.SwfCreateHtml();
+    settings.createHtml = video.createHtml;
     settings.htmlColour = project.PublishFlatColor();
     return std::make_unique<CVideoFrameSink>(settings);
 }
@@ -68,13 +70,13 @@ std::unique_ptr<CFrameSink> MakeFlvSink(const CEffectProject& project) {
 std::unique_ptr<CFrameSink> MakeGifSink(const CEffectProject& project) {
     return std::make_unique<CGifAnimationWriter>(CGifAnimationWriter::SSettings{
         OutputFilePath(project, *FindOutputFormat(PublishFormat::GifAnimation)), project.PublishWidth(),
-        project.PublishHeight(), project.PublishFrameRate(), project.GifColorBits(),
+        project.PublishHeight(), project.PublishFrameRate(), project.PublishSettings().Gif().colorBits,
         project.PublishIsTransparent()});
 }
 
 std::unique_ptr<CFrameSink> MakeMovieSink(const CEffectProject& project) {
     const PublishFormat format = project.GetPublishFormat();
-    const SMovieSettings& movie = project.MovieSettings(format);
+    const SVideoSettings& movie = project.PublishSettings().Video(format);
     return std::make_unique<CMovieFileWriter>(CMovieFileWriter::SSettings{
         OutputFilePath(project, *FindOutputFormat(format)), FindMovieFormat(format), project.PublishWidth(),
         project.PublishHeight(), project.PublishFrameRate(), movie.quality, project.PublishIsTransparent(),

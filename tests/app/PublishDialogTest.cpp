@@ -40,7 +40,7 @@ class CPublishDialogTest : public QObject {
         Project().SetDuration(frames);
         Project().SyncPublishSizes(true);
         Project().SetPublishFormat(PublishFormat::Swf);
-        Project().SetSwfCreateHtml(false);
+        Project().SetFormatCreateHtml(PublishFormat::Swf, false);
         Project().SetOutputPath(folder_->File("Movie"));
     }
     // Runs the dialog; `whenExporting` runs once when the caption of that frame shows.
@@ -82,10 +82,10 @@ private slots:
 
     void aLargeOutputIsShownSmallerToFitTheScreen() {
         SmallRun(1);
-        Project().SetSwfUseProjectSize(false);
-        Project().SetSwfKeepAspect(false);
-        Project().SetSwfWidth(4000);
-        Project().SetSwfHeight(3000);
+        Project().SetFormatUseProjectSize(PublishFormat::Swf, false);
+        Project().SetFormatKeepAspect(PublishFormat::Swf, false);
+        Project().SetFormatWidth(PublishFormat::Swf, 4000);
+        Project().SetFormatHeight(PublishFormat::Swf, 3000);
         CPublishDialog dialog(Project(), *prompts_, *publishPrompts_);
         const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
         QVERIFY(dialog.width() <= room.width() && dialog.height() <= room.height());
@@ -197,10 +197,7 @@ private slots:
         QFETCH(int, action);
         QFETCH(QString, opened);
         Project().SetPublishFormat(format);
-        Project().SetSwfCreateHtml(html);
-        if (CEffectProject::IsMovieFormat(format)) {
-            Project().SetMovieCreateHtml(format, html);
-        }
+        Project().SetFormatCreateHtml(format, html);
         Project().SetOutputPath(folder_->File("out/clip.old"));
         Project().SetOutputFolder(folder_->File("frames"));
         Settings().WriteInt("AfterPublishAction", "Action", action);

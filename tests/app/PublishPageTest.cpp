@@ -185,9 +185,9 @@ private slots:
         Control<QCheckBox>("Use current project dimension and frame rate")->click();
         Control<QCheckBox>("Keep aspect ratio")->click();
         Type(Control<QSpinBox>("Height"), "101");
-        QCOMPARE(Project().AviHeight(), 102);
+        QCOMPARE(Project().FormatSettings(PublishFormat::Avi)->size.height, 102);
         QCOMPARE(Control<QSpinBox>("Height")->value(), 102);
-        QCOMPARE(Project().AviWidth(), 300);
+        QCOMPARE(Project().FormatSettings(PublishFormat::Avi)->size.width, 300);
     }
 
     void theJpegQualityGoesTo40ButStoresAtLeast50() {
@@ -195,15 +195,15 @@ private slots:
         QVERIFY(!Shows("Quality"));
         Control<QComboBox>("Format")->setCurrentIndex(1);
         emit Control<QComboBox>("Format")->activated(1);
-        QCOMPARE(Project().GetImageFormat(), ImageFormat::Jpeg);
+        QCOMPARE(Project().PublishSettings().Image().imageFormat, ImageFormat::Jpeg);
         QVERIFY(Shows("Quality"));
         auto* quality = Control<QSpinBox>("Quality");
         QCOMPARE(quality->minimum(), 40);
         Type(quality, "40");
-        QCOMPARE(Project().JpegQuality(), 50);
+        QCOMPARE(Project().PublishSettings().Image().quality, 50);
         QCOMPARE(quality->value(), 50);
         Type(quality, "77");
-        QCOMPARE(Project().JpegQuality(), 77);
+        QCOMPARE(Project().PublishSettings().Image().quality, 77);
     }
 
     void theSwatchShowsOnlyForAFlatColour_data() {
@@ -248,10 +248,11 @@ private slots:
     void theGifPaletteSizeIsStored() {
         Choose(PublishFormat::GifAnimation);
         auto* colours = Control<QComboBox>("Colors");
-        QCOMPARE(colours->currentText(), QString("%1 colors").arg(1 << Project().GifColorBits()));
+        QCOMPARE(colours->currentText(),
+                 QString("%1 colors").arg(1 << Project().PublishSettings().Gif().colorBits));
         colours->setCurrentIndex(3);
         emit colours->activated(3);
-        QCOMPARE(Project().GifColorBits(), 4);
+        QCOMPARE(Project().PublishSettings().Gif().colorBits, 4);
         QCOMPARE(colours->currentText(), QString("16 colors"));
     }
 
@@ -292,22 +293,22 @@ private slots:
         if (FindAviCompressor(code) == nullptr) {
             QSKIP("this libavcodec lacks the compressor");
         }
-        Project().SetAviBackground(static_cast<PublishBackground>(background));
-        Project().SetAviUseProjectSize(false);
-        Project().SetAviWidth(width);
+        Project().SetFormatBackground(PublishFormat::Avi, static_cast<PublishBackground>(background));
+        Project().SetFormatUseProjectSize(PublishFormat::Avi, false);
+        Project().SetFormatWidth(PublishFormat::Avi, width);
         Choose(PublishFormat::Avi);
         publishPrompts_->codec = SAviCodecChoice{code, 7500, 12, 300};
         static_cast<CAviFormatPage&>(Shown()).ChangeCodec();
         if (message.isEmpty()) {
             QVERIFY(prompts_->errors.isEmpty());
-            QCOMPARE(Project().AviCodec(), code);
-            QCOMPARE(Project().AviQuality(), 7500);
-            QCOMPARE(Project().AviKeyFrameRate(), 12);
-            QCOMPARE(Project().AviDataRate(), 300);
+            QCOMPARE(Project().PublishSettings().Avi().codec, code);
+            QCOMPARE(Project().PublishSettings().Avi().quality, 7500);
+            QCOMPARE(Project().PublishSettings().Avi().keyFrameRate, 12);
+            QCOMPARE(Project().PublishSettings().Avi().dataRate, 300);
             QCOMPARE(Control<QLineEdit>("Codec")->text(), QString::fromStdString(CodecDisplayName(code)));
         } else {
             QCOMPARE(prompts_->errors, QStringList{message});
-            QCOMPARE(Project().AviCodec(), uncompressedFourcc);
+            QCOMPARE(Project().PublishSettings().Avi().codec, uncompressedFourcc);
             QCOMPARE(Control<QLineEdit>("Codec")->text(), QString("<Uncompressed>"));
         }
     }
@@ -393,7 +394,7 @@ private slots:
         }
         QCOMPARE(prompts_->errors.size(), 2);
         Control<QCheckBox>("Save alpha as a seperate BMP file")->click();
-        QVERIFY(Project().SaveAlphaSeparately());
+        QVERIFY(Project().PublishSettings().Image().saveAlphaSeparately);
     }
 
     void theDurationIsCheckedBeforeARun_data() {

@@ -92,10 +92,7 @@ private slots:
         project.SetDuration(12);
         project.SyncPublishSizes(true);
         project.SetPublishFormat(format);
-        project.SetSwfCreateHtml(true);
-        if (CEffectProject::IsMovieFormat(format)) {
-            project.SetMovieCreateHtml(format, true);
-        }
+        project.SetFormatCreateHtml(format, true);
         project.SetOutputPath(JoinPath(fromProgram, "Movie"));
         project.SetOutputFolder(fromProgram);
         const std::string projectPath = folder.File("Sparks.pdm");

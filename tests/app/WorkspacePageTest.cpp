@@ -176,15 +176,15 @@ private slots:
 
     void answeringNoKeepsTheStageButSyncsThePublishSizes() {
         Page().ImageRadio()->click();
-        Project().SetAviUseProjectSize(false);
-        Project().SetAviWidth(123);
+        Project().SetFormatUseProjectSize(PublishFormat::Avi, false);
+        Project().SetFormatWidth(PublishFormat::Avi, 123);
         prompts_->yesNoAnswers.push_back(false);
         Page().UseBackgroundFile(Shape("Flame.bmp"));
         QCOMPARE(prompts_->questions,
                  QStringList{
                      "Do you want the current project to use the same dimension as the background image?"});
         QCOMPARE(Project().StageWidth(), 300);
-        QCOMPARE(Project().AviWidth(), 300);
+        QCOMPARE(Project().FormatSettings(PublishFormat::Avi)->size.width, 300);
     }
 
     void anUnreadablePictureKeepsTheOldBackground() {

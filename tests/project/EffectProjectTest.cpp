@@ -11,6 +11,11 @@
 
 namespace {
 
+// The size settings of a format.
+const SPublishSize& SizeOf(const CEffectProject& project, PublishFormat format) {
+    return project.FormatSettings(format)->size;
+}
+
 CParticleEffect* EffectAt(CEffectProject& project, int index) {
     return static_cast<CParticleEffect*>(project.EffectAt(index));
 }
@@ -24,9 +29,11 @@ TEST(EffectProjectTest, ResetGivesTheStartingValues) {
     EXPECT_EQ(project.GetEffectMode(), EffectMode::Looping);
     EXPECT_EQ(project.CurrentFrame(), -2);
     EXPECT_EQ(project.PresetName(), "Fire");
-    EXPECT_EQ(project.AviCodec(), MakeFourCC('D', 'I', 'B', ' '));
-    for (const SPublishSize* size : {&project.AviSize(), &project.SwfSize(), &project.FlvSize(),
-                                     &project.ImageSize(), &project.GifSize()}) {
+    EXPECT_EQ(project.PublishSettings().Avi().codec, MakeFourCC('D', 'I', 'B', ' '));
+    for (const SPublishSize* size :
+         {&SizeOf(project, PublishFormat::Avi), &SizeOf(project, PublishFormat::Swf),
+          &SizeOf(project, PublishFormat::Flv), &SizeOf(project, PublishFormat::ImageFiles),
+          &SizeOf(project, PublishFormat::GifAnimation)}) {
         EXPECT_EQ(size->width, 300);
         EXPECT_EQ(size->height, 300);
         EXPECT_EQ(size->frameRate, 20.0f);
@@ -34,8 +41,8 @@ TEST(EffectProjectTest, ResetGivesTheStartingValues) {
     }
     EXPECT_EQ(project.MovieName(), "Movie");
     EXPECT_EQ(FileNameOf(project.OutputPath()), "Movie");
-    EXPECT_EQ(project.GetImageFormat(), ImageFormat::Png);
-    EXPECT_EQ(project.ImageBackground(), PublishBackground::Transparent);
+    EXPECT_EQ(project.PublishSettings().Image().imageFormat, ImageFormat::Png);
+    EXPECT_EQ(project.FormatBackground(PublishFormat::ImageFiles), PublishBackground::Transparent);
     EXPECT_EQ(project.TransparencyTolerance(), 5.0f);
 }
 
@@ -74,20 +81,20 @@ TEST(EffectProjectTest, StageSettersClamp) {
          1},
         {"frames big", [](CEffectProject& p) { p.SetDuration(200000); },
          [](auto& p) { return p.DurationFrames(); }, 100000},
-        {"swf quality", [](CEffectProject& p) { p.SetSwfQuality(9); }, [](auto& p) { return p.SwfQuality(); },
-         5},
-        {"jpeg quality", [](CEffectProject& p) { p.SetJpegQuality(10); },
-         [](auto& p) { return p.JpegQuality(); }, 50},
+        {"swf quality", [](CEffectProject& p) { p.SetFormatQuality(PublishFormat::Swf, 9); },
+         [](auto& p) { return p.PublishSettings().Video(PublishFormat::Swf).quality; }, 5},
+        {"jpeg quality", [](CEffectProject& p) { p.SetFormatQuality(PublishFormat::ImageFiles, 10); },
+         [](auto& p) { return p.PublishSettings().Image().quality; }, 50},
         {"gif bits 0", [](CEffectProject& p) { p.SetGifColorBits(0); },
-         [](auto& p) { return p.GifColorBits(); }, 1},
+         [](auto& p) { return p.PublishSettings().Gif().colorBits; }, 1},
         {"gif bits 12", [](CEffectProject& p) { p.SetGifColorBits(4), p.SetGifColorBits(12); },
-         [](auto& p) { return p.GifColorBits(); }, 8},
-        {"avi height odd", [](CEffectProject& p) { p.SetAviHeight(151); },
-         [](auto& p) { return p.AviHeight(); }, 152},
-        {"avi rate NaN", [](CEffectProject& p) { p.SetAviFrameRate(NAN); },
-         [](auto& p) { return p.AviFrameRate(); }, 1},
-        {"flv width", [](CEffectProject& p) { p.SetFlvWidth(20000); }, [](auto& p) { return p.FlvWidth(); },
-         10000},
+         [](auto& p) { return p.PublishSettings().Gif().colorBits; }, 8},
+        {"avi height odd", [](CEffectProject& p) { p.SetFormatHeight(PublishFormat::Avi, 151); },
+         [](auto& p) { return SizeOf(p, PublishFormat::Avi).height; }, 152},
+        {"avi rate NaN", [](CEffectProject& p) { p.SetFormatFrameRate(PublishFormat::Avi, NAN); },
+         [](auto& p) { return SizeOf(p, PublishFormat::Avi).frameRate; }, 1},
+        {"flv width", [](CEffectProject& p) { p.SetFormatWidth(PublishFormat::Flv, 20000); },
+         [](auto& p) { return SizeOf(p, PublishFormat::Flv).width; }, 10000},
     };
     for (const Case& c : cases) {
         CEffectProject project;
@@ -101,26 +108,59 @@ TEST(EffectProjectTest, AviSizeRoundsToMultiplesOfFourAndTwo) {
     CEffectProject project;
     project.SetStageWidth(301);
     project.SetStageHeight(201);
-    EXPECT_EQ(project.AviWidth(), 304);
-    EXPECT_EQ(project.AviHeight(), 202);
-    EXPECT_EQ(project.SwfWidth(), 301); // other formats copy the stage as it is
+    EXPECT_EQ(SizeOf(project, PublishFormat::Avi).width, 304);
+    EXPECT_EQ(SizeOf(project, PublishFormat::Avi).height, 202);
+    EXPECT_EQ(SizeOf(project, PublishFormat::Swf).width, 301); // other formats copy the stage as it is
     EXPECT_EQ(project.PublishWidth(), 304);
 
     project.SetStageWidth(400);
     project.SetStageHeight(300);
-    project.SetAviUseProjectSize(false);
-    project.SetAviWidth(201);
-    EXPECT_EQ(project.AviWidth(), 204);
-    EXPECT_EQ(project.AviHeight(), 154); // 300 x 204 / 400 = 153, made even
+    project.SetFormatUseProjectSize(PublishFormat::Avi, false);
+    project.SetFormatWidth(PublishFormat::Avi, 201);
+    EXPECT_EQ(SizeOf(project, PublishFormat::Avi).width, 204);
+    EXPECT_EQ(SizeOf(project, PublishFormat::Avi).height, 154); // 300 x 204 / 400 = 153, made even
+}
+
+// Every format has a record in the table; each keeps the quality range of its kind, and the
+// setters ignore a value outside PublishFormat, which files may hold.
+TEST(EffectProjectTest, EveryFormatKeepsTheQualityRangeOfItsKind) {
+    const struct Case {
+        PublishFormat format;
+        int asked;
+        int stored;
+    } cases[] = {
+        {PublishFormat::Avi, 123456, 123456}, // the compressor's own quality
+        {PublishFormat::Swf, 9, 5},
+        {PublishFormat::Flv, -1, 0},
+        {PublishFormat::ImageFiles, 10, 50}, // JPEG quality
+        {PublishFormat::ImageFiles, 101, 100},
+        {PublishFormat::GifAnimation, 3, 0}, // GIF has none
+        {PublishFormat::WebM, 6, 5},
+        {PublishFormat::Mp4, -3, 0},
+        {PublishFormat::Mov, 4, 4},
+    };
+    for (const Case& c : cases) {
+        CEffectProject project;
+        project.SetFormatQuality(c.format, c.asked);
+        ASSERT_NE(project.FormatSettings(c.format), nullptr);
+        EXPECT_EQ(project.FormatSettings(c.format)->quality, c.stored) << static_cast<int>(c.format);
+    }
+    CEffectProject project;
+    const auto unknown = static_cast<PublishFormat>(8);
+    project.ClearModified();
+    project.SetFormatWidth(unknown, 200);
+    project.SetFormatQuality(unknown, 1);
+    EXPECT_EQ(project.FormatSettings(unknown), nullptr);
+    EXPECT_FALSE(project.IsModified());
 }
 
 TEST(EffectProjectTest, AviWidthIsComparedBeforeRounding) {
     CEffectProject project;
     project.ClearModified();
-    project.SetAviWidth(300);
+    project.SetFormatWidth(PublishFormat::Avi, 300);
     EXPECT_FALSE(project.IsModified());
-    project.SetAviWidth(302);
-    EXPECT_EQ(project.AviWidth(), 304);
+    project.SetFormatWidth(PublishFormat::Avi, 302);
+    EXPECT_EQ(SizeOf(project, PublishFormat::Avi).width, 304);
     EXPECT_TRUE(project.IsModified());
 }
 
@@ -130,12 +170,12 @@ TEST(EffectProjectTest, OnlySwfSizeChangesDiscardTheCachedBirths) {
     project.SetStageHeight(300);
     CParticleEffect* effect = project.CreateEffect(1);
     effect->BirthCache().Allocate(120);
-    project.SetFlvWidth(200);
-    EXPECT_EQ(project.FlvHeight(), 150);
-    project.SetImageFrameRate(10.0f);
+    project.SetFormatWidth(PublishFormat::Flv, 200);
+    EXPECT_EQ(SizeOf(project, PublishFormat::Flv).height, 150);
+    project.SetFormatFrameRate(PublishFormat::ImageFiles, 10.0f);
     EXPECT_TRUE(effect->BirthCache().HasFrames());
-    project.SetSwfWidth(200);
-    EXPECT_EQ(project.SwfHeight(), 150);
+    project.SetFormatWidth(PublishFormat::Swf, 200);
+    EXPECT_EQ(SizeOf(project, PublishFormat::Swf).height, 150);
     EXPECT_FALSE(effect->BirthCache().HasFrames());
     effect->BirthCache().Allocate(120);
     project.SetDuration(60);
@@ -152,32 +192,32 @@ TEST(EffectProjectTest, PublishSizeFollowsTheFormat) {
         {"avi stage", [](CEffectProject&) {}, 400, 300},
         {"avi own size",
          [](CEffectProject& p) {
-             p.SetAviUseProjectSize(false);
-             p.SetAviKeepAspect(false);
-             p.SetAviWidth(201);
-             p.SetAviHeight(99);
+             p.SetFormatUseProjectSize(PublishFormat::Avi, false);
+             p.SetFormatKeepAspect(PublishFormat::Avi, false);
+             p.SetFormatWidth(PublishFormat::Avi, 201);
+             p.SetFormatHeight(PublishFormat::Avi, 99);
          },
          204, 100},
         {"avi aspect",
          [](CEffectProject& p) {
-             p.SetAviUseProjectSize(false);
-             p.SetAviWidth(201);
+             p.SetFormatUseProjectSize(PublishFormat::Avi, false);
+             p.SetFormatWidth(PublishFormat::Avi, 201);
          },
          204, 154},
         {"swf aspect",
          [](CEffectProject& p) {
              p.SetPublishFormat(PublishFormat::Swf);
-             p.SetSwfUseProjectSize(false);
-             p.SetSwfWidth(201);
+             p.SetFormatUseProjectSize(PublishFormat::Swf, false);
+             p.SetFormatWidth(PublishFormat::Swf, 201);
          },
          201, 150},
         {"gif own size",
          [](CEffectProject& p) {
              p.SetPublishFormat(PublishFormat::GifAnimation);
-             p.SetGifUseProjectSize(false);
-             p.SetGifKeepAspect(false);
-             p.SetGifWidth(120);
-             p.SetGifHeight(45);
+             p.SetFormatUseProjectSize(PublishFormat::GifAnimation, false);
+             p.SetFormatKeepAspect(PublishFormat::GifAnimation, false);
+             p.SetFormatWidth(PublishFormat::GifAnimation, 120);
+             p.SetFormatHeight(PublishFormat::GifAnimation, 45);
          },
          120, 45},
         {"unknown format", [](CEffectProject& p) { p.SetPublishFormat(static_cast<PublishFormat>(7)); }, 400,
@@ -195,9 +235,9 @@ TEST(EffectProjectTest, PublishSizeFollowsTheFormat) {
     EXPECT_TRUE(project.PublishIsTransparent()); // AVI: transparent by default
     project.SetPublishFormat(PublishFormat::Flv);
     EXPECT_FALSE(project.PublishIsTransparent());
-    EXPECT_EQ(CEffectProject::QualityQuantizer(4), 15);
-    EXPECT_EQ(CEffectProject::QualityBitRate(0), 1200);
-    EXPECT_EQ(CEffectProject::QualityBitRate(5), 150);
+    EXPECT_EQ(QualityQuantizer(4), 15);
+    EXPECT_EQ(QualityBitRate(0), 1200);
+    EXPECT_EQ(QualityBitRate(5), 150);
 }
 
 TEST(EffectProjectTest, SaveAsNamesAMovieStillCalledMovie) {

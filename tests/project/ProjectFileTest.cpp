@@ -22,6 +22,11 @@
 
 namespace {
 
+// The size settings of a format.
+const SPublishSize& SizeOf(const CEffectProject& project, PublishFormat format) {
+    return project.FormatSettings(format)->size;
+}
+
 Bytes Serialized(CEffectProject& project) {
     CArchive archive;
     EXPECT_TRUE(project.Serialize(archive));
@@ -75,9 +80,9 @@ void FillProject(CEffectProject& project) {
     project.SetDuration(250);
     project.SetEffectMode(EffectMode::Intro);
     project.SetVideoCodec(VideoCodec::Flash8);
-    project.SetSwfCreateHtml(false);
-    project.SetSwfUseProjectSize(false);
-    project.SetSwfFrameRate(77.25f); // a value found nowhere else in the file
+    project.SetFormatCreateHtml(PublishFormat::Swf, false);
+    project.SetFormatUseProjectSize(PublishFormat::Swf, false);
+    project.SetFormatFrameRate(PublishFormat::Swf, 77.25f); // a value found nowhere else in the file
     project.SetMovieName("Gl\xC3\xBC"
                          "hen"); // UTF-8 is stored as it is
     project.SetTransparentColor(MakeColorRef(1, 2, 3));
@@ -153,8 +158,8 @@ TEST_F(ProjectFileTest, SavedProjectReadsBackIdentically) {
     EXPECT_EQ(loaded.CurrentEditableEffect()->ParticleTypeAt(1)->Repeat(), 3);
     EXPECT_EQ(loaded.MovieName(), "Gl\xC3\xBC"
                                   "hen");
-    EXPECT_EQ(loaded.SwfFrameRate(), 77.25f);
-    EXPECT_FALSE(loaded.SwfCreateHtml());
+    EXPECT_EQ(SizeOf(loaded, PublishFormat::Swf).frameRate, 77.25f);
+    EXPECT_FALSE(loaded.PublishSettings().Video(PublishFormat::Swf).createHtml);
 }
 
 // The publish alpha mode follows the effects as a tagged value, written only when it is not the
@@ -234,7 +239,8 @@ TEST_F(ProjectFileTest, OlderVersionsLeaveTheirMissingFieldsAtTheResetValues) {
         PutInt(old, 0, c.version);
         CEffectProject project;
         ASSERT_TRUE(LoadBytes(project, old, folder)) << c.version << ": " << project.LastFileError();
-        EXPECT_EQ(project.SwfCreateHtml(), c.swfCreateHtml) << c.version;
+        EXPECT_EQ(project.PublishSettings().Video(PublishFormat::Swf).createHtml, c.swfCreateHtml)
+            << c.version;
         EXPECT_EQ(project.GetVideoCodec(), c.codec) << c.version;
         EXPECT_EQ(project.GetEffectMode(), c.mode) << c.version;
         EXPECT_EQ(project.IndexOf(project.CurrentEffect()), c.currentIndex) << c.version;
@@ -245,8 +251,8 @@ TEST_F(ProjectFileTest, OlderVersionsLeaveTheirMissingFieldsAtTheResetValues) {
 
 void ExpectSameMovieSettings(const CEffectProject& a, const CEffectProject& b, const char* what) {
     for (PublishFormat format : {PublishFormat::WebM, PublishFormat::Mp4, PublishFormat::Mov}) {
-        const SMovieSettings& x = a.MovieSettings(format);
-        const SMovieSettings& y = b.MovieSettings(format);
+        const SVideoSettings& x = a.PublishSettings().Video(format);
+        const SVideoSettings& y = b.PublishSettings().Video(format);
         EXPECT_EQ(x.size.useProjectSize, y.size.useProjectSize) << what;
         EXPECT_EQ(x.size.keepAspect, y.size.keepAspect) << what;
         EXPECT_EQ(x.size.width, y.size.width) << what;
@@ -268,17 +274,17 @@ TEST_F(ProjectFileTest, NewerFormatsAreStoredAsVersionSixAndOnlyWhenUsed) {
         {"TIFF frames", [](CEffectProject& p) { p.SetImageFormat(ImageFormat::Tiff); }, 6},
         {"MOV size of its own",
          [](CEffectProject& p) {
-             p.SetMovieUseProjectSize(PublishFormat::Mov, false);
-             p.SetMovieKeepAspect(PublishFormat::Mov, false);
-             p.SetMovieWidth(PublishFormat::Mov, 1280);
-             p.SetMovieHeight(PublishFormat::Mov, 720);
+             p.SetFormatUseProjectSize(PublishFormat::Mov, false);
+             p.SetFormatKeepAspect(PublishFormat::Mov, false);
+             p.SetFormatWidth(PublishFormat::Mov, 1280);
+             p.SetFormatHeight(PublishFormat::Mov, 720);
          },
          6},
         {"MP4 quality and page",
          [](CEffectProject& p) {
-             p.SetMovieQuality(PublishFormat::Mp4, 0);
-             p.SetMovieCreateHtml(PublishFormat::Mp4, true);
-             p.SetMovieBackground(PublishFormat::WebM, PublishBackground::Transparent);
+             p.SetFormatQuality(PublishFormat::Mp4, 0);
+             p.SetFormatCreateHtml(PublishFormat::Mp4, true);
+             p.SetFormatBackground(PublishFormat::WebM, PublishBackground::Transparent);
          },
          6},
     };
@@ -296,7 +302,9 @@ TEST_F(ProjectFileTest, NewerFormatsAreStoredAsVersionSixAndOnlyWhenUsed) {
         ASSERT_TRUE(loaded.Load(path, messages)) << c.what << ": " << loaded.LastFileError();
         EXPECT_EQ(Serialized(loaded), saved) << c.what;
         EXPECT_EQ(loaded.GetPublishFormat(), original.GetPublishFormat()) << c.what;
-        EXPECT_EQ(loaded.GetImageFormat(), original.GetImageFormat()) << c.what;
+        EXPECT_EQ(loaded.PublishSettings().Image().imageFormat,
+                  original.PublishSettings().Image().imageFormat)
+            << c.what;
         ExpectSameMovieSettings(loaded, original, c.what);
         EXPECT_EQ(loaded.EffectCount(), 2) << c.what;
     }
@@ -306,20 +314,20 @@ TEST_F(ProjectFileTest, NewerFormatsAreStoredAsVersionSixAndOnlyWhenUsed) {
 TEST_F(ProjectFileTest, Mp4NeverTakesATransparentBackground) {
     CEffectProject project;
     project.SetPublishFormat(PublishFormat::Mp4);
-    project.SetMovieBackground(PublishFormat::Mp4, PublishBackground::Transparent);
-    EXPECT_EQ(project.MovieSettings(PublishFormat::Mp4).background, PublishBackground::Workspace);
+    project.SetFormatBackground(PublishFormat::Mp4, PublishBackground::Transparent);
+    EXPECT_EQ(project.PublishSettings().Video(PublishFormat::Mp4).background, PublishBackground::Workspace);
     EXPECT_FALSE(project.PublishIsTransparent());
 
     // The background field is the one byte that changes with it.
     const Bytes workspace = Serialized(project);
-    project.SetMovieBackground(PublishFormat::Mp4, PublishBackground::FlatColor);
+    project.SetFormatBackground(PublishFormat::Mp4, PublishBackground::FlatColor);
     Bytes edited = Serialized(project);
     ASSERT_EQ(edited.size(), workspace.size());
     const auto at = std::mismatch(edited.begin(), edited.end(), workspace.begin()).first - edited.begin();
     PutInt(edited, static_cast<std::size_t>(at), static_cast<int>(PublishBackground::Transparent));
     CEffectProject loaded;
     ASSERT_TRUE(LoadBytes(loaded, edited, folder)) << loaded.LastFileError();
-    EXPECT_EQ(loaded.MovieSettings(PublishFormat::Mp4).background, PublishBackground::Workspace);
+    EXPECT_EQ(loaded.PublishSettings().Video(PublishFormat::Mp4).background, PublishBackground::Workspace);
 }
 
 TEST_F(ProjectFileTest, ProjectWithoutEffectsHasNoCurrentEffect) {
@@ -421,6 +429,10 @@ TEST_F(ProjectFileTest, ExtremeValuesLoadClampedAsTheSettersClampThem) {
         std::memcpy(bytes.data(), &value, sizeof value);
         return bytes;
     };
+    const auto join = [](Bytes first, const Bytes& second) {
+        first.insert(first.end(), second.begin(), second.end());
+        return first;
+    };
     const float notANumber = std::numeric_limits<float>::quiet_NaN();
     const int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
     struct Case {
@@ -445,22 +457,41 @@ TEST_F(ProjectFileTest, ExtremeValuesLoadClampedAsTheSettersClampThem) {
          [](const CEffectProject& p) { return p.DurationFrames(); }, 100000},
         {"AVI width INT_MAX",
          [](CEffectProject& p) {
-             p.SetAviUseProjectSize(false);
-             p.SetAviWidth(4324);
+             p.SetFormatUseProjectSize(PublishFormat::Avi, false);
+             p.SetFormatWidth(PublishFormat::Avi, 4324);
          },
-         IntBytes(4324), IntBytes(most), [](const CEffectProject& p) { return p.AviWidth(); }, 10000},
+         IntBytes(4324), IntBytes(most),
+         [](const CEffectProject& p) { return SizeOf(p, PublishFormat::Avi).width; }, 10000},
         {"AVI height odd and negative",
          [](CEffectProject& p) {
-             p.SetAviUseProjectSize(false);
-             p.SetAviHeight(4326);
+             p.SetFormatUseProjectSize(PublishFormat::Avi, false);
+             p.SetFormatHeight(PublishFormat::Avi, 4326);
          },
-         IntBytes(4326), IntBytes(-7), [](const CEffectProject& p) { return p.AviHeight(); }, 10},
+         IntBytes(4326), IntBytes(-7),
+         [](const CEffectProject& p) { return SizeOf(p, PublishFormat::Avi).height; }, 10},
         {"GIF frame rate",
          [](CEffectProject& p) {
-             p.SetGifUseProjectSize(false);
-             p.SetGifFrameRate(66.5f);
+             p.SetFormatUseProjectSize(PublishFormat::GifAnimation, false);
+             p.SetFormatFrameRate(PublishFormat::GifAnimation, 66.5f);
          },
-         floatBytes(66.5f), floatBytes(-1e30f), [](const CEffectProject& p) { return p.GifFrameRate(); }, 1},
+         floatBytes(66.5f), floatBytes(-1e30f),
+         [](const CEffectProject& p) { return SizeOf(p, PublishFormat::GifAnimation).frameRate; }, 1},
+        {"MOV width INT_MAX",
+         [](CEffectProject& p) {
+             p.SetFormatUseProjectSize(PublishFormat::Mov, false);
+             p.SetFormatWidth(PublishFormat::Mov, 4328);
+         },
+         IntBytes(4328), IntBytes(most),
+         [](const CEffectProject& p) { return SizeOf(p, PublishFormat::Mov).width; }, 10000},
+        // The quality follows the rate in a movie record.
+        {"WebM quality INT_MAX",
+         [](CEffectProject& p) {
+             p.SetFormatUseProjectSize(PublishFormat::WebM, false);
+             p.SetFormatFrameRate(PublishFormat::WebM, 66.25f);
+             p.SetFormatQuality(PublishFormat::WebM, 3);
+         },
+         join(floatBytes(66.25f), IntBytes(3)), join(floatBytes(66.25f), IntBytes(most)),
+         [](const CEffectProject& p) { return p.FormatSettings(PublishFormat::WebM)->quality; }, 5},
         {"tolerance INT_MAX", [](CEffectProject& p) { p.CurrentEditableEffect()->SetTolerance(77); },
          IntBytes(77), IntBytes(most),
          [](const CEffectProject& p) { return p.CurrentEditableEffect()->Tolerance(); }, 100},

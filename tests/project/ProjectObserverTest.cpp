@@ -42,8 +42,17 @@ TEST(ProjectObserverTest, EachStoredChangeSaysWhatChanged) {
          ProjectChange::Background},
         {"publish format", [](CEffectProject& p) { p.SetPublishFormat(PublishFormat::Flv); },
          ProjectChange::PublishSettings},
-        {"AVI width", [](CEffectProject& p) { p.SetAviWidth(64); }, ProjectChange::PublishSettings},
-        {"SWF quality", [](CEffectProject& p) { p.SetSwfQuality(p.SwfQuality() == 1 ? 2 : 1); },
+        {"AVI width", [](CEffectProject& p) { p.SetFormatWidth(PublishFormat::Avi, 64); },
+         ProjectChange::PublishSettings},
+        {"SWF quality",
+         [](CEffectProject& p) {
+             p.SetFormatQuality(PublishFormat::Swf,
+                                p.PublishSettings().Video(PublishFormat::Swf).quality == 1 ? 2 : 1);
+         },
+         ProjectChange::PublishSettings},
+        {"MOV quality", [](CEffectProject& p) { p.SetFormatQuality(PublishFormat::Mov, 0); },
+         ProjectChange::PublishSettings},
+        {"WebM page", [](CEffectProject& p) { p.SetFormatCreateHtml(PublishFormat::WebM, true); },
          ProjectChange::PublishSettings},
     };
     for (const auto& c : cases) {
@@ -67,7 +76,7 @@ TEST(ProjectObserverTest, UnchangedValuesAndRemovedObserversHearNothing) {
     project.AddObserver(&log);
     project.AddObserver(&log); // added once only
     project.SetStageWidth(project.StageWidth());
-    project.SetSwfQuality(project.SwfQuality());
+    project.SetFormatQuality(PublishFormat::Swf, project.PublishSettings().Video(PublishFormat::Swf).quality);
     EXPECT_TRUE(log.changes.empty());
     project.SetStageHeight(project.StageHeight() + 1);
     EXPECT_EQ(log.changes, std::vector<ProjectChange>{ProjectChange::Stage});

@@ -160,8 +160,7 @@ TEST_F(PublishJobTest, VideoRunsWriteTheMovieAndThePageBesideAnSwf) {
     for (const auto& c : cases) {
         std::filesystem::remove(folder.File("clip.html"));
         project.SetPublishFormat(c.format);
-        project.SetSwfCreateHtml(c.html);
-        project.SetMovieCreateHtml(c.format, c.html);
+        project.SetFormatCreateHtml(c.format, c.html);
         project.SetOutputPath(folder.File("clip"));
         CPublishJob job(project, source);
         ASSERT_EQ(job.Run(observer), CPublishJob::Completed) << job.ErrorText();

@@ -38,9 +38,8 @@ TEST(SwfRoundTripTest, WrittenMoviesPlayBackEveryFrameInPlace) {
         const int height = 64;
         const std::string path = folder.File("published.swf");
         CVideoStreamWriter writer;
-        ASSERT_TRUE(writer.Open(
-            path, 12, kFrameCount, width, height, 5, CEffectProject::QualityQuantizer(kBestQuality), false,
-            CEffectProject::QualityBitRate(kBestQuality), CVideoStreamWriter::sorensonCodec));
+        ASSERT_TRUE(writer.Open(path, 12, kFrameCount, width, height, 5, QualityQuantizer(kBestQuality),
+                                false, QualityBitRate(kBestQuality), CVideoStreamWriter::sorensonCodec));
         for (int i = 0; i < kFrameCount; ++i) {
             ASSERT_TRUE(writer.WriteFrame(i, SyntheticFrame(scene, width, height, i).data(), width, height));
         }

@@ -1,0 +1,342 @@
+#include "project/PublishSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "base/Archive.h"
+
+namespace {
+
+// Every format's sizes and rates stay within these.
+constexpr int kMinPublishSize = 10;
+constexpr int kMaxPublishSize = 10000;
+constexpr float kMinFrameRate = 1.0f;
+constexpr float kMaxFrameRate = 100.0f;
+
+constexpr PublishFormat kMovieFormats[] = {PublishFormat::WebM, PublishFormat::Mp4, PublishFormat::Mov};
+// The quality levels of SWF, FLV and the movie formats.
+constexpr int kBestQuality = 0;
+constexpr int kPoorestQuality = 5;
+constexpr int kDefaultMovieQuality = 2;
+// The GIF palette sizes in bits.
+constexpr int kMinColorBits = 1;
+constexpr int kMaxColorBits = 8;
+
+// In the order of PublishFormat.
+const SFormatRules kRules[] = {
+    // AVI: the compressor's own quality is not clamped.
+    {4, 2, 4, 2, true, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), true, false},
+    {1, 1, 1, 1, false, kBestQuality, kPoorestQuality, true, true},   // SWF
+    {1, 1, 1, 1, false, kBestQuality, kPoorestQuality, true, false},  // FLV
+    {1, 1, 1, 1, false, 50, 100, true, false},                        // pictures: the JPEG quality
+    {1, 1, 1, 1, false, 0, 0, true, false},                           // GIF
+    {1, 1, 1, 1, false, kBestQuality, kPoorestQuality, true, false},  // WebM
+    {1, 1, 2, 2, false, kBestQuality, kPoorestQuality, false, false}, // MP4
+    {1, 1, 1, 1, false, kBestQuality, kPoorestQuality, true, false},  // MOV
+};
+
+// Adds step - (value mod step) when value mod step is positive.
+int RoundUpTo(int value, int step) {
+    return value % step > 0 ? value + step - value % step : value;
+}
+
+int ClampPublishSize(int size) {
+    return std::clamp(size, kMinPublishSize, kMaxPublishSize);
+}
+
+// stageHeight x width / stageWidth in integer arithmetic.
+int AspectHeight(int width, const SStageSize& stage) {
+    const std::int64_t divisor = stage.width != 0 ? stage.width : 1; // a stored width of 0 must not divide
+    const std::int64_t height = static_cast<std::int64_t>(stage.height) * width / divisor;
+    return static_cast<int>(
+        std::clamp<std::int64_t>(height, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+template <typename T> bool StoreIfDifferent(T& field, T value) {
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+SPublishSize FollowingSize(const SStageSize& stage) {
+    return {true, true, stage.width, stage.height, stage.frameRate};
+}
+
+// MOV is for video editors, which take its alpha; the web formats show the workspace.
+SVideoSettings StartingMovie(PublishFormat format, const SStageSize& stage) {
+    const PublishBackground background =
+        format == PublishFormat::Mov ? PublishBackground::Transparent : PublishBackground::Workspace;
+    return {{FollowingSize(stage), background, kDefaultMovieQuality}, false};
+}
+
+// The fields of a format that follows the order use-project-size, width, height, keep-aspect,
+// frame rate (SWF, FLV, GIF and the movie formats).
+void TransferFormatSize(CArchive& archive, SPublishSize& size) {
+    archive.Transfer(size.useProjectSize);
+    archive.Transfer(size.width);
+    archive.Transfer(size.height);
+    archive.Transfer(size.keepAspect);
+    archive.Transfer(size.frameRate);
+}
+
+} // namespace
+
+float ClampFrameRate(float frameRate) {
+    if (!(frameRate >= kMinFrameRate))
+        return kMinFrameRate;
+    return std::min(frameRate, kMaxFrameRate);
+}
+
+bool IsMovieFormat(PublishFormat format) {
+    return std::find(std::begin(kMovieFormats), std::end(kMovieFormats), format) != std::end(kMovieFormats);
+}
+
+bool UsesQualityLevels(PublishFormat format) {
+    return format == PublishFormat::Swf || format == PublishFormat::Flv || IsMovieFormat(format);
+}
+
+bool FormatCarriesAlpha(PublishFormat format) {
+    return CPublishSettings::RulesOf(format).carriesAlpha;
+}
+
+int QualityQuantizer(int level) {
+    static constexpr int kQuantizers[] = {4, 6, 8, 10, 15, 20};
+    return kQuantizers[std::clamp(level, kBestQuality, kPoorestQuality)];
+}
+
+int QualityBitRate(int level) {
+    static constexpr int kBitRates[] = {1200, 800, 550, 400, 250, 150};
+    return kBitRates[std::clamp(level, kBestQuality, kPoorestQuality)];
+}
+
+CPublishSettings::CPublishSettings() {
+    Reset({});
+}
+
+void CPublishSettings::Reset(const SStageSize& stage) {
+    const SPublishSize size = FollowingSize(stage);
+    Slot(PublishFormat::Avi) =
+        SAviSettings{{size, PublishBackground::Transparent, 9000}, MakeFourCC('D', 'I', 'B', ' '), 15, 10};
+    Slot(PublishFormat::Swf) = SVideoSettings{{size, PublishBackground::Workspace, 4}, true};
+    Slot(PublishFormat::Flv) = SVideoSettings{{size, PublishBackground::Workspace, 4}, false};
+    Slot(PublishFormat::ImageFiles) =
+        SImageSettings{{size, PublishBackground::Transparent, 90}, ImageFormat::Png, false};
+    Slot(PublishFormat::GifAnimation) = SGifSettings{{size, PublishBackground::Workspace, 0}, kMaxColorBits};
+    ResetMovieFormats(stage);
+}
+
+void CPublishSettings::ResetMovieFormats(const SStageSize& stage) {
+    for (PublishFormat format : kMovieFormats)
+        Slot(format) = StartingMovie(format, stage);
+}
+
+bool CPublishSettings::MovieFormatsChosen() const {
+    for (PublishFormat format : kMovieFormats) {
+        const SVideoSettings& movie = Video(format);
+        const SVideoSettings starting = StartingMovie(format, {});
+        if (!movie.size.useProjectSize || !movie.size.keepAspect || movie.quality != starting.quality ||
+            movie.background != starting.background || movie.createHtml != starting.createHtml)
+            return true;
+    }
+    return false;
+}
+
+bool CPublishSettings::IsKnown(PublishFormat format) {
+    return static_cast<std::size_t>(format) < kFormatCount;
+}
+
+const CPublishSettings::SAnyFormatSettings& CPublishSettings::Slot(PublishFormat format) const {
+    return records_[static_cast<std::size_t>(format)];
+}
+
+CPublishSettings::SAnyFormatSettings& CPublishSettings::Slot(PublishFormat format) {
+    return records_[static_cast<std::size_t>(format)];
+}
+
+const SFormatSettings* CPublishSettings::Find(PublishFormat format) const {
+    if (!IsKnown(format))
+        return nullptr;
+    return std::visit([](const SFormatSettings& record) { return &record; }, Slot(format));
+}
+
+SFormatSettings* CPublishSettings::Find(PublishFormat format) {
+    if (!IsKnown(format))
+        return nullptr;
+    return std::visit([](SFormatSettings& record) { return &record; }, Slot(format));
+}
+
+const SFormatRules& CPublishSettings::RulesOf(PublishFormat format) {
+    static const SFormatRules kUnknown;
+    return IsKnown(format) ? kRules[static_cast<std::size_t>(format)] : kUnknown;
+}
+
+const SVideoSettings& CPublishSettings::Video(PublishFormat format) const {
+    const SVideoSettings* video = IsKnown(format) ? std::get_if<SVideoSettings>(&Slot(format)) : nullptr;
+    return video ? *video : std::get<SVideoSettings>(Slot(PublishFormat::WebM));
+}
+
+SVideoSettings* CPublishSettings::FindVideo(PublishFormat format) {
+    return IsKnown(format) ? std::get_if<SVideoSettings>(&Slot(format)) : nullptr;
+}
+
+int CPublishSettings::KeptAspectHeight(PublishFormat format, int width, const SStageSize& stage) {
+    return RoundUpTo(std::max(AspectHeight(width, stage), 1), RulesOf(format).storedHeightStep);
+}
+
+bool CPublishSettings::SetUseProjectSize(PublishFormat format, bool use, const SStageSize& stage) {
+    SFormatSettings* record = Find(format);
+    if (!record || !StoreIfDifferent(record->size.useProjectSize, use))
+        return false;
+    if (use) {
+        const SFormatRules& rules = RulesOf(format);
+        record->size.width = RoundUpTo(stage.width, rules.storedWidthStep);
+        record->size.height = RoundUpTo(stage.height, rules.storedHeightStep);
+        record->size.frameRate = stage.frameRate;
+    }
+    return true;
+}
+
+bool CPublishSettings::SetKeepAspect(PublishFormat format, bool keep, const SStageSize& stage) {
+    SFormatSettings* record = Find(format);
+    if (!record || !StoreIfDifferent(record->size.keepAspect, keep))
+        return false;
+    if (keep)
+        record->size.height = KeptAspectHeight(format, record->size.width, stage);
+    return true;
+}
+
+bool CPublishSettings::SetWidth(PublishFormat format, int width, const SStageSize& stage) {
+    SFormatSettings* record = Find(format);
+    width = ClampPublishSize(width);
+    if (!record || width == record->size.width)
+        return false;
+    record->size.width = RoundUpTo(width, RulesOf(format).storedWidthStep);
+    if (record->size.keepAspect)
+        record->size.height = KeptAspectHeight(format, record->size.width, stage);
+    return true;
+}
+
+bool CPublishSettings::SetHeight(PublishFormat format, int height) {
+    SFormatSettings* record = Find(format);
+    return record && StoreIfDifferent(record->size.height,
+                                      RoundUpTo(ClampPublishSize(height), RulesOf(format).storedHeightStep));
+}
+
+bool CPublishSettings::SetFrameRate(PublishFormat format, float frameRate) {
+    SFormatSettings* record = Find(format);
+    return record && StoreIfDifferent(record->size.frameRate, ClampFrameRate(frameRate));
+}
+
+bool CPublishSettings::SetBackground(PublishFormat format, PublishBackground background) {
+    SFormatSettings* record = Find(format);
+    if (!record || (background == PublishBackground::Transparent && !FormatCarriesAlpha(format)))
+        return false;
+    return StoreIfDifferent(record->background, background);
+}
+
+bool CPublishSettings::SetQuality(PublishFormat format, int quality) {
+    SFormatSettings* record = Find(format);
+    const SFormatRules& rules = RulesOf(format);
+    return record &&
+           StoreIfDifferent(record->quality, std::clamp(quality, rules.minQuality, rules.maxQuality));
+}
+
+bool CPublishSettings::SetCreateHtml(PublishFormat format, bool create) {
+    SVideoSettings* video = FindVideo(format);
+    return video && StoreIfDifferent(video->createHtml, create);
+}
+
+void CPublishSettings::FollowStage(const SStageSize& stage, bool force) {
+    for (std::size_t index = 0; index < kFormatCount; ++index) {
+        const auto format = static_cast<PublishFormat>(index);
+        SPublishSize& size = Find(format)->size;
+        if (!force && !size.useProjectSize)
+            continue;
+        const SFormatRules& rules = RulesOf(format);
+        size.width = RoundUpTo(stage.width, rules.storedWidthStep);
+        size.height = RoundUpTo(stage.height, rules.storedHeightStep);
+        size.frameRate = stage.frameRate;
+    }
+}
+
+int CPublishSettings::PublishedWidth(PublishFormat format, const SStageSize& stage) const {
+    const SFormatSettings* record = Find(format);
+    if (!record)
+        return stage.width;
+    const int width = record->size.useProjectSize ? stage.width : record->size.width;
+    return RoundUpTo(width, RulesOf(format).publishedWidthStep);
+}
+
+int CPublishSettings::PublishedHeight(PublishFormat format, const SStageSize& stage) const {
+    const SFormatSettings* record = Find(format);
+    if (!record)
+        return stage.height;
+    const SFormatRules& rules = RulesOf(format);
+    int height = record->size.height;
+    if (record->size.useProjectSize && rules.followsStageHeight)
+        height = stage.height;
+    else if (record->size.keepAspect)
+        height = AspectHeight(PublishedWidth(format, stage), stage);
+    return RoundUpTo(height, rules.publishedHeightStep);
+}
+
+void CPublishSettings::ClampLoaded() {
+    for (std::size_t index = 0; index < kFormatCount; ++index) {
+        const auto format = static_cast<PublishFormat>(index);
+        const SFormatRules& rules = RulesOf(format);
+        SFormatSettings& record = *Find(format);
+        record.size.width = RoundUpTo(ClampPublishSize(record.size.width), rules.storedWidthStep);
+        record.size.height = RoundUpTo(ClampPublishSize(record.size.height), rules.storedHeightStep);
+        record.size.frameRate = ClampFrameRate(record.size.frameRate);
+        record.quality = std::clamp(record.quality, rules.minQuality, rules.maxQuality);
+        if (record.background == PublishBackground::Transparent && !rules.carriesAlpha)
+            record.background = PublishBackground::Workspace;
+    }
+    Gif().colorBits = std::clamp(Gif().colorBits, kMinColorBits, kMaxColorBits);
+}
+
+void CPublishSettings::SerializeOriginalFormats(CArchive& archive, std::int32_t version) {
+    SAviSettings& avi = Avi();
+    archive.Transfer(avi.size.useProjectSize);
+    archive.Transfer(avi.size.keepAspect);
+    archive.Transfer(avi.size.width);
+    archive.Transfer(avi.size.height);
+    archive.Transfer(avi.size.frameRate);
+    archive.Transfer(avi.codec);
+    archive.Transfer(avi.quality);
+    archive.Transfer(avi.keyFrameRate);
+    archive.Transfer(avi.dataRate);
+    SVideoSettings& swf = *FindVideo(PublishFormat::Swf);
+    TransferFormatSize(archive, swf.size);
+    archive.Transfer(swf.quality);
+    if (version >= 5)
+        archive.Transfer(swf.createHtml);
+    SVideoSettings& flv = *FindVideo(PublishFormat::Flv);
+    TransferFormatSize(archive, flv.size);
+    archive.Transfer(flv.quality);
+    SImageSettings& image = Image();
+    archive.Transfer(image.size.useProjectSize);
+    archive.Transfer(image.quality);
+    archive.Transfer(image.size.width);
+    archive.Transfer(image.size.height);
+    archive.Transfer(image.size.keepAspect);
+    archive.Transfer(image.imageFormat);
+    archive.Transfer(image.size.frameRate);
+    TransferFormatSize(archive, Gif().size);
+    archive.Transfer(Gif().colorBits);
+    for (PublishFormat format : {PublishFormat::ImageFiles, PublishFormat::GifAnimation, PublishFormat::Swf,
+                                 PublishFormat::Flv, PublishFormat::Avi})
+        archive.Transfer(Find(format)->background);
+}
+
+void CPublishSettings::SerializeMovieFormats(CArchive& archive) {
+    for (PublishFormat format : kMovieFormats) {
+        SVideoSettings& movie = *FindVideo(format);
+        TransferFormatSize(archive, movie.size);
+        archive.Transfer(movie.quality);
+        archive.Transfer(movie.background);
+        archive.Transfer(movie.createHtml);
+    }
+}
