@@ -21,11 +21,11 @@ extern "C" {
 
 namespace {
 
-constexpr int frameWidth = 640;
-constexpr int frameHeight = 480;
-constexpr int frameCount = 200;
+constexpr int kFrameWidth = 640;
+constexpr int kFrameHeight = 480;
+constexpr int kFrameCount = 200;
 constexpr int keyFrameInterval = 5;
-constexpr int repeats = 5;
+constexpr int kRepeats = 5;
 
 using Picture = std::vector<std::uint8_t>;
 
@@ -49,23 +49,23 @@ std::vector<Picture> ParticleFootage() {
         return low + (high - low) * static_cast<float>(random >> 8) / 16777216.0f;
     };
     for (int i = 0; i < 60; ++i) {
-        blobs.push_back({next(0, frameWidth), next(0, frameHeight), next(-3, 3), next(-4, 1), next(4, 22),
+        blobs.push_back({next(0, kFrameWidth), next(0, kFrameHeight), next(-3, 3), next(-4, 1), next(4, 22),
                          next(0.1f, 0.6f), next(0.3f, 0.9f), next(0.6f, 1.0f)});
     }
     std::vector<Picture> pictures;
-    std::vector<float> light(static_cast<std::size_t>(frameWidth) * frameHeight * 3);
+    std::vector<float> light(static_cast<std::size_t>(kFrameWidth) * kFrameHeight * 3);
     std::vector<std::uint8_t> frame(light.size());
-    for (int index = 0; index < frameCount; ++index) {
+    for (int index = 0; index < kFrameCount; ++index) {
         std::fill(light.begin(), light.end(), 0.0f);
         for (CBlob& blob : blobs) {
             const int reach = static_cast<int>(3 * blob.radius);
-            for (int y = std::max(0, int(blob.y) - reach); y < std::min(frameHeight, int(blob.y) + reach);
+            for (int y = std::max(0, int(blob.y) - reach); y < std::min(kFrameHeight, int(blob.y) + reach);
                  ++y) {
-                for (int x = std::max(0, int(blob.x) - reach); x < std::min(frameWidth, int(blob.x) + reach);
+                for (int x = std::max(0, int(blob.x) - reach); x < std::min(kFrameWidth, int(blob.x) + reach);
                      ++x) {
                     const float dx = x - blob.x, dy = y - blob.y;
                     const float glow = 255.0f * std::exp(-(dx * dx + dy * dy) / (blob.radius * blob.radius));
-                    float* pixel = &light[(static_cast<std::size_t>(y) * frameWidth + x) * 3];
+                    float* pixel = &light[(static_cast<std::size_t>(y) * kFrameWidth + x) * 3];
                     pixel[0] += glow * blob.b;
                     pixel[1] += glow * blob.g;
                     pixel[2] += glow * blob.r;
@@ -74,17 +74,17 @@ std::vector<Picture> ParticleFootage() {
             blob.x += blob.vx;
             blob.y += blob.vy;
             if (blob.y < -3 * blob.radius) {
-                blob.y = frameHeight + 3 * blob.radius; // rises again from the bottom
+                blob.y = kFrameHeight + 3 * blob.radius; // rises again from the bottom
             }
-            if (blob.x < 0 || blob.x > frameWidth) {
+            if (blob.x < 0 || blob.x > kFrameWidth) {
                 blob.vx = -blob.vx;
             }
         }
         for (std::size_t i = 0; i < light.size(); ++i) {
             frame[i] = static_cast<std::uint8_t>(std::min(light[i], 255.0f));
         }
-        Picture picture(CH263Encoder::PictureBufferSize(frameWidth, frameHeight));
-        CH263Encoder::ConvertToYuv(frameWidth, frameHeight, frame.data(), 3, picture.data());
+        Picture picture(CH263Encoder::PictureBufferSize(kFrameWidth, kFrameHeight));
+        CH263Encoder::ConvertToYuv(kFrameWidth, kFrameHeight, frame.data(), 3, picture.data());
         pictures.push_back(std::move(picture));
     }
     return pictures;
@@ -109,7 +109,7 @@ void AddPicture(CResult& result, const std::vector<std::uint8_t>& coded) {
 }
 
 void AddError(CResult& result, const CDecodedPicture& decoded, const Picture& source) {
-    const std::size_t lumaSize = static_cast<std::size_t>(frameWidth) * frameHeight;
+    const std::size_t lumaSize = static_cast<std::size_t>(kFrameWidth) * kFrameHeight;
     const std::vector<std::uint8_t>* planes[3] = {&decoded.y, &decoded.cb, &decoded.cr};
     const std::size_t offsets[3] = {0, lumaSize, lumaSize + lumaSize / 4};
     for (int plane = 0; plane < 3; ++plane) {
@@ -130,7 +130,7 @@ double EncodeOurs(const std::vector<Picture>& pictures, int quantiser, Stream& c
     const double start = CpuSeconds();
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         if (i % keyFrameInterval == 0) {
-            encoder.EncodeIntra(frameWidth, frameHeight, pictures[i].data(), quantiser, true);
+            encoder.EncodeIntra(kFrameWidth, kFrameHeight, pictures[i].data(), quantiser, true);
         } else {
             encoder.EncodeInter(pictures[i].data(), quantiser, true, 6, false);
         }
@@ -141,8 +141,8 @@ double EncodeOurs(const std::vector<Picture>& pictures, int quantiser, Stream& c
 
 void CopyPicture(const Picture& picture, AVFrame* frame) {
     const std::uint8_t* source = picture.data();
-    const int widths[3] = {frameWidth, frameWidth / 2, frameWidth / 2};
-    const int heights[3] = {frameHeight, frameHeight / 2, frameHeight / 2};
+    const int widths[3] = {kFrameWidth, kFrameWidth / 2, kFrameWidth / 2};
+    const int heights[3] = {kFrameHeight, kFrameHeight / 2, kFrameHeight / 2};
     for (int plane = 0; plane < 3; ++plane) {
         for (int row = 0; row < heights[plane]; ++row) {
             std::copy(source, source + widths[plane], frame->data[plane] + row * frame->linesize[plane]);
@@ -160,8 +160,8 @@ double EncodeLibavcodec(const std::vector<Picture>& pictures, int quantiser, Str
     if (context == nullptr) {
         return -1.0;
     }
-    context->width = frameWidth;
-    context->height = frameHeight;
+    context->width = kFrameWidth;
+    context->height = kFrameHeight;
     context->pix_fmt = AV_PIX_FMT_YUV420P;
     context->time_base = {1, 20};
     context->gop_size = keyFrameInterval;
@@ -174,8 +174,8 @@ double EncodeLibavcodec(const std::vector<Picture>& pictures, int quantiser, Str
     double seconds = -1.0;
     if (avcodec_open2(context, codec, nullptr) >= 0) {
         frame->format = AV_PIX_FMT_YUV420P;
-        frame->width = frameWidth;
-        frame->height = frameHeight;
+        frame->width = kFrameWidth;
+        frame->height = kFrameHeight;
         av_frame_get_buffer(frame, 0);
         std::size_t received = 0;
         const double start = CpuSeconds();
@@ -216,7 +216,7 @@ CResult Measure(const std::vector<Picture>& pictures, const Stream& coded, doubl
 
 void Print(const char* name, int quantiser, const CResult& result) {
     std::printf("%-11s q%-2d  %7.1f fps  %9zu bytes  PSNR %.2f dB  stream %016llx\n", name, quantiser,
-                frameCount / result.seconds, result.bytes, result.Psnr(),
+                kFrameCount / result.seconds, result.bytes, result.Psnr(),
                 static_cast<unsigned long long>(result.checksum));
 }
 
@@ -224,7 +224,7 @@ void Print(const char* name, int quantiser, const CResult& result) {
 
 int main() {
     const std::vector<Picture> pictures = ParticleFootage();
-    std::printf("%d frames of %d x %d, a key frame every %d\n", frameCount, frameWidth, frameHeight,
+    std::printf("%d frames of %d x %d, a key frame every %d\n", kFrameCount, kFrameWidth, kFrameHeight,
                 keyFrameInterval);
     double ourSeconds = 0.0;
     double theirSeconds = 0.0;
@@ -233,7 +233,7 @@ int main() {
         Stream theirs;
         double ourBest = 1e30;
         double theirBest = 1e30;
-        for (int run = 0; run < repeats; ++run) {
+        for (int run = 0; run < kRepeats; ++run) {
             ourBest = std::min(ourBest, EncodeOurs(pictures, quantiser, ours));
             theirBest = std::min(theirBest, EncodeLibavcodec(pictures, quantiser, theirs));
         }

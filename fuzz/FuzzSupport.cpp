@@ -30,7 +30,7 @@ std::string WriteInputFile(const std::uint8_t* data, std::size_t size, const std
     return path;
 }
 
-void CheckDecodedPicture(const DecodedPicture& picture) {
+void CheckDecodedPicture(const SDecodedPicture& picture) {
     const bool sized = IsAcceptedPictureSize(picture.width, picture.height, picture.frames.size());
     const auto bytes = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 3;
     const bool whole =
@@ -40,9 +40,9 @@ void CheckDecodedPicture(const DecodedPicture& picture) {
         std::abort();
 }
 
-int FuzzPictureReader(bool (*reader)(const std::vector<std::uint8_t>&, DecodedPicture&),
+int FuzzPictureReader(bool (*reader)(const std::vector<std::uint8_t>&, SDecodedPicture&),
                       const std::uint8_t* data, std::size_t size) {
-    DecodedPicture picture;
+    SDecodedPicture picture;
     if (reader(BytesOf(data, size), picture))
         CheckDecodedPicture(picture);
     return 0;

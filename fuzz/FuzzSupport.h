@@ -14,12 +14,12 @@ std::vector<std::uint8_t> BytesOf(const std::uint8_t* data, std::size_t size);
 // which ends in the given name, e.g. "input.pdm".
 std::string WriteInputFile(const std::uint8_t* data, std::size_t size, const std::string& name);
 
-struct DecodedPicture;
+struct SDecodedPicture;
 
 // Aborts when a picture a reader accepted is inconsistent: no frame, a size outside the picture
 // limit, or a frame whose byte count is not width x height x 3.
-void CheckDecodedPicture(const DecodedPicture& picture);
+void CheckDecodedPicture(const SDecodedPicture& picture);
 
 // Runs a reader of whole pictures held in memory over the input and checks what it accepted.
-int FuzzPictureReader(bool (*reader)(const std::vector<std::uint8_t>&, DecodedPicture&),
+int FuzzPictureReader(bool (*reader)(const std::vector<std::uint8_t>&, SDecodedPicture&),
                       const std::uint8_t* data, std::size_t size);

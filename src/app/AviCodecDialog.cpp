@@ -16,7 +16,7 @@ constexpr int kQualityStep = 100;
 constexpr int kLargestKeyFrameInterval = 10000;
 constexpr int kLargestDataRate = 1000000;
 
-QString ChoiceText(const AviCodecChoice& choice) {
+QString ChoiceText(const SAvailableAviCodec& choice) {
     const QString name = QString::fromStdString(choice.name);
     return choice.alpha ? QString("%1 (keeps transparency)").arg(name) : name;
 }
@@ -26,12 +26,12 @@ QString ChoiceText(const AviCodecChoice& choice) {
 CAviCodecDialog::CAviCodecDialog(const SAviCodecChoice& current, QWidget* parent) : QDialog(parent) {
     setWindowTitle("Choose AVI CODEC");
     compressor_ = new QComboBox(this);
-    for (const AviCodecChoice& choice : ListAviCodecs()) {
+    for (const SAvailableAviCodec& choice : ListAviCodecs()) {
         compressor_->addItem(ChoiceText(choice));
         codes_.push_back(choice.fourcc);
     }
     const auto found = std::find(codes_.begin(), codes_.end(),
-                                 IsCompressor(current.fourcc) ? current.fourcc : uncompressedFourcc);
+                                 IsCompressor(current.fourcc) ? current.fourcc : kUncompressedFourcc);
     compressor_->setCurrentIndex(found == codes_.end() ? 0 : static_cast<int>(found - codes_.begin()));
     quality_ = NumberField(0, 10000 / kQualityStep, current.quality / kQualityStep);
     keyFrameRate_ = NumberField(0, kLargestKeyFrameInterval, current.keyFrameRate);

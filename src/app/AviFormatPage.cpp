@@ -47,7 +47,7 @@ void CAviFormatPage::ChangeCodec() {
     const std::optional<SAviCodecChoice> chosen = PublishPrompts().ChooseAviCodec(current);
     if (chosen) {
         const bool transparent = avi.background == PublishBackground::Transparent;
-        const DibHeader input =
+        const SDibHeader input =
             MakeDibHeader(project.PublishWidth(), project.PublishHeight(), transparent ? 32 : 24);
         if (IsCodecCompatible(chosen->fourcc, input)) {
             project.SetAviCodec(chosen->fourcc);

@@ -68,9 +68,9 @@ CArchive::CArchive(std::vector<std::uint8_t> data) : bytes_(std::move(data)), st
 
 CArchive::NestingGuard::NestingGuard(CArchive& archive) : archive_(archive) {
     ++archive_.depth_;
-    if (archive_.IsLoading() && archive_.depth_ > MaxNesting) {
+    if (archive_.IsLoading() && archive_.depth_ > kMaxNesting) {
         --archive_.depth_;
-        throw CArchiveError(archive_.position_, "records nested deeper than " + std::to_string(MaxNesting));
+        throw CArchiveError(archive_.position_, "records nested deeper than " + std::to_string(kMaxNesting));
     }
 }
 

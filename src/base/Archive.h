@@ -32,7 +32,7 @@ private:
 class CArchive {
 public:
     // Deepest nesting of node records accepted when loading.
-    static constexpr int MaxNesting = 8;
+    static constexpr int kMaxNesting = 8;
 
     CArchive();                                        // storing
     explicit CArchive(std::vector<std::uint8_t> data); // loading
@@ -63,7 +63,7 @@ public:
         value = static_cast<E>(raw);
     }
 
-    // Counts one level of record nesting while it lives; loading refuses more than MaxNesting.
+    // Counts one level of record nesting while it lives; loading refuses more than kMaxNesting.
     class NestingGuard {
     public:
         explicit NestingGuard(CArchive& archive);

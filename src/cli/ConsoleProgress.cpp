@@ -11,8 +11,8 @@ void OnInterrupt(int) {
     interrupted = 1;
 }
 
-constexpr int BarWidth = 30;
-constexpr int ProgressRange = 10000;
+constexpr int kBarWidth = 30;
+constexpr int kProgressRange = 10000;
 
 } // namespace
 
@@ -36,9 +36,9 @@ void CConsoleProgress::Progress(int position, const std::string& caption) {
         lastCaption_ = caption;
         return;
     }
-    const int filled = position * BarWidth / ProgressRange;
+    const int filled = position * kBarWidth / kProgressRange;
     std::fprintf(stderr, "\r[%.*s%*s] %3d%% %-40s", filled, "##############################",
-                 BarWidth - filled, "", position / 100, caption.c_str());
+                 kBarWidth - filled, "", position / 100, caption.c_str());
     std::fflush(stderr);
     barShown_ = true;
 }

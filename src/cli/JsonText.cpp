@@ -31,12 +31,12 @@ int NestingDepth(const std::string& text) {
 } // namespace
 
 bool CJsonText::Parse(const std::string& text, Json& value, std::string& error) {
-    if (text.size() > MostBytes) {
-        error = "larger than " + std::to_string(MostBytes / (1024 * 1024)) + " MiB";
+    if (text.size() > kMostBytes) {
+        error = "larger than " + std::to_string(kMostBytes / (1024 * 1024)) + " MiB";
         return false;
     }
-    if (NestingDepth(text) > MostDepth) {
-        error = "nested more than " + std::to_string(MostDepth) + " levels deep";
+    if (NestingDepth(text) > kMostDepth) {
+        error = "nested more than " + std::to_string(kMostDepth) + " levels deep";
         return false;
     }
     try {
@@ -59,7 +59,7 @@ bool CJsonText::ParseFile(const std::string& path, Json& value, std::string& err
     char buffer[65536];
     while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
         text.append(buffer, static_cast<std::size_t>(file.gcount()));
-        if (text.size() > MostBytes)
+        if (text.size() > kMostBytes)
             break;
     }
     if (file.bad()) {

@@ -5,12 +5,12 @@
 
 // One step of a key path: a field or list name, and the list position when one is given.
 struct SKeySegment {
-    static constexpr int NoIndex = -1;
+    static constexpr int kNoIndex = -1;
 
     std::string name;
-    int index = NoIndex;
+    int index = kNoIndex;
 
-    bool HasIndex() const { return index != NoIndex; }
+    bool HasIndex() const { return index != kNoIndex; }
 };
 
 // A key of the JSON that `info` prints, written as a path: "stageWidth", "effects[0].density",

@@ -19,7 +19,7 @@ int RunCodecsCommand(const CommandArguments& arguments) {
     CCommandLine line(arguments, {}, {});
     if (!line.Positional().empty())
         throw CUsageError("codecs takes no arguments");
-    for (const AviCodecChoice& codec : ListAviCodecs())
+    for (const SAvailableAviCodec& codec : ListAviCodecs())
         std::printf("%s\t%s\t%s\n", FourccText(codec.fourcc).c_str(), codec.name.c_str(),
                     codec.alpha ? "yes" : "no");
     return 0;

@@ -191,9 +191,9 @@ int PresetIdOf(const Json& object, const std::string& prefix, int fallback) {
     if (object.contains(kPresetId)) {
         const int id =
             CanonicalValue({FieldKind::Integer}, object[kPresetId], prefix + "." + kPresetId).get<int>();
-        if (id < 0 || id >= PresetIdCount)
+        if (id < 0 || id >= kPresetIdCount)
             throw CUsageError(prefix + "." + kPresetId + ": takes a preset id from 0 to " +
-                              std::to_string(PresetIdCount - 1) + ", not " + std::to_string(id));
+                              std::to_string(kPresetIdCount - 1) + ", not " + std::to_string(id));
         return id;
     }
     if (object.contains(kPresetName)) {
@@ -227,7 +227,7 @@ CParticleType& ParticleTypeOf(const CParticleEffect& effect, const CKeyPath& key
 
 CParticleEffect* EffectNodeAt(const CEffectProject& project, int index) {
     CEffectNode* node = project.EffectAt(index);
-    return node && node->Kind() == CEffectNode::EffectKind ? static_cast<CParticleEffect*>(node) : nullptr;
+    return node && node->Kind() == CEffectNode::kEffectKind ? static_cast<CParticleEffect*>(node) : nullptr;
 }
 
 } // namespace

@@ -10,18 +10,18 @@
 class CEffectHost;
 
 // The key list of the curves over a particle's normalised age (opacity and colour), which the
-// fine-tune editors change by index. Keys closer than MergeDistance replace each other.
+// fine-tune editors change by index. Keys closer than kMergeDistance replace each other.
 template <typename Key> class TAgeKeyList {
 public:
-    static constexpr float MergeDistance = 0.03f;
+    static constexpr float kMergeDistance = 0.03f;
 
     explicit TAgeKeyList(CEffectHost* host) : host_(host) {}
 
-    // Takes the key: removes every key closer than MergeDistance, inserts the new one behind the
+    // Takes the key: removes every key closer than kMergeDistance, inserts the new one behind the
     // keys of equal or smaller time and flags the project.
     Key* AddKey(std::unique_ptr<Key> key) {
         std::erase_if(keys_, [&](const std::unique_ptr<Key>& existing) {
-            return std::fabs(existing->Time() - key->Time()) < MergeDistance;
+            return std::fabs(existing->Time() - key->Time()) < kMergeDistance;
         });
         Key* added = InsertByTime(keys_, std::move(key));
         MarkModified(host_);

@@ -12,7 +12,7 @@ void CBirthCache::Clear() {
     frames_.shrink_to_fit();
 }
 
-CFrameBirths* CBirthCache::Frame(int index) {
+SFrameBirths* CBirthCache::Frame(int index) {
     return index >= 0 && index < FrameCount() ? &frames_[static_cast<std::size_t>(index)] : nullptr;
 }
 

@@ -7,7 +7,7 @@
 class CParticleType;
 
 // One emission point of a frame: count particles of type born at (x, y).
-struct CBirthRecord {
+struct SBirthRecord {
     float x = 0.0f;
     float y = 0.0f;
     int count = 0;
@@ -16,9 +16,9 @@ struct CBirthRecord {
 
 // The births of one frame; cached once the frame's births have been computed (also when there
 // were none).
-struct CFrameBirths {
+struct SFrameBirths {
     bool cached = false;
-    std::vector<CBirthRecord> records;
+    std::vector<SBirthRecord> records;
 };
 
 // The births an effect has computed, per project frame, so that a frame reached again replays
@@ -33,7 +33,7 @@ public:
     // Frees the array; the next use allocates it again.
     void Clear();
     // The entry of a frame, or null when the index has none.
-    CFrameBirths* Frame(int index);
+    SFrameBirths* Frame(int index);
     bool IsCached(int index) const;
 
     // The frame index of time t at fps frames per second: (int)(fps × t + 0.5), the product in
@@ -43,5 +43,5 @@ public:
     }
 
 private:
-    std::vector<CFrameBirths> frames_;
+    std::vector<SFrameBirths> frames_;
 };

@@ -6,7 +6,7 @@ namespace {
 using enum NodeCurve;
 using enum PresetRandom;
 using In = const SPresetInputs&;
-constexpr bool Full = true;
+constexpr bool kFull = true;
 
 const SPresetDefinition kCorona = {
     .presetId = 12,
@@ -28,7 +28,7 @@ const SPresetDefinition kCorona = {
                {.rotationMode = 1, .uniformSize = false, .ignoreAcceleration = 1}}},
     .rows = JoinRows(StandingRayRows(2),
                      {
-                         {1, BirthRateCurve, Off, {{0, 33}}, Full},
+                         {1, BirthRateCurve, Off, {{0, 33}}, kFull},
                          {1, DirectionBase, Absolute, {{0, 0, 0, 360}}},
                          {1, DirectionOverLife, Off, {{0, 1}}},
                          {1, LifeCurve, Percent, {{0, [](In p) { return p.life * 1.5f / 70.0f; }, 80, 130}}},

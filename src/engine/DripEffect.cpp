@@ -5,7 +5,7 @@ namespace {
 using enum NodeCurve;
 using enum PresetRandom;
 using In = const SPresetInputs&;
-constexpr bool Full = true;
+constexpr bool kFull = true;
 
 const SPresetDefinition kDrip = {
     .presetId = 7,
@@ -21,7 +21,7 @@ const SPresetDefinition kDrip = {
                {{0, 1}, {0.6f, 1}, {1, 0}},
                {.uniformSize = false}}},
     .rows = {
-        {1, BirthRateCurve, Off, {{0, 35}}, Full},
+        {1, BirthRateCurve, Off, {{0, 35}}, kFull},
         {1, LifeCurve, Percent, {{0, [](In p) { return p.life * 3.0f / 30.0f; }, 40, 130}}},
         {1, AccelYBase, Percent, {{0, [](In p) { return p.speed * 5.0f / 10.0f; }, 40, 250}}},
         {1, AccelYOverLife, Off, {{0, 0}, {0.4f, 1}}},

@@ -23,9 +23,9 @@ constexpr std::array<const char*, kCurveCount> kCurveNames = {
 
 // The node of a child record's kind, or null for a kind that carries nothing.
 std::unique_ptr<CEffectNode> CreateChildOfKind(int kind, CEffectHost* host) {
-    if (kind == CEffectNode::ParticleTypeKind)
+    if (kind == CEffectNode::kParticleTypeKind)
         return std::make_unique<CParticleType>(host);
-    if (kind == CEffectNode::EffectKind)
+    if (kind == CEffectNode::kEffectKind)
         return std::make_unique<CParticleEffect>(host);
     return nullptr;
 }

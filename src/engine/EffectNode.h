@@ -43,8 +43,8 @@ const char* NodeCurveName(NodeCurve curve);
 // Holds the curves the simulation samples; owns its children.
 class CEffectNode {
 public:
-    static constexpr int EffectKind = 0;
-    static constexpr int ParticleTypeKind = 3;
+    static constexpr int kEffectKind = 0;
+    static constexpr int kParticleTypeKind = 3;
 
     CEffectNode(CEffectHost* host, int kind);
     virtual ~CEffectNode();

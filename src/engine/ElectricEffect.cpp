@@ -5,7 +5,7 @@ namespace {
 using enum NodeCurve;
 using enum PresetRandom;
 using In = const SPresetInputs&;
-constexpr bool Full = true;
+constexpr bool kFull = true;
 
 const SPresetDefinition kElectric = {
     .presetId = 4,
@@ -26,7 +26,7 @@ const SPresetDefinition kElectric = {
                {{0, 1}, {0.9f, 0}},
                {.rotationMode = 1, .uniformSize = true}}},
     .rows = {
-        {1, BirthRateCurve, Off, {{0, 10}}, Full},
+        {1, BirthRateCurve, Off, {{0, 10}}, kFull},
         {1, DirectionBase, Absolute, {{0, 0, 0, 360}}},
         {1, DirectionOverLife, Off, {{0, 1}}},
         {1, LifeCurve, Percent, {{0, [](In p) { return p.life * 3.0f / 30.0f; }, 80, 120}}},
@@ -38,7 +38,7 @@ const SPresetDefinition kElectric = {
         {1, WidthOverLife, Off, {{0, 1}, {0.1f, 1}, {1, 0}}},
         {1, HeightBase, Percent, {{0, 60, 80, 120}}},
         {1, HeightOverLife, Off, {{0, 1}}},
-        {2, BirthRateCurve, Off, {{0, 0.05f}}, Full},
+        {2, BirthRateCurve, Off, {{0, 0.05f}}, kFull},
         {2, DirectionBase, Absolute, {{0, 3, 0, 360}}},
         {2, DirectionOverLife, Off, {{0, 1}}},
         {2, LifeCurve, Percent, {{0, [](In p) { return p.life * 2.0f / 30.0f; }, 50, 150}}},

@@ -62,12 +62,12 @@ void CEmitter::Emit(float t, float dt, float lifeFraction) {
         ComputeBirths(cache.Frame(frame), t, dt, lifeFraction);
 }
 
-void CEmitter::ReplayBirths(const CFrameBirths& births, float t) {
-    for (const CBirthRecord& record : births.records)
+void CEmitter::ReplayBirths(const SFrameBirths& births, float t) {
+    for (const SBirthRecord& record : births.records)
         SpawnAt(*record.type, record.count, t, record.x, record.y);
 }
 
-void CEmitter::ComputeBirths(CFrameBirths* births, float t, float dt, float lifeFraction) {
+void CEmitter::ComputeBirths(SFrameBirths* births, float t, float dt, float lifeFraction) {
     int lowest = TruncateTowardZero(effect_->MinSkip(lifeFraction));
     int highest = TruncateTowardZero(effect_->MaxSkip(lifeFraction));
     if (lowest > highest)
@@ -106,10 +106,10 @@ void CEmitter::ComputeBirths(CFrameBirths* births, float t, float dt, float life
 // A whole expected count is truncated; below 1 it is the chance of one birth.
 int CEmitter::BirthCount(const CParticleType& type, float lifeFraction, float dt) const {
     const float expected =
-        type.Curve(NodeCurve::BirthRateCurve).Evaluate(lifeFraction, CParamCurve::FreshSeed) * dt;
+        type.Curve(NodeCurve::BirthRateCurve).Evaluate(lifeFraction, CParamCurve::kFreshSeed) * dt;
     const int whole = TruncateTowardZero(expected);
     if (whole >= 1)
-        return std::min(whole, MostBirthsPerPoint);
+        return std::min(whole, kMostBirthsPerPoint);
     return DrawRandom() % 10000 < TruncateTowardZero(expected * 10000.0f) ? 1 : 0;
 }
 

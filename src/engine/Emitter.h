@@ -6,7 +6,7 @@ class CParticleEffect;
 class CParticleType;
 class CSimulation;
 class CSpriteParticle;
-struct CFrameBirths;
+struct SFrameBirths;
 
 // The run-time emitter of one effect. Each update it emits on the effect's mask: the first time a
 // frame is reached it walks the mask, picks emission points and decides the births of every
@@ -17,7 +17,7 @@ class CEmitter : public CParticle {
 public:
     // The most particles one type may start at one emission point in one update; a birth rate
     // beyond any sensible value (from a damaged file) cannot stall the run.
-    static constexpr int MostBirthsPerPoint = 10000;
+    static constexpr int kMostBirthsPerPoint = 10000;
 
     CEmitter(CEffectHost* host, CParticleEffect* effect, int seedValue, CSimulation& simulation);
 
@@ -32,9 +32,9 @@ public:
 private:
     bool MayEmit(float t) const;
     void Emit(float t, float dt, float lifeFraction);
-    void ReplayBirths(const CFrameBirths& births, float t);
+    void ReplayBirths(const SFrameBirths& births, float t);
     // births is null for a frame past the cache's end: nothing is recorded then.
-    void ComputeBirths(CFrameBirths* births, float t, float dt, float lifeFraction);
+    void ComputeBirths(SFrameBirths* births, float t, float dt, float lifeFraction);
     int BirthCount(const CParticleType& type, float lifeFraction, float dt) const;
     // Spawns count particles at one point, numbering their seeds on from the update's counter.
     void SpawnAt(CParticleType& type, int count, float t, float x, float y);

@@ -5,8 +5,8 @@ namespace {
 using enum NodeCurve;
 using enum PresetRandom;
 using In = const SPresetInputs&;
-constexpr bool Full = true;
-constexpr int Each = SPresetCurveRow::AllTypes;
+constexpr bool kFull = true;
+constexpr int kEach = SPresetCurveRow::kAllTypes;
 
 const std::vector<SPresetColorKey> kFlameColors = {
     {0, 255, 190, 104}, {0.7f, 255, 190, 104}, {0.9f, 0, 0, 0}};
@@ -23,20 +23,20 @@ const SPresetDefinition kFire = {
     .types = {{"Flame.bmp", 0, kFlameColors, kFlameOpacity, {.rotationMode = 1, .uniformSize = true}},
               {"Puff.bmp", 0, kFlameColors, kFlameOpacity, {.rotationMode = 1, .uniformSize = true}}},
     .rows = {
-        {1, BirthRateCurve, Off, {{0, 14}}, Full},
-        {2, BirthRateCurve, Off, {{0, 55}}, Full},
-        {Each, DirectionBase, Absolute, {{0, 0, 0, 0}}},
-        {Each, DirectionOverLife, Off, {{0, 1}}},
-        {Each, LifeCurve, Percent, {{0, [](In p) { return p.life * 3.0f / 30.0f; }, 80, 130}}},
+        {1, BirthRateCurve, Off, {{0, 14}}, kFull},
+        {2, BirthRateCurve, Off, {{0, 55}}, kFull},
+        {kEach, DirectionBase, Absolute, {{0, 0, 0, 0}}},
+        {kEach, DirectionOverLife, Off, {{0, 1}}},
+        {kEach, LifeCurve, Percent, {{0, [](In p) { return p.life * 3.0f / 30.0f; }, 80, 130}}},
         {1, AccelYBase, Off, {{0, [](In p) { return p.speed * -3.0f / 10.0f; }}}},
         {2, AccelYBase, Off, {{0, [](In p) { return p.speed * -5.0f / 10.0f; }}}},
-        {Each, AccelYOverLife, Off, {{0, 1}}},
-        {Each, SpinBase, Absolute, {{0, 0, -30, 30}}},
-        {Each, SpinOverLife, Off, {{0, 0}, {0.4f, 1}, {1, 3}}},
-        {Each, WidthBase, Percent, {{0, [](In p) { return p.size / 10.0f * 4.0f; }, 80, 120}}},
-        {Each, WidthOverLife, Off, {{0, 0.5f}, {0.5f, 1.5f}}},
-        {Each, HeightBase, Percent, {{0, [](In p) { return p.size / 10.0f * 5.0f; }, 25, 200}}},
-        {Each, HeightOverLife, Off, {{0, 1}, {1, 0}}},
+        {kEach, AccelYOverLife, Off, {{0, 1}}},
+        {kEach, SpinBase, Absolute, {{0, 0, -30, 30}}},
+        {kEach, SpinOverLife, Off, {{0, 0}, {0.4f, 1}, {1, 3}}},
+        {kEach, WidthBase, Percent, {{0, [](In p) { return p.size / 10.0f * 4.0f; }, 80, 120}}},
+        {kEach, WidthOverLife, Off, {{0, 0.5f}, {0.5f, 1.5f}}},
+        {kEach, HeightBase, Percent, {{0, [](In p) { return p.size / 10.0f * 5.0f; }, 25, 200}}},
+        {kEach, HeightOverLife, Off, {{0, 1}, {1, 0}}},
     }};
 
 } // namespace

@@ -5,7 +5,7 @@ namespace {
 using enum NodeCurve;
 using enum PresetRandom;
 using In = const SPresetInputs&;
-constexpr bool Full = true;
+constexpr bool kFull = true;
 
 const SPresetDefinition kLight = {
     .presetId = 5,
@@ -21,7 +21,7 @@ const SPresetDefinition kLight = {
                {{0, 1}, {0.6f, 1}, {1, 0}},
                {.rotationMode = 1, .uniformSize = true}}},
     .rows = {
-        {1, BirthRateCurve, Off, {{0, 33}}, Full},
+        {1, BirthRateCurve, Off, {{0, 33}}, kFull},
         {1, DirectionBase, Absolute, {{0, 0, 0, 360}}},
         {1, DirectionOverLife, Off, {{0, 1}}},
         {1, LifeCurve, Percent, {{0, [](In p) { return p.life * 3.0f / 30.0f; }, 80, 130}}},

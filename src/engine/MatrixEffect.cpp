@@ -6,7 +6,7 @@ namespace {
 using enum NodeCurve;
 using enum PresetRandom;
 using In = const SPresetInputs&;
-constexpr bool Full = true;
+constexpr bool kFull = true;
 
 const SPresetDefinition kMatrix = {
     .presetId = 10,
@@ -33,7 +33,7 @@ const SPresetDefinition kMatrix = {
     .rows =
         JoinRows(StandingRayRows(2),
                  {
-                     {1, BirthRateCurve, Off, {{0, 15}}, Full},
+                     {1, BirthRateCurve, Off, {{0, 15}}, kFull},
                      {1, DirectionBase, Off, {{0, 0}}},
                      {1, DirectionOverLife, Off, {{0, 0}}},
                      {1, LifeCurve, Percent, {{0, [](In p) { return p.life * 3.0f / 30.0f; }, 80, 130}}},

@@ -8,7 +8,7 @@
 
 void CParamCurve::AddKey(std::unique_ptr<CParamKey> key) {
     for (auto at = keys_.begin(); at != keys_.end(); ++at) {
-        if (std::fabs((*at)->Time() - key->Time()) < MergeDistance) {
+        if (std::fabs((*at)->Time() - key->Time()) < kMergeDistance) {
             keys_.erase(at);
             break;
         }
@@ -39,7 +39,7 @@ void CParamCurve::SetRandomEnabled(bool enabled) {
 
 float CParamCurve::Evaluate(float t, int seed) const {
     const SKeyBracket bracket = FindBracket(keys_, t);
-    if (seed == FreshSeed)
+    if (seed == kFreshSeed)
         seed = DrawRandom();
     const float e = static_cast<float>(seed % 10000) / 10000.0f;
 
@@ -61,7 +61,7 @@ float CParamCurve::Evaluate(float t, int seed) const {
     }
     if (!randomEnabled_)
         return value;
-    if (randomMode_ == PercentRandom) {
+    if (randomMode_ == kPercentRandom) {
         low /= 100.0f;
         high /= 100.0f;
         return (low + e * (high - low)) * value;
@@ -78,7 +78,7 @@ float CParamCurve::MaxRandomValue() const {
     bool first = true;
     for (const auto& key : keys_) {
         const float candidate =
-            randomMode_ == PercentRandom ? key->RandomMax() / 100.0f * key->Value() : key->RandomMax();
+            randomMode_ == kPercentRandom ? key->RandomMax() / 100.0f * key->Value() : key->RandomMax();
         if (first || candidate > result)
             result = candidate;
         first = false;

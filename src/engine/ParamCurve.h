@@ -9,15 +9,15 @@ class CArchive;
 class CEffectHost;
 
 // A keyframed scalar with linear interpolation and, per key, a random range. Keys are kept in
-// ascending time order; keys added through AddKey are never closer than MergeDistance.
+// ascending time order; keys added through AddKey are never closer than kMergeDistance.
 class CParamCurve {
 public:
-    static constexpr float MergeDistance = 0.1f;
+    static constexpr float kMergeDistance = 0.1f;
     // Random mode in which the range is a percentage of the interpolated value; any other mode
     // makes the range replace the value.
-    static constexpr int PercentRandom = 1;
+    static constexpr int kPercentRandom = 1;
     // The seed that asks Evaluate to draw a fresh random number.
-    static constexpr int FreshSeed = -1;
+    static constexpr int kFreshSeed = -1;
 
     explicit CParamCurve(CEffectHost* host = nullptr) : host_(host) {}
 
@@ -35,7 +35,7 @@ public:
     void SetRandomEnabled(bool enabled);
     bool IsRandomEnabled() const { return randomEnabled_; }
 
-    // The curve at t; a fixed seed gives the same variation on every call, FreshSeed draws one.
+    // The curve at t; a fixed seed gives the same variation on every call, kFreshSeed draws one.
     // Flat outside the keys; 0 with no keys.
     float Evaluate(float t, int seed) const;
     bool IsSingleKeyEqualTo(const CParamKey& key) const;
@@ -48,6 +48,6 @@ public:
 private:
     std::vector<std::unique_ptr<CParamKey>> keys_;
     CEffectHost* host_;
-    int randomMode_ = PercentRandom;
+    int randomMode_ = kPercentRandom;
     bool randomEnabled_ = false;
 };

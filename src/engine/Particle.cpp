@@ -52,7 +52,7 @@ namespace {
 // Over-life multiplier (drawing one number) times the base value of the object's seed.
 float CurrentValue(const CEffectNode& node, NodeCurve overLife, NodeCurve base, int seed,
                    float lifeFraction) {
-    const float multiplier = node.Curve(overLife).Evaluate(lifeFraction, CParamCurve::FreshSeed);
+    const float multiplier = node.Curve(overLife).Evaluate(lifeFraction, CParamCurve::kFreshSeed);
     return multiplier * node.Curve(base).Evaluate(0.0f, seed);
 }
 

@@ -72,7 +72,7 @@ ColorRef MostFrequentColor(const CRgbImage& picture) {
 } // namespace
 
 CParticleEffect::CParticleEffect(CEffectHost* host)
-    : CEffectNode(host, EffectKind), spareCurve_(host), startTimeCurve_(host), durationCurve_(host),
+    : CEffectNode(host, kEffectKind), spareCurve_(host), startTimeCurve_(host), durationCurve_(host),
       minSkipCurve_(host), maxSkipCurve_(host) {
 }
 
@@ -97,7 +97,7 @@ CParticleType* CParticleEffect::AddParticleType() {
 
 CParticleType* CParticleEffect::ParticleTypeAt(int index) const {
     CEffectNode* child = ChildAt(index);
-    return child && child->Kind() == ParticleTypeKind ? static_cast<CParticleType*>(child) : nullptr;
+    return child && child->Kind() == kParticleTypeKind ? static_cast<CParticleType*>(child) : nullptr;
 }
 
 void CParticleEffect::SetTopLevel(float& field, float value, float highest) {
@@ -170,16 +170,16 @@ void CParticleEffect::SetDuration(float seconds) {
 }
 
 float CParticleEffect::StartTime() const {
-    return startTimeCurve_.Evaluate(0.0f, CParamCurve::FreshSeed);
+    return startTimeCurve_.Evaluate(0.0f, CParamCurve::kFreshSeed);
 }
 float CParticleEffect::Duration() const {
-    return durationCurve_.Evaluate(0.0f, CParamCurve::FreshSeed);
+    return durationCurve_.Evaluate(0.0f, CParamCurve::kFreshSeed);
 }
 float CParticleEffect::MinSkip(float t) const {
-    return minSkipCurve_.Evaluate(t, CParamCurve::FreshSeed);
+    return minSkipCurve_.Evaluate(t, CParamCurve::kFreshSeed);
 }
 float CParticleEffect::MaxSkip(float t) const {
-    return maxSkipCurve_.Evaluate(t, CParamCurve::FreshSeed);
+    return maxSkipCurve_.Evaluate(t, CParamCurve::kFreshSeed);
 }
 
 void CParticleEffect::MarkMaskStale() {
@@ -336,10 +336,10 @@ void CParticleEffect::SetParam2Visible(bool visible) {
 
 void CParticleEffect::Serialize(CArchive& archive) {
     if (archive.IsStoring()) {
-        archive.WriteInt32(EffectKind); // kind
+        archive.WriteInt32(kEffectKind); // kind
         archive.WriteInt32(presetId_);  // presetId
     }
-    std::int32_t presetVersion = PresetHeaderVersion;
+    std::int32_t presetVersion = kPresetHeaderVersion;
     archive.Transfer(presetVersion); // preset header version, read and ignored
     SerializeEffectBody(archive);
     SerializeNodeBody(archive);
@@ -347,7 +347,7 @@ void CParticleEffect::Serialize(CArchive& archive) {
 
 void CParticleEffect::SerializeAsChild(CArchive& archive) {
     if (archive.IsStoring())
-        archive.WriteInt32(EffectKind); // kind
+        archive.WriteInt32(kEffectKind); // kind
     SerializeEffectBody(archive);
     SerializeNodeBody(archive);
 }

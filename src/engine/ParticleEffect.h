@@ -24,7 +24,7 @@ struct SEmitterMask {
 // the birth cache of the simulation.
 class CParticleEffect : public CEffectNode {
 public:
-    static constexpr int PresetHeaderVersion = 1;
+    static constexpr int kPresetHeaderVersion = 1;
 
     explicit CParticleEffect(CEffectHost* host);
 

@@ -18,7 +18,7 @@ enum ColorMode { GradientOverLife = 1, GradientAtRandom = 2, RandomKeyColor = 3 
 } // namespace
 
 CParticleType::CParticleType(CEffectHost* host)
-    : CEffectNode(host, ParticleTypeKind), frameIntervalCurve_(host), colorGradient_(host),
+    : CEffectNode(host, kParticleTypeKind), frameIntervalCurve_(host), colorGradient_(host),
       opacityCurve_(host) {
     ResetFrameInterval();
 }
@@ -90,7 +90,7 @@ ColorRef CParticleType::ColorAt(float lifeFraction) const {
 }
 
 float CParticleType::FrameInterval(float lifeFraction) const {
-    return frameIntervalCurve_.Evaluate(lifeFraction, CParamCurve::FreshSeed);
+    return frameIntervalCurve_.Evaluate(lifeFraction, CParamCurve::kFreshSeed);
 }
 
 void CParticleType::SetAdditive(bool additive) {
@@ -129,7 +129,7 @@ void CParticleType::SetRepeat(int repeat) {
 
 void CParticleType::Serialize(CArchive& archive) {
     if (archive.IsStoring())
-        archive.WriteInt32(ParticleTypeKind); // kind
+        archive.WriteInt32(kParticleTypeKind); // kind
     SerializeTypeBody(archive);
     SerializeNodeBody(archive);
 }

@@ -18,7 +18,7 @@ void SetRandomKind(CParamCurve& curve, PresetRandom random) {
     if (random == PresetRandom::Absolute)
         curve.SetRandomMode(kAbsoluteRandom);
     else if (random == PresetRandom::Percent)
-        curve.SetRandomMode(CParamCurve::PercentRandom);
+        curve.SetRandomMode(CParamCurve::kPercentRandom);
 }
 
 std::string TexturePathOf(const char* name) {
@@ -55,7 +55,7 @@ void CPresetEffect::RebuildPreset(bool full) {
     int typeNumber = 0;
     for (CEffectNode* child = FirstChild(); child; child = NextChild()) {
         ++typeNumber;
-        if (child->Kind() == ParticleTypeKind)
+        if (child->Kind() == kParticleTypeKind)
             RebuildType(static_cast<CParticleType&>(*child), typeNumber, full, inputs);
     }
 }
@@ -79,7 +79,7 @@ void CPresetEffect::RebuildType(CParticleType& type, int typeNumber, bool full, 
             ApplyLook(type, definition_.types[static_cast<std::size_t>(typeNumber - 1)]);
     }
     for (const SPresetCurveRow& row : definition_.rows) {
-        const bool forType = row.type == typeNumber || row.type == SPresetCurveRow::AllTypes;
+        const bool forType = row.type == typeNumber || row.type == SPresetCurveRow::kAllTypes;
         if (forType && (full || !row.fullOnly))
             ApplyRow(type, row, inputs);
     }
@@ -102,7 +102,7 @@ void CPresetEffect::ApplyRow(CParticleType& type, const SPresetCurveRow& row, co
 // the range 0..0. Presets whose first type has no random direction leave it empty.
 void CPresetEffect::ApplyAngleKey(CParticleType& type) {
     for (const SPresetCurveRow& row : definition_.rows) {
-        const bool firstType = row.type == 1 || row.type == SPresetCurveRow::AllTypes;
+        const bool firstType = row.type == 1 || row.type == SPresetCurveRow::kAllTypes;
         if (!firstType || row.curve != NodeCurve::DirectionBase || row.random != PresetRandom::Absolute)
             continue;
         const SPresetKey& direction = row.keys.front();

@@ -51,7 +51,7 @@ struct SPresetKey {
 // One row of a preset table: the keys a rebuild adds to one curve of one particle type.
 struct SPresetCurveRow {
     // A row for every particle type of the preset.
-    static constexpr int AllTypes = 0;
+    static constexpr int kAllTypes = 0;
 
     int type; // 1 = the first particle type
     NodeCurve curve;

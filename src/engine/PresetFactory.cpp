@@ -27,21 +27,21 @@ template <typename Effect> std::unique_ptr<CParticleEffect> Make(CEffectHost* ho
 using Maker = std::unique_ptr<CParticleEffect> (*)(CEffectHost*);
 
 // By preset id.
-constexpr std::array<Maker, PresetIdCount> kMakers = {
+constexpr std::array<Maker, kPresetIdCount> kMakers = {
     Make<CBlankEffect>,     Make<CFireEffect>,     Make<CSmokeEffect>,   Make<CPlasmaEffect>,
     Make<CElectricEffect>,  Make<CLightEffect>,    Make<CSparkleEffect>, Make<CDripEffect>,
     Make<CFairyDustEffect>, Make<CLavaLampEffect>, Make<CMatrixEffect>,  Make<CAuroraEffect>,
     Make<CCoronaEffect>,    Make<CHotMetalEffect>};
 
 // By preset id; id 0 has no name.
-const std::array<std::string, PresetIdCount> kNames = {
+const std::array<std::string, kPresetIdCount> kNames = {
     "",     "Fire",       "Smoke",     "Plasma", "Electric", "Light",  "Sparkle",
     "Drip", "Fairy Dust", "Lava Lamp", "Matrix", "Aurora",   "Corona", "Hot Metal"};
 
 } // namespace
 
 std::unique_ptr<CParticleEffect> CreatePresetEffect(int presetId, CEffectHost* host) {
-    if (presetId < 0 || presetId >= PresetIdCount)
+    if (presetId < 0 || presetId >= kPresetIdCount)
         return nullptr;
     return kMakers[static_cast<std::size_t>(presetId)](host);
 }
@@ -54,13 +54,13 @@ const std::vector<std::string>& PresetGalleryNames() {
 }
 
 int PresetIdOfName(const std::string& name) {
-    for (int id = 1; id < PresetIdCount; ++id)
+    for (int id = 1; id < kPresetIdCount; ++id)
         if (EqualsNoCase(kNames[static_cast<std::size_t>(id)], name))
             return id;
     return -1;
 }
 
 std::string PresetNameOf(int presetId) {
-    return presetId >= 0 && presetId < PresetIdCount ? kNames[static_cast<std::size_t>(presetId)]
+    return presetId >= 0 && presetId < kPresetIdCount ? kNames[static_cast<std::size_t>(presetId)]
                                                      : std::string();
 }

@@ -8,7 +8,7 @@ class CEffectHost;
 class CParticleEffect;
 
 // Number of preset ids, 0 (no preset) included.
-constexpr int PresetIdCount = 14;
+constexpr int kPresetIdCount = 14;
 
 // The effect class of a preset id (0..13), constructed with its defaults and particle types; null
 // for any other id.

@@ -5,13 +5,13 @@ namespace {
 using enum NodeCurve;
 using enum PresetRandom;
 using In = const SPresetInputs&;
-constexpr bool Full = true;
+constexpr bool kFull = true;
 
 } // namespace
 
 std::vector<SPresetCurveRow> StandingRayRows(int type) {
     return {
-        {type, BirthRateCurve, Off, {{0, 0.05f}}, Full},
+        {type, BirthRateCurve, Off, {{0, 0.05f}}, kFull},
         {type, DirectionBase, Off, {{0, 0}}},
         {type, DirectionOverLife, Off, {{0, 0}}},
         {type, SpeedBase, Off, {{0, 0, 50, 150}}},
@@ -24,7 +24,7 @@ std::vector<SPresetCurveRow> StandingRayRows(int type) {
 
 std::vector<SPresetCurveRow> DriftingRows(int type) {
     return {
-        {type, BirthRateCurve, Off, {{0, 33}}, Full},
+        {type, BirthRateCurve, Off, {{0, 33}}, kFull},
         {type, DirectionOverLife, Off, {{0, 1}}},
         {type, LifeCurve, Percent, {{0, [](In p) { return p.life * 3.0f / 30.0f; }, 80, 130}}},
         {type, SpeedOverLife, Off, {{0, 0.5f}, {0.3f, 0.8f}, {0.6f, 1.5f}, {1, 3.5f}}},

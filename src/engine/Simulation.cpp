@@ -37,7 +37,7 @@ void CSimulation::Prepare() {
     Clear();
     for (int i = 0; i < host_.EffectCount(); ++i) {
         CEffectNode* node = host_.EffectAt(i);
-        if (node && node->Kind() == CEffectNode::EffectKind)
+        if (node && node->Kind() == CEffectNode::kEffectKind)
             AddEmitter(static_cast<CParticleEffect&>(*node), i);
     }
     SeedWithOffset(host_.RandomSeed());
@@ -81,7 +81,7 @@ void CSimulation::RebuildStaleMasks(float t, const CRgbImage* maskImage, bool& o
     const int frameIndex = CBirthCache::FrameIndexOf(t, host_.FrameRate());
     for (int i = 0; i < host_.EffectCount(); ++i) {
         CEffectNode* node = host_.EffectAt(i);
-        if (!node || node->Kind() != CEffectNode::EffectKind)
+        if (!node || node->Kind() != CEffectNode::kEffectKind)
             continue;
         auto& effect = static_cast<CParticleEffect&>(*node);
         if (effect.AreaKind() != kMaskArea || effect.BirthCache().IsCached(frameIndex))
@@ -132,5 +132,5 @@ void CSimulation::DiscardObjectsOf(const CEffectNode& node) {
 }
 
 CSpriteParticle* CSimulation::AcquireParticle() {
-    return live_.size() < MostLiveObjects ? pool_.Acquire() : nullptr;
+    return live_.size() < kMostLiveObjects ? pool_.Acquire() : nullptr;
 }

@@ -21,7 +21,7 @@ public:
     // The live list never grows beyond this many objects: a mask and birth rate that would need
     // more (a filled 5000 x 5000 stage, a damaged file) keep running at this population instead of
     // exhausting memory.
-    static constexpr std::size_t MostLiveObjects = 2'000'000;
+    static constexpr std::size_t kMostLiveObjects = 2'000'000;
 
     explicit CSimulation(CEffectHost& host);
     ~CSimulation();

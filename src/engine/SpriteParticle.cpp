@@ -25,7 +25,7 @@ void CSpriteParticle::Begin(float t, float x, float y, float lifeFraction) {
     x_ = x;
     y_ = y;
     birthTime_ = t;
-    life_ = type_->LifeCurve().Evaluate(lifeFraction, CParamCurve::FreshSeed);
+    life_ = type_->LifeCurve().Evaluate(lifeFraction, CParamCurve::kFreshSeed);
     if (type_->RotationMode() == kRandomStartAngle)
         angle_ = static_cast<float>(DrawRandom() % 3600) / 10.0f;
     ignoreAcceleration_ = type_->IgnoreAcceleration();

@@ -7,27 +7,27 @@ namespace {
 
 // Catmull-Rom: the cubic convolution kernel with a = -0.5.
 float CubicKernel(float x) {
-    constexpr float a = -0.5f;
+    constexpr float kA = -0.5f;
     x = std::fabs(x);
     if (x < 1.0f) {
-        return ((a + 2.0f) * x - (a + 3.0f)) * x * x + 1.0f;
+        return ((kA + 2.0f) * x - (kA + 3.0f)) * x * x + 1.0f;
     }
     if (x < 2.0f) {
-        return ((a * x - 5.0f * a) * x + 8.0f * a) * x - 4.0f * a;
+        return ((kA * x - 5.0f * kA) * x + 8.0f * kA) * x - 4.0f * kA;
     }
     return 0.0f;
 }
 
 // The source taps and weights of every destination position along one axis.
-struct AxisFilter {
+struct SAxisFilter {
     std::vector<int> first;     // first tap of each destination position
     std::vector<int> count;     // taps of each destination position
     std::vector<float> weights; // count[i] weights per position, stored one after the other
     std::vector<std::size_t> offset;
 };
 
-AxisFilter MakeAxisFilter(int sourceLength, int targetLength) {
-    AxisFilter filter;
+SAxisFilter MakeAxisFilter(int sourceLength, int targetLength) {
+    SAxisFilter filter;
     const double scale = static_cast<double>(sourceLength) / targetLength;
     const double stretch = std::max(scale, 1.0);
     const double support = 2.0 * stretch;
@@ -58,7 +58,7 @@ AxisFilter MakeAxisFilter(int sourceLength, int targetLength) {
 // One pass along rows (step 1 between taps) or columns (step = row length); samples are floats
 // holding colour pre-multiplied by alpha when there is an alpha channel.
 void FilterPass(const float* source, int sourceStride, float* target, int lines, int targetLength,
-                int channels, const AxisFilter& filter, bool alongRows) {
+                int channels, const SAxisFilter& filter, bool alongRows) {
     const int targetStride = alongRows ? targetLength * channels : channels;
     const int sourceLineStep = alongRows ? sourceStride : channels;
     const int tapStep = alongRows ? channels : sourceStride;
@@ -85,7 +85,7 @@ void FilterPass(const float* source, int sourceStride, float* target, int lines,
 }
 
 // Source row y as floats, colour pre-multiplied by alpha in four-channel pictures.
-void LoadRow(const PixelView& source, int y, std::vector<float>& row) {
+void LoadRow(const SPixelView& source, int y, std::vector<float>& row) {
     const auto channels = static_cast<std::size_t>(source.channels);
     const std::uint8_t* in = source.Pixel(0, y);
     for (std::size_t p = 0; p < static_cast<std::size_t>(source.width); ++p, in += channels) {
@@ -116,7 +116,7 @@ std::vector<std::uint8_t> FromSamples(const std::vector<float>& samples, int cha
 
 } // namespace
 
-std::vector<std::uint8_t> ResampleBicubic(const PixelView& source, int newWidth, int newHeight) {
+std::vector<std::uint8_t> ResampleBicubic(const SPixelView& source, int newWidth, int newHeight) {
     if (source.bits == nullptr || source.width < 1 || source.height < 1 || newWidth < 1 || newHeight < 1) {
         return {};
     }
@@ -124,7 +124,7 @@ std::vector<std::uint8_t> ResampleBicubic(const PixelView& source, int newWidth,
     const std::size_t wideRow = static_cast<std::size_t>(newWidth) * static_cast<std::size_t>(channels);
     std::vector<float> wide(wideRow * static_cast<std::size_t>(source.height));
     std::vector<float> sourceRow(static_cast<std::size_t>(source.width) * static_cast<std::size_t>(channels));
-    const AxisFilter across = MakeAxisFilter(source.width, newWidth);
+    const SAxisFilter across = MakeAxisFilter(source.width, newWidth);
     for (int y = 0; y < source.height; ++y) {
         LoadRow(source, y, sourceRow);
         FilterPass(sourceRow.data(), 0, wide.data() + wideRow * static_cast<std::size_t>(y), 1, newWidth,

@@ -10,4 +10,4 @@
 // aliasing. Four-channel pictures are filtered with colour weighted by alpha, so transparent
 // pixels lend no colour to their neighbours. Returns newWidth x newHeight pixels of the source's
 // channel count, top row first.
-std::vector<std::uint8_t> ResampleBicubic(const PixelView& source, int newWidth, int newHeight);
+std::vector<std::uint8_t> ResampleBicubic(const SPixelView& source, int newWidth, int newHeight);

@@ -19,7 +19,7 @@ constexpr std::uint32_t kInfoHeaderSize = 40;
 
 using Rgb = std::array<std::uint8_t, 3>;
 
-struct BmpHeader {
+struct SBmpHeader {
     std::int64_t width = 0;
     std::int64_t height = 0;
     bool topDown = false;
@@ -31,7 +31,7 @@ struct BmpHeader {
     std::vector<Rgb> palette;
 };
 
-bool ReadCoreHeader(CByteReader& in, BmpHeader& header) {
+bool ReadCoreHeader(CByteReader& in, SBmpHeader& header) {
     header.width = in.U16();
     header.height = in.U16();
     in.U16(); // planes
@@ -39,7 +39,7 @@ bool ReadCoreHeader(CByteReader& in, BmpHeader& header) {
     return !in.Failed();
 }
 
-bool ReadInfoHeader(CByteReader& in, BmpHeader& header) {
+bool ReadInfoHeader(CByteReader& in, SBmpHeader& header) {
     header.width = in.I32();
     const std::int64_t height = in.I32();
     header.topDown = height < 0;
@@ -59,7 +59,7 @@ bool ReadInfoHeader(CByteReader& in, BmpHeader& header) {
     return !in.Failed();
 }
 
-void SetDefaultMasks(BmpHeader& header) {
+void SetDefaultMasks(SBmpHeader& header) {
     if (header.compression != kRgb) {
         return;
     }
@@ -70,7 +70,7 @@ void SetDefaultMasks(BmpHeader& header) {
     }
 }
 
-bool IsSupportedEncoding(const BmpHeader& header) {
+bool IsSupportedEncoding(const SBmpHeader& header) {
     switch (header.compression) {
     case kRgb:
         return header.bitsPerPixel == 1 || header.bitsPerPixel == 4 || header.bitsPerPixel == 8 ||
@@ -87,7 +87,7 @@ bool IsSupportedEncoding(const BmpHeader& header) {
     }
 }
 
-bool ReadPalette(CByteReader& in, std::uint32_t headerSize, BmpHeader& header) {
+bool ReadPalette(CByteReader& in, std::uint32_t headerSize, SBmpHeader& header) {
     if (header.bitsPerPixel > 8) {
         return true;
     }
@@ -111,7 +111,7 @@ bool ReadPalette(CByteReader& in, std::uint32_t headerSize, BmpHeader& header) {
     return !in.Failed();
 }
 
-bool ReadHeaders(const std::vector<std::uint8_t>& data, BmpHeader& header, DecodedPicture& out) {
+bool ReadHeaders(const std::vector<std::uint8_t>& data, SBmpHeader& header, SDecodedPicture& out) {
     CByteReader in(data);
     if (in.U8() != 'B' || in.U8() != 'M') {
         return false;
@@ -133,7 +133,7 @@ bool ReadHeaders(const std::vector<std::uint8_t>& data, BmpHeader& header, Decod
            ReadPalette(in, headerSize, header) && header.pixelOffset < data.size();
 }
 
-Rgb PaletteColour(const BmpHeader& header, unsigned index) {
+Rgb PaletteColour(const SBmpHeader& header, unsigned index) {
     return index < header.palette.size() ? header.palette[index] : Rgb{0, 0, 0};
 }
 
@@ -146,7 +146,7 @@ std::uint8_t MaskedChannel(std::uint32_t value, std::uint32_t mask) {
     return static_cast<std::uint8_t>(((value & mask) >> shift) * std::uint64_t{255} / maximum);
 }
 
-Rgb PixelColour(const BmpHeader& header, const std::uint8_t* row, std::int64_t x) {
+Rgb PixelColour(const SBmpHeader& header, const std::uint8_t* row, std::int64_t x) {
     switch (header.bitsPerPixel) {
     case 1:
         return PaletteColour(header, (row[x / 8] >> (7 - x % 8)) & 1);
@@ -174,11 +174,11 @@ void PutPixel(std::vector<std::uint8_t>& rgb, std::size_t pixel, const Rgb& colo
     rgb[pixel * 3 + 2] = colour[2];
 }
 
-std::int64_t PictureRow(const BmpHeader& header, std::int64_t storedRow) {
+std::int64_t PictureRow(const SBmpHeader& header, std::int64_t storedRow) {
     return header.topDown ? storedRow : header.height - 1 - storedRow;
 }
 
-bool DecodeUncompressed(const std::vector<std::uint8_t>& data, const BmpHeader& header,
+bool DecodeUncompressed(const std::vector<std::uint8_t>& data, const SBmpHeader& header,
                         std::vector<std::uint8_t>& rgb) {
     const std::int64_t stride = (header.width * header.bitsPerPixel + 31) / 32 * 4;
     if (static_cast<std::uint64_t>(stride * header.height) > data.size() - header.pixelOffset) {
@@ -199,7 +199,7 @@ bool DecodeUncompressed(const std::vector<std::uint8_t>& data, const BmpHeader& 
 // data that end before the picture is complete make the file invalid.
 class CRleDecoder {
 public:
-    CRleDecoder(const std::vector<std::uint8_t>& data, const BmpHeader& header)
+    CRleDecoder(const std::vector<std::uint8_t>& data, const SBmpHeader& header)
         : in_(data), header_(header), fourBit_(header.compression == kRle4),
           indices_(static_cast<std::size_t>(header.width * header.height), 0) {
         in_.Seek(header.pixelOffset);
@@ -279,7 +279,7 @@ private:
     }
 
     CByteReader in_;
-    const BmpHeader& header_;
+    const SBmpHeader& header_;
     bool fourBit_;
     std::vector<std::uint8_t> indices_;
     std::int64_t x_ = 0;
@@ -287,7 +287,7 @@ private:
     bool finished_ = false;
 };
 
-bool DecodeRle(const std::vector<std::uint8_t>& data, const BmpHeader& header,
+bool DecodeRle(const std::vector<std::uint8_t>& data, const SBmpHeader& header,
                std::vector<std::uint8_t>& rgb) {
     CRleDecoder decoder(data, header);
     if (!decoder.Decode()) {
@@ -306,15 +306,15 @@ bool DecodeRle(const std::vector<std::uint8_t>& data, const BmpHeader& header,
 
 // Whether the run-length data can reach the last row: no code moves down further than a delta,
 // 255 rows for 4 bytes.
-bool RleCanReachLastRow(const std::vector<std::uint8_t>& data, const BmpHeader& header) {
+bool RleCanReachLastRow(const std::vector<std::uint8_t>& data, const SBmpHeader& header) {
     const std::uint64_t codedBytes = data.size() - header.pixelOffset;
     return static_cast<std::uint64_t>(header.height) <= codedBytes / 4 * 255 + codedBytes % 4 / 2 + 1;
 }
 
 } // namespace
 
-bool ReadBmp(const std::vector<std::uint8_t>& data, DecodedPicture& out) {
-    BmpHeader header;
+bool ReadBmp(const std::vector<std::uint8_t>& data, SDecodedPicture& out) {
+    SBmpHeader header;
     if (!ReadHeaders(data, header, out)) {
         return false;
     }

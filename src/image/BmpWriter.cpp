@@ -10,7 +10,7 @@ constexpr std::uint32_t kInfoHeaderSize = 40;
 
 } // namespace
 
-bool WriteBmp24(const std::string& path, const PixelView& picture) {
+bool WriteBmp24(const std::string& path, const SPixelView& picture) {
     if (picture.bits == nullptr || picture.width < 1 || picture.height < 1) {
         return false;
     }

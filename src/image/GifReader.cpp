@@ -44,10 +44,10 @@ std::vector<int> RowOrder(int height, bool interlaced) {
         }
         return order;
     }
-    constexpr int starts[] = {0, 4, 2, 1};
-    constexpr int steps[] = {8, 8, 4, 2};
+    constexpr int kStarts[] = {0, 4, 2, 1};
+    constexpr int kSteps[] = {8, 8, 4, 2};
     for (int pass = 0; pass < 4; ++pass) {
-        for (int y = starts[pass]; y < height; y += steps[pass]) {
+        for (int y = kStarts[pass]; y < height; y += kSteps[pass]) {
             order.push_back(y);
         }
     }
@@ -56,7 +56,7 @@ std::vector<int> RowOrder(int height, bool interlaced) {
 
 class CGifDecoder {
 public:
-    CGifDecoder(GifFileType* gif, const MemoryInput& input, const LoadRequest& request, DecodedPicture& out)
+    CGifDecoder(GifFileType* gif, const MemoryInput& input, const SLoadRequest& request, SDecodedPicture& out)
         : gif_(gif), input_(input), request_(request), out_(out), width_(gif->SWidth), height_(gif->SHeight) {
     }
 
@@ -202,7 +202,7 @@ private:
         std::vector<std::uint8_t> scaled;
         if (fitted) {
             scaled =
-                ResampleBicubic(PixelView{canvas_.data(), width_, height_, 4}, target_.width, target_.height);
+                ResampleBicubic(SPixelView{canvas_.data(), width_, height_, 4}, target_.width, target_.height);
         }
         const std::vector<std::uint8_t>& rgba = fitted ? scaled : canvas_;
         std::vector<std::uint8_t> rgb(rgba.size() / 4 * 3);
@@ -219,11 +219,11 @@ private:
 
     GifFileType* gif_;
     const MemoryInput& input_;
-    const LoadRequest& request_;
-    DecodedPicture& out_;
+    const SLoadRequest& request_;
+    SDecodedPicture& out_;
     int width_;
     int height_;
-    FitSize target_;
+    SFitSize target_;
     std::vector<std::uint8_t> canvas_; // R, G, B, A of the logical screen
     GraphicsControlBlock control_{};
     bool hasControl_ = false;
@@ -232,18 +232,18 @@ private:
 
 } // namespace
 
-bool ReadGif(const std::vector<std::uint8_t>& data, const LoadRequest& request, DecodedPicture& out) {
+bool ReadGif(const std::vector<std::uint8_t>& data, const SLoadRequest& request, SDecodedPicture& out) {
     MemoryInput input{&data, 0};
     int error = 0;
     GifFileType* gif = DGifOpen(&input, ReadFromMemory, &error);
     if (gif == nullptr) {
         return false;
     }
-    out = DecodedPicture{};
+    out = SDecodedPicture{};
     const bool decoded = CGifDecoder(gif, input, request, out).Decode();
     DGifCloseFile(gif, &error);
     if (!decoded) {
-        DecodedPicture refused;
+        SDecodedPicture refused;
         refused.refusedWidth = out.refusedWidth;
         refused.refusedHeight = out.refusedHeight;
         out = std::move(refused);

@@ -11,4 +11,4 @@
 // transparency convention of animated pictures: transparent -> (0, 0, 0), opaque pure black ->
 // (1, 0, 0). Delays are in hundredths of a second, -1 for a frame without a control block.
 // Frames after the first that are cut short are dropped; a file without one whole frame fails.
-bool ReadGif(const std::vector<std::uint8_t>& data, const LoadRequest& request, DecodedPicture& out);
+bool ReadGif(const std::vector<std::uint8_t>& data, const SLoadRequest& request, SDecodedPicture& out);

@@ -20,7 +20,7 @@ int AtLeastOne(double size) {
 
 } // namespace
 
-FitSize FitByLargerRatio(int width, int height, int maxWidth, int maxHeight, bool allowEnlarge) {
+SFitSize FitByLargerRatio(int width, int height, int maxWidth, int maxHeight, bool allowEnlarge) {
     double ratio = LargerRatio(width, height, maxWidth, maxHeight);
     if (ratio <= 0.0 || (!allowEnlarge && ratio < 1.0)) {
         ratio = 1.0;
@@ -28,7 +28,7 @@ FitSize FitByLargerRatio(int width, int height, int maxWidth, int maxHeight, boo
     return {AtLeastOne(width / ratio + kRoundingSlack), AtLeastOne(height / ratio + kRoundingSlack)};
 }
 
-FitSize FitRoundedNoEnlarge(int width, int height, int maxWidth, int maxHeight) {
+SFitSize FitRoundedNoEnlarge(int width, int height, int maxWidth, int maxHeight) {
     const double ratio = std::max(LargerRatio(width, height, maxWidth, maxHeight), 1.0);
     return {AtLeastOne(width / ratio + 0.5), AtLeastOne(height / ratio + 0.5)};
 }

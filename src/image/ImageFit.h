@@ -3,17 +3,17 @@
 #include <cstdint>
 #include <vector>
 
-struct FitSize {
+struct SFitSize {
     int width = 0;
     int height = 0;
 };
 
 // Size of a width x height picture fitted into maxWidth x maxHeight (a limit below 1 means none) by
 // the larger of the two ratios, truncated; the picture is enlarged only when allowEnlarge.
-FitSize FitByLargerRatio(int width, int height, int maxWidth, int maxHeight, bool allowEnlarge);
+SFitSize FitByLargerRatio(int width, int height, int maxWidth, int maxHeight, bool allowEnlarge);
 
 // The same fit for JPEG pictures: never enlarged, sizes rounded to the nearest pixel.
-FitSize FitRoundedNoEnlarge(int width, int height, int maxWidth, int maxHeight);
+SFitSize FitRoundedNoEnlarge(int width, int height, int maxWidth, int maxHeight);
 
 // Nearest-neighbour scaling of top-row-first RGB pixels. Source rows are chosen counting from the
 // bottom row, as the picture kit whose behaviour this reproduces stored its rows bottom-up.

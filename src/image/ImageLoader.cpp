@@ -31,7 +31,7 @@ const char* const kTooBigAfterFit =
     "%d! You can increase the maximum limit of memory for editing picture in "
     "View-Prefference menu";
 
-using StillReader = bool (*)(const std::vector<std::uint8_t>&, DecodedPicture&);
+using StillReader = bool (*)(const std::vector<std::uint8_t>&, SDecodedPicture&);
 
 std::string LowerExtension(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
@@ -45,7 +45,7 @@ std::string LowerExtension(const std::string& path) {
     return extension;
 }
 
-bool HasLimit(const LoadRequest& request) {
+bool HasLimit(const SLoadRequest& request) {
     return request.maxWidth > 0 || request.maxHeight > 0;
 }
 
@@ -59,7 +59,7 @@ std::string FormatMessage(const char* format, long long megabytes) {
     return text;
 }
 
-void FitNearest(DecodedPicture& picture, const FitSize& size) {
+void FitNearest(SDecodedPicture& picture, const SFitSize& size) {
     for (auto& frame : picture.frames) {
         frame = ScaleNearestFromBottom(frame, picture.width, picture.height, size.width, size.height);
     }
@@ -68,8 +68,8 @@ void FitNearest(DecodedPicture& picture, const FitSize& size) {
 }
 
 // Formats read by the reader their extension names, then fitted nearest-neighbour.
-bool LoadStill(const std::vector<std::uint8_t>& data, StillReader reader, const LoadRequest& request,
-               DecodedPicture& out) {
+bool LoadStill(const std::vector<std::uint8_t>& data, StillReader reader, const SLoadRequest& request,
+               SDecodedPicture& out) {
     if (!reader(data, out)) {
         return false;
     }
@@ -95,13 +95,13 @@ StillReader ReaderBySignature(const std::vector<std::uint8_t>& data) {
     return ReadJpeg;
 }
 
-bool LoadJpeg(const std::vector<std::uint8_t>& data, const LoadRequest& request, DecodedPicture& out) {
+bool LoadJpeg(const std::vector<std::uint8_t>& data, const SLoadRequest& request, SDecodedPicture& out) {
     if (!ReaderBySignature(data)(data, out)) {
         return false;
     }
-    const FitSize size = FitRoundedNoEnlarge(out.width, out.height, request.maxWidth, request.maxHeight);
+    const SFitSize size = FitRoundedNoEnlarge(out.width, out.height, request.maxWidth, request.maxHeight);
     if (size.width != out.width || size.height != out.height) {
-        out.frames[0] = ResampleBicubic(PixelView{out.frames[0].data(), out.width, out.height, 3}, size.width,
+        out.frames[0] = ResampleBicubic(SPixelView{out.frames[0].data(), out.width, out.height, 3}, size.width,
                                         size.height);
         out.width = size.width;
         out.height = size.height;
@@ -109,7 +109,7 @@ bool LoadJpeg(const std::vector<std::uint8_t>& data, const LoadRequest& request,
     return true;
 }
 
-bool LoadTiff(const std::vector<std::uint8_t>& data, const LoadRequest& request, DecodedPicture& out,
+bool LoadTiff(const std::vector<std::uint8_t>& data, const SLoadRequest& request, SDecodedPicture& out,
               std::string& error) {
     CTiffReader reader(data);
     out.refusedWidth = reader.RefusedWidth();
@@ -122,10 +122,10 @@ bool LoadTiff(const std::vector<std::uint8_t>& data, const LoadRequest& request,
         error = FormatMessage(kTooBigBeforeFit, MegabytesNeeded(reader.Width(), reader.Height(), frames));
         return false;
     }
-    const FitSize size = HasLimit(request)
+    const SFitSize size = HasLimit(request)
                              ? FitByLargerRatio(reader.Width(), reader.Height(), request.maxWidth,
                                                 request.maxHeight, request.allowEnlarge)
-                             : FitSize{reader.Width(), reader.Height()};
+                             : SFitSize{reader.Width(), reader.Height()};
     if (request.allFrames && MegabytesNeeded(size.width, size.height, frames) > kMaxEditMegabytes) {
         error = FormatMessage(kTooBigAfterFit, MegabytesNeeded(size.width, size.height, frames));
         return false;
@@ -151,13 +151,13 @@ bool LoadTiff(const std::vector<std::uint8_t>& data, const LoadRequest& request,
 
 enum class PictureKind { Jpeg, Still, Tiff, Gif };
 
-struct PictureFormat {
+struct SPictureFormat {
     const char* extension;
     PictureKind kind;
     StillReader reader;
 };
 
-constexpr PictureFormat kFormats[] = {
+constexpr SPictureFormat kFormats[] = {
     {"jpg", PictureKind::Jpeg, nullptr},  {"jif", PictureKind::Jpeg, nullptr},
     {"jpeg", PictureKind::Jpeg, nullptr}, {"png", PictureKind::Still, ReadPng},
     {"pcx", PictureKind::Still, ReadPcx}, {"tga", PictureKind::Still, ReadTga},
@@ -165,16 +165,16 @@ constexpr PictureFormat kFormats[] = {
     {"tiff", PictureKind::Tiff, nullptr}, {"gif", PictureKind::Gif, nullptr},
 };
 
-const PictureFormat* FormatOf(const std::string& path) {
+const SPictureFormat* FormatOf(const std::string& path) {
     const std::string extension = LowerExtension(path);
     const auto found =
         std::find_if(std::begin(kFormats), std::end(kFormats),
-                     [&](const PictureFormat& format) { return extension == format.extension; });
+                     [&](const SPictureFormat& format) { return extension == format.extension; });
     return found == std::end(kFormats) ? nullptr : found;
 }
 
-bool LoadFormat(const PictureFormat& format, const std::vector<std::uint8_t>& data,
-                const LoadRequest& request, DecodedPicture& out, std::string& error) {
+bool LoadFormat(const SPictureFormat& format, const std::vector<std::uint8_t>& data,
+                const SLoadRequest& request, SDecodedPicture& out, std::string& error) {
     switch (format.kind) {
     case PictureKind::Jpeg:
         return LoadJpeg(data, request, out);
@@ -190,17 +190,17 @@ bool LoadFormat(const PictureFormat& format, const std::vector<std::uint8_t>& da
 
 } // namespace
 
-bool LoadPicture(const std::string& path, const LoadRequest& request, DecodedPicture& out,
+bool LoadPicture(const std::string& path, const SLoadRequest& request, SDecodedPicture& out,
                  std::string& error) {
     error.clear();
-    out = DecodedPicture{};
-    const PictureFormat* format = FormatOf(path);
+    out = SDecodedPicture{};
+    const SPictureFormat* format = FormatOf(path);
     std::vector<std::uint8_t> data;
     if (format == nullptr || !ReadFileBytes(path, data) || !LoadFormat(*format, data, request, out, error)) {
         if (out.refusedWidth > 0 && error.empty()) {
             error = PictureSizeRefusal(path, out.refusedWidth, out.refusedHeight);
         }
-        out = DecodedPicture{};
+        out = SDecodedPicture{};
         return false;
     }
     return true;

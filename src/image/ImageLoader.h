@@ -10,5 +10,5 @@
 // rounded; GIF frames bicubic by the larger ratio; the other formats nearest-neighbour with sizes
 // truncated. error receives the text of a refused TIFF memory check or of a picture refused for its
 // size (naming the file and the size), and stays empty otherwise.
-bool LoadPicture(const std::string& path, const LoadRequest& request, DecodedPicture& out,
+bool LoadPicture(const std::string& path, const SLoadRequest& request, SDecodedPicture& out,
                  std::string& error);

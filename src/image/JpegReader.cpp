@@ -11,7 +11,7 @@ constexpr int kMaxScans = 1000;
 // the decoder stops with an error instead of allocating.
 constexpr long kMaxDecoderMemory = static_cast<long>(kMaxPictureBytes);
 
-struct ScanLimit {
+struct SScanLimit {
     jpeg_progress_mgr progress;
 };
 
@@ -37,7 +37,7 @@ void CmykToRgb(const JSAMPLE* cmyk, bool inverted, std::uint8_t* rgb, JDIMENSION
 // Runs with the error trap armed; only trivially destructible locals live between setjmp and the
 // libjpeg calls.
 bool Decompress(jpeg_decompress_struct& info, std::vector<std::uint8_t>& rgb, std::vector<JSAMPLE>& row,
-                DecodedPicture& out) {
+                SDecodedPicture& out) {
     jpeg_read_header(&info, TRUE);
     if (!AcceptDeclaredSize(info.image_width, info.image_height, out)) {
         return false;
@@ -62,7 +62,7 @@ bool Decompress(jpeg_decompress_struct& info, std::vector<std::uint8_t>& rgb, st
 
 } // namespace
 
-bool ReadJpeg(const std::vector<std::uint8_t>& data, DecodedPicture& out) {
+bool ReadJpeg(const std::vector<std::uint8_t>& data, SDecodedPicture& out) {
     if (data.empty()) {
         return false;
     }
@@ -70,7 +70,7 @@ bool ReadJpeg(const std::vector<std::uint8_t>& data, DecodedPicture& out) {
     std::vector<JSAMPLE> row;
     jpeg_decompress_struct info{};
     JpegErrorTrap trap;
-    ScanLimit limit{};
+    SScanLimit limit{};
     info.err = InstallJpegErrorTrap(trap);
     if (setjmp(trap.jumpBuffer) != 0) {
         jpeg_destroy_decompress(&info);

@@ -6,4 +6,4 @@
 #include "image/DecodedPicture.h"
 
 // Decodes a baseline or progressive JPEG (grey, YCbCr, RGB, CMYK) held in memory into RGB.
-bool ReadJpeg(const std::vector<std::uint8_t>& data, DecodedPicture& out);
+bool ReadJpeg(const std::vector<std::uint8_t>& data, SDecodedPicture& out);

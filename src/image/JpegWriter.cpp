@@ -7,7 +7,7 @@
 
 namespace {
 
-void Compress(jpeg_compress_struct& info, const PixelView& picture, int quality, std::vector<JSAMPLE>& row) {
+void Compress(jpeg_compress_struct& info, const SPixelView& picture, int quality, std::vector<JSAMPLE>& row) {
     info.image_width = static_cast<JDIMENSION>(picture.width);
     info.image_height = static_cast<JDIMENSION>(picture.height);
     info.input_components = 3;
@@ -29,7 +29,7 @@ void Compress(jpeg_compress_struct& info, const PixelView& picture, int quality,
 
 } // namespace
 
-bool WriteJpeg(const std::string& path, const PixelView& picture, int quality) {
+bool WriteJpeg(const std::string& path, const SPixelView& picture, int quality) {
     if (picture.bits == nullptr || picture.width < 1 || picture.height < 1 || picture.width > 65500 ||
         picture.height > 65500) {
         return false;

@@ -11,7 +11,7 @@ constexpr std::size_t kHeaderSize = 128;
 constexpr std::size_t kPaletteOffset = 16;    // 16-colour palette inside the header
 constexpr std::size_t kWidePaletteSize = 769; // marker 0x0C and 256 RGB entries at the file's end
 
-struct PcxHeader {
+struct SPcxHeader {
     int bitsPerPixel = 0;
     int planes = 0;
     int bytesPerLine = 0;
@@ -20,7 +20,7 @@ struct PcxHeader {
     bool compressed = true;
 };
 
-bool ReadHeader(const std::vector<std::uint8_t>& data, PcxHeader& header, DecodedPicture& out) {
+bool ReadHeader(const std::vector<std::uint8_t>& data, SPcxHeader& header, SDecodedPicture& out) {
     CByteReader in(data);
     if (in.U8() != 0x0A) { // manufacturer
         return false;
@@ -52,7 +52,7 @@ bool ReadHeader(const std::vector<std::uint8_t>& data, PcxHeader& header, Decode
 }
 
 // Unpacks the run-length coded scan lines (runs may cross lines); missing data fails.
-bool Unpack(const std::vector<std::uint8_t>& data, const PcxHeader& header,
+bool Unpack(const std::vector<std::uint8_t>& data, const SPcxHeader& header,
             std::vector<std::uint8_t>& lines) {
     const std::size_t total = static_cast<std::size_t>(header.bytesPerLine) *
                               static_cast<std::size_t>(header.planes * header.height);
@@ -92,7 +92,7 @@ bool Unpack(const std::vector<std::uint8_t>& data, const PcxHeader& header,
 
 using Palette = std::vector<std::array<std::uint8_t, 3>>;
 
-Palette ReadPalette(const std::vector<std::uint8_t>& data, const PcxHeader& header) {
+Palette ReadPalette(const std::vector<std::uint8_t>& data, const SPcxHeader& header) {
     Palette palette;
     if (header.bitsPerPixel == 8 && header.planes == 1) {
         const bool present =
@@ -116,7 +116,7 @@ Palette ReadPalette(const std::vector<std::uint8_t>& data, const PcxHeader& head
 
 // Palette index of pixel x: bits of one plane (packed from the most significant bit), or one bit
 // from each of several planes.
-unsigned PixelIndex(const PcxHeader& header, const std::uint8_t* line, std::int64_t x) {
+unsigned PixelIndex(const SPcxHeader& header, const std::uint8_t* line, std::int64_t x) {
     if (header.planes == 1) {
         const int bits = header.bitsPerPixel;
         const std::int64_t firstBit = x * bits;
@@ -130,7 +130,7 @@ unsigned PixelIndex(const PcxHeader& header, const std::uint8_t* line, std::int6
     return index;
 }
 
-void ConvertLine(const PcxHeader& header, const Palette& palette, const std::uint8_t* line,
+void ConvertLine(const SPcxHeader& header, const Palette& palette, const std::uint8_t* line,
                  std::uint8_t* rgb) {
     const bool trueColour = header.bitsPerPixel == 8 && header.planes >= 3;
     for (std::int64_t x = 0; x < header.width; ++x, rgb += 3) {
@@ -147,8 +147,8 @@ void ConvertLine(const PcxHeader& header, const Palette& palette, const std::uin
 
 } // namespace
 
-bool ReadPcx(const std::vector<std::uint8_t>& data, DecodedPicture& out) {
-    PcxHeader header;
+bool ReadPcx(const std::vector<std::uint8_t>& data, SDecodedPicture& out) {
+    SPcxHeader header;
     std::vector<std::uint8_t> lines;
     if (!ReadHeader(data, header, out) || !Unpack(data, header, lines)) {
         return false;

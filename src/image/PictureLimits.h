@@ -25,7 +25,7 @@ inline bool IsAcceptedPictureSize(std::int64_t width, std::int64_t height, std::
 
 // IsAcceptedPictureSize for the size a file declares; a size refused as too large is kept in out
 // for the message that names the file (PictureSizeRefusal).
-inline bool AcceptDeclaredSize(std::int64_t width, std::int64_t height, DecodedPicture& out) {
+inline bool AcceptDeclaredSize(std::int64_t width, std::int64_t height, SDecodedPicture& out) {
     if (IsAcceptedPictureSize(width, height, 1)) {
         return true;
     }

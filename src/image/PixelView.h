@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // Read-only view of packed pixels, top row first: R, G, B (channels 3) or R, G, B, A (channels 4).
-struct PixelView {
+struct SPixelView {
     const std::uint8_t* bits = nullptr;
     int width = 0;
     int height = 0;

@@ -65,7 +65,7 @@ void RequestRgb8(png_structp png, png_infop info) {
 
 // Runs with the error trap armed; no locals with destructors between setjmp and libpng calls.
 bool Decode(png_structp png, png_infop info, std::size_t fileSize, std::vector<std::uint8_t>& rgb,
-            std::vector<png_bytep>& rows, DecodedPicture& out) {
+            std::vector<png_bytep>& rows, SDecodedPicture& out) {
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
@@ -89,7 +89,7 @@ bool Decode(png_structp png, png_infop info, std::size_t fileSize, std::vector<s
 
 } // namespace
 
-bool ReadPng(const std::vector<std::uint8_t>& data, DecodedPicture& out) {
+bool ReadPng(const std::vector<std::uint8_t>& data, SDecodedPicture& out) {
     if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0) {
         return false;
     }

@@ -23,12 +23,12 @@ bool DiscardFile(std::FILE* file, const std::string& path) {
 
 // Fast zlib settings with the "up" filter: published frames are mostly flat or smoothly shaded,
 // and these write several times faster than the defaults for files about a fifth larger.
-constexpr int CompressionLevel = 2;
+constexpr int kCompressionLevel = 2;
 
-void Encode(png_structp png, png_infop info, const PixelView& picture, bool keepAlpha,
+void Encode(png_structp png, png_infop info, const SPixelView& picture, bool keepAlpha,
             std::vector<png_byte>& row) {
     const int channels = keepAlpha ? 4 : 3;
-    png_set_compression_level(png, CompressionLevel);
+    png_set_compression_level(png, kCompressionLevel);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height),
                  8,                                                         // bit depth
@@ -54,7 +54,7 @@ void Encode(png_structp png, png_infop info, const PixelView& picture, bool keep
 
 } // namespace
 
-bool WritePng(const std::string& path, const PixelView& picture, bool withAlpha) {
+bool WritePng(const std::string& path, const SPixelView& picture, bool withAlpha) {
     if (picture.bits == nullptr || picture.width < 1 || picture.height < 1) {
         return false;
     }

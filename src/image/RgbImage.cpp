@@ -179,9 +179,9 @@ bool CRgbImage::Load(const std::string& path, int maxWidth, int maxHeight, bool 
                      bool allowEnlarge) {
     lastError_.clear();
     Free();
-    DecodedPicture picture;
+    SDecodedPicture picture;
     loaded_ =
-        LoadPicture(path, LoadRequest{maxWidth, maxHeight, allFrames, allowEnlarge}, picture, lastError_);
+        LoadPicture(path, SLoadRequest{maxWidth, maxHeight, allFrames, allowEnlarge}, picture, lastError_);
     if (loaded_) {
         AssignFrames(picture.width, picture.height, std::move(picture.frames), std::move(picture.delays));
         loaded_ = !IsEmpty();
@@ -190,20 +190,20 @@ bool CRgbImage::Load(const std::string& path, int maxWidth, int maxHeight, bool 
 }
 
 bool CRgbImage::SaveBmp(const std::string& path) const {
-    return !IsEmpty() && WriteBmp24(path, PixelView{pixels_.data(), width_, height_, channels_});
+    return !IsEmpty() && WriteBmp24(path, SPixelView{pixels_.data(), width_, height_, channels_});
 }
 
 bool CRgbImage::SaveJpeg(const std::string& path, int quality) const {
-    return !IsEmpty() && WriteJpeg(path, PixelView{pixels_.data(), width_, height_, channels_}, quality);
+    return !IsEmpty() && WriteJpeg(path, SPixelView{pixels_.data(), width_, height_, channels_}, quality);
 }
 
 bool CRgbImage::SavePng(const std::string& path, bool withAlpha) const {
-    return !IsEmpty() && WritePng(path, PixelView{pixels_.data(), width_, height_, channels_}, withAlpha);
+    return !IsEmpty() && WritePng(path, SPixelView{pixels_.data(), width_, height_, channels_}, withAlpha);
 }
 
 bool CRgbImage::SaveTiff(const std::string& path, bool withAlpha, bool associatedAlpha) const {
     return !IsEmpty() &&
-           WriteTiff(path, PixelView{pixels_.data(), width_, height_, channels_}, withAlpha, associatedAlpha);
+           WriteTiff(path, SPixelView{pixels_.data(), width_, height_, channels_}, withAlpha, associatedAlpha);
 }
 
 void CRgbImage::AddAlpha() {
@@ -384,7 +384,7 @@ bool CRgbImage::Resize(int newWidth, int newHeight, bool allowEnlarge, bool keep
     }
     ReplacePixels(
         newWidth, newHeight, channels_,
-        ResampleBicubic(PixelView{pixels_.data(), width_, height_, channels_}, newWidth, newHeight));
+        ResampleBicubic(SPixelView{pixels_.data(), width_, height_, channels_}, newWidth, newHeight));
     return true;
 }
 
@@ -401,7 +401,7 @@ void CRgbImage::DrawInto(CRgbImage& target, ColorRef fillColour) const {
         {static_cast<double>(target.width_) / width_, static_cast<double>(target.height_) / height_, 1.0});
     const int width = std::clamp(static_cast<int>(std::floor(width_ * factor + 0.5)), 1, target.width_);
     const int height = std::clamp(static_cast<int>(std::floor(height_ * factor + 0.5)), 1, target.height_);
-    const PixelView source{pixels_.data(), width_, height_, channels_};
+    const SPixelView source{pixels_.data(), width_, height_, channels_};
     const std::vector<std::uint8_t> scaled =
         width == width_ && height == height_ ? pixels_ : ResampleBicubic(source, width, height);
     const int left = (target.width_ - width) / 2;

@@ -14,7 +14,7 @@ constexpr int kRunLengthFlag = 8;
 
 using Rgb = std::array<std::uint8_t, 3>;
 
-struct TgaHeader {
+struct STgaHeader {
     int imageType = 0;
     int mapFirst = 0;
     int pixelBits = 0;
@@ -44,7 +44,7 @@ Rgb ReadColour(CByteReader& in, int bits) {
     return {red, green, blue};
 }
 
-bool IsKnownLayout(const TgaHeader& header, int mapType, int mapBits) {
+bool IsKnownLayout(const STgaHeader& header, int mapType, int mapBits) {
     switch (header.imageType & ~kRunLengthFlag) {
     case kColourMapped:
         return mapType == 1 && (header.pixelBits == 8 || header.pixelBits == 16) &&
@@ -59,7 +59,7 @@ bool IsKnownLayout(const TgaHeader& header, int mapType, int mapBits) {
     }
 }
 
-bool ReadHeader(CByteReader& in, TgaHeader& header, DecodedPicture& out) {
+bool ReadHeader(CByteReader& in, STgaHeader& header, SDecodedPicture& out) {
     const int idLength = in.U8();
     const int mapType = in.U8();
     header.imageType = in.U8();
@@ -93,7 +93,7 @@ bool ReadHeader(CByteReader& in, TgaHeader& header, DecodedPicture& out) {
     return !in.Failed();
 }
 
-Rgb ReadPixel(CByteReader& in, const TgaHeader& header) {
+Rgb ReadPixel(CByteReader& in, const STgaHeader& header) {
     switch (header.imageType & ~kRunLengthFlag) {
     case kColourMapped: {
         const std::uint32_t index = header.pixelBits == 8 ? in.U8() : in.U16();
@@ -115,7 +115,7 @@ Rgb ReadPixel(CByteReader& in, const TgaHeader& header) {
 }
 
 // Pixels in stored order; run-length packets may cross rows but not the end of the picture.
-bool ReadPixels(CByteReader& in, const TgaHeader& header, std::vector<Rgb>& pixels) {
+bool ReadPixels(CByteReader& in, const STgaHeader& header, std::vector<Rgb>& pixels) {
     const std::size_t total = static_cast<std::size_t>(header.width * header.height);
     const std::size_t pixelBytes = static_cast<std::size_t>((header.pixelBits + 7) / 8);
     const bool runLength = (header.imageType & kRunLengthFlag) != 0;
@@ -144,9 +144,9 @@ bool ReadPixels(CByteReader& in, const TgaHeader& header, std::vector<Rgb>& pixe
 
 } // namespace
 
-bool ReadTga(const std::vector<std::uint8_t>& data, DecodedPicture& out) {
+bool ReadTga(const std::vector<std::uint8_t>& data, SDecodedPicture& out) {
     CByteReader in(data);
-    TgaHeader header;
+    STgaHeader header;
     std::vector<Rgb> pixels;
     if (!ReadHeader(in, header, out) || !ReadPixels(in, header, pixels)) {
         return false;

@@ -7,4 +7,4 @@
 
 // Decodes a Truevision TGA held in memory: colour-mapped, true-colour (15/16, 24, 32 bits) and
 // grey pictures, uncompressed or run-length coded, with either origin.
-bool ReadTga(const std::vector<std::uint8_t>& data, DecodedPicture& out);
+bool ReadTga(const std::vector<std::uint8_t>& data, SDecodedPicture& out);

@@ -9,7 +9,7 @@
 namespace {
 
 // Fast deflate with the horizontal predictor: frames are mostly flat or smoothly shaded.
-constexpr int DeflateLevel = 2;
+constexpr int kDeflateLevel = 2;
 
 int IgnoreMessage(TIFF*, void*, const char*, const char*, va_list) {
     return 1; // handled: the caller reports the failure itself
@@ -19,7 +19,7 @@ struct TiffCloser {
     void operator()(TIFF* tiff) const { TIFFClose(tiff); }
 };
 
-void SetFields(TIFF* tiff, const PixelView& picture, int channels, bool associatedAlpha) {
+void SetFields(TIFF* tiff, const SPixelView& picture, int channels, bool associatedAlpha) {
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(picture.width));
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(picture.height));
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, channels);
@@ -28,7 +28,7 @@ void SetFields(TIFF* tiff, const PixelView& picture, int channels, bool associat
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
-    TIFFSetField(tiff, TIFFTAG_ZIPQUALITY, DeflateLevel);
+    TIFFSetField(tiff, TIFFTAG_ZIPQUALITY, kDeflateLevel);
     TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
     if (channels == 4) {
@@ -38,7 +38,7 @@ void SetFields(TIFF* tiff, const PixelView& picture, int channels, bool associat
     }
 }
 
-bool WriteRows(TIFF* tiff, const PixelView& picture, int channels) {
+bool WriteRows(TIFF* tiff, const SPixelView& picture, int channels) {
     std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.width) *
                                   static_cast<std::size_t>(channels));
     for (int y = 0; y < picture.height; ++y) {
@@ -53,7 +53,7 @@ bool WriteRows(TIFF* tiff, const PixelView& picture, int channels) {
 
 } // namespace
 
-bool WriteTiff(const std::string& path, const PixelView& picture, bool withAlpha, bool associatedAlpha) {
+bool WriteTiff(const std::string& path, const SPixelView& picture, bool withAlpha, bool associatedAlpha) {
     if (picture.bits == nullptr || picture.width < 1 || picture.height < 1)
         return false;
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();

@@ -8,14 +8,14 @@
 
 bool FitFirstEffectToStage(CEffectProject& project) {
     CEffectNode* first = project.EffectAt(0);
-    if (!first || first->Kind() != CEffectNode::EffectKind)
+    if (!first || first->Kind() != CEffectNode::kEffectKind)
         return false;
     auto& effect = static_cast<CParticleEffect&>(*first);
     const float stageWidth = static_cast<float>(project.StageWidth());
     const float stageHeight = static_cast<float>(project.StageHeight());
     float scale = 100.0f;
     if (!effect.UseBackground() && effect.MaskWidth() > 0 && effect.MaskHeight() > 0) {
-        const float room = 1.0f - 2.0f * EffectFitMargin;
+        const float room = 1.0f - 2.0f * kEffectFitMargin;
         const float factor = std::min(stageWidth * room / static_cast<float>(effect.MaskWidth()),
                                       stageHeight * room / static_cast<float>(effect.MaskHeight()));
         // Hundredths of a percent, rounded down so that the margin is never eaten into.

@@ -10,4 +10,4 @@ class CEffectProject;
 bool FitFirstEffectToStage(CEffectProject& project);
 
 // The margin left on each side, as a fraction of the stage's width and height.
-constexpr float EffectFitMargin = 0.05f;
+constexpr float kEffectFitMargin = 0.05f;

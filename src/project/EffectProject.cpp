@@ -37,7 +37,7 @@ std::string LogoPath() {
 }
 
 CParticleEffect* AsEffect(CEffectNode* node) {
-    return node && node->Kind() == CEffectNode::EffectKind ? static_cast<CParticleEffect*>(node) : nullptr;
+    return node && node->Kind() == CEffectNode::kEffectKind ? static_cast<CParticleEffect*>(node) : nullptr;
 }
 
 AlphaMode KnownAlphaModeOrDefault(AlphaMode mode) {
@@ -50,9 +50,9 @@ AlphaMode KnownAlphaModeOrDefault(AlphaMode mode) {
 // carries nothing.
 std::unique_ptr<CEffectNode> CreateTopLevelNode(CArchive& archive, CEffectProject* project) {
     const std::int32_t kind = archive.ReadInt32(); // kind
-    if (kind == CEffectNode::EffectKind)
+    if (kind == CEffectNode::kEffectKind)
         return CreatePresetEffect(archive.ReadInt32() /* presetId */, project);
-    if (kind == CEffectNode::ParticleTypeKind)
+    if (kind == CEffectNode::kParticleTypeKind)
         return std::make_unique<CParticleType>(project);
     return nullptr;
 }

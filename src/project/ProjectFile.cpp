@@ -78,7 +78,7 @@ bool ReadProjectFile(const std::string& path, std::vector<std::uint8_t>& bytes, 
         error = "not a regular file";
         return false;
     }
-    if (static_cast<std::uint64_t>(status.st_size) > MaxProjectFileBytes) {
+    if (static_cast<std::uint64_t>(status.st_size) > kMaxProjectFileBytes) {
         error = "file too large for a project (" + std::to_string(status.st_size) + " bytes)";
         return false;
     }
@@ -93,7 +93,7 @@ bool ReadProjectFile(const std::string& path, std::vector<std::uint8_t>& bytes, 
         }
         if (count == 0)
             return true;
-        if (bytes.size() + static_cast<std::size_t>(count) > MaxProjectFileBytes) {
+        if (bytes.size() + static_cast<std::size_t>(count) > kMaxProjectFileBytes) {
             error = "file too large for a project";
             return false;
         }

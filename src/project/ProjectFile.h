@@ -5,7 +5,7 @@
 #include <vector>
 
 // The largest project file that is read; real projects are a few kilobytes.
-constexpr std::uint64_t MaxProjectFileBytes = std::uint64_t{256} << 20;
+constexpr std::uint64_t kMaxProjectFileBytes = std::uint64_t{256} << 20;
 
 // Reads a whole project file into memory. On failure error says why.
 bool ReadProjectFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error);

@@ -6,35 +6,35 @@ namespace {
 const char* const RecentSection = "RecentProject";
 }
 
-std::array<std::string, CRecentProjects::SlotCount> CRecentProjects::Slots() const {
-    std::array<std::string, SlotCount> slots;
-    for (int i = 0; i < SlotCount; ++i)
+std::array<std::string, CRecentProjects::kSlotCount> CRecentProjects::Slots() const {
+    std::array<std::string, kSlotCount> slots;
+    for (int i = 0; i < kSlotCount; ++i)
         slots[i] = store_.GetString(RecentSection, SlotKey(i + 1), "");
     return slots;
 }
 
 std::string CRecentProjects::RecentPath(int commandId) const {
-    const int slot = commandId - FirstCommandId;
-    if (slot < 0 || slot >= SlotCount)
+    const int slot = commandId - kFirstCommandId;
+    if (slot < 0 || slot >= kSlotCount)
         return "";
     return store_.GetString(RecentSection, SlotKey(slot + 1), "");
 }
 
 bool CRecentProjects::AddRecent(const std::string& path) const {
-    std::array<std::string, SlotCount> slots = Slots();
+    std::array<std::string, kSlotCount> slots = Slots();
     int match = -1;
-    for (int i = 0; i < SlotCount && match < 0; ++i)
+    for (int i = 0; i < kSlotCount && match < 0; ++i)
         if (EqualsNoCase(slots[i], path))
             match = i;
     if (match == 0)
         return false;
     if (match > 0) // close the gap; the last slot keeps its value
-        for (int i = match; i < SlotCount - 1; ++i)
+        for (int i = match; i < kSlotCount - 1; ++i)
             slots[i] = slots[i + 1];
-    for (int i = SlotCount - 1; i > 0; --i)
+    for (int i = kSlotCount - 1; i > 0; --i)
         slots[i] = slots[i - 1];
     slots[0] = path;
-    for (int i = 0; i < SlotCount; ++i)
+    for (int i = 0; i < kSlotCount; ++i)
         store_.WriteString(RecentSection, SlotKey(i + 1), slots[i]);
     return true;
 }

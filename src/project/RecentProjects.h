@@ -9,13 +9,13 @@
 // "RecentProject" / "Recent_1".."Recent_5". The File menu shows them as commands 1186..1190.
 class CRecentProjects {
 public:
-    static constexpr int SlotCount = 5;
-    static constexpr int FirstCommandId = 1186;
-    static constexpr std::size_t MenuPathLimit = 80;
+    static constexpr int kSlotCount = 5;
+    static constexpr int kFirstCommandId = 1186;
+    static constexpr std::size_t kMenuPathLimit = 80;
 
     explicit CRecentProjects(const CSettingsStore& store) : store_(store) {}
 
-    std::array<std::string, SlotCount> Slots() const;
+    std::array<std::string, kSlotCount> Slots() const;
     // The path of command 1186 + i (i = 0..4); any other id gives an empty text.
     std::string RecentPath(int commandId) const;
     // Moves path to slot 1 (matching without regard to case). Returns false when it already was
@@ -23,7 +23,7 @@ public:
     bool AddRecent(const std::string& path) const;
     // The menu text of a path: unchanged up to the limit, otherwise leading folders, "/.../" and
     // the file name (or the file name alone).
-    static std::string ShortenedPath(const std::string& path, std::size_t limit = MenuPathLimit);
+    static std::string ShortenedPath(const std::string& path, std::size_t limit = kMenuPathLimit);
 
 private:
     static std::string SlotKey(int slot) { return "Recent_" + std::to_string(slot); }

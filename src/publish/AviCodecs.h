@@ -17,7 +17,7 @@ constexpr std::uint32_t MakeFourcc(char a, char b, char c, char d) {
 }
 
 // The handler code of an uncompressed stream.
-constexpr std::uint32_t uncompressedFourcc = MakeFourcc('D', 'I', 'B', ' ');
+constexpr std::uint32_t kUncompressedFourcc = MakeFourcc('D', 'I', 'B', ' ');
 
 // The four characters of a code ("MJPG", "png "); unprintable bytes become '?'.
 std::string FourccText(std::uint32_t code);
@@ -25,7 +25,7 @@ std::string FourccText(std::uint32_t code);
 std::optional<std::uint32_t> FourccFromText(std::string_view text);
 
 // The 40-byte BITMAPINFOHEADER record describing an AVI stream's frames.
-struct DibHeader {
+struct SDibHeader {
     std::uint32_t size = 40;
     std::int32_t width = 0;
     std::int32_t height = 0; // positive: rows stored bottom-up
@@ -40,27 +40,27 @@ struct DibHeader {
 };
 
 // The input header of an AVI publish: bottom-up rows of 24-bit B,G,R or 32-bit B,G,R,A pixels.
-DibHeader MakeDibHeader(int width, int height, int depth);
+SDibHeader MakeDibHeader(int width, int height, int depth);
 
-// AVI streams here count time in thousandths of a second: rate / aviStreamScale frames per second.
-constexpr std::uint32_t aviStreamScale = 1000;
+// AVI streams here count time in thousandths of a second: rate / kAviStreamScale frames per second.
+constexpr std::uint32_t kAviStreamScale = 1000;
 
 // Largest width or height an AVI stream can describe (its frame rectangle holds 16-bit values).
-constexpr int maxAviDimension = 32767;
+constexpr int kMaxAviDimension = 32767;
 // Largest uncompressed frame accepted, so that one frame always fits into a RIFF part.
-constexpr std::uint64_t maxAviFrameBytes = std::uint64_t{1} << 29;
+constexpr std::uint64_t kMaxAviFrameBytes = std::uint64_t{1} << 29;
 
 // True when the header describes frames an AVI can take in: positive size within the limits,
 // one plane, 24 or 32 bits, BI_RGB.
-bool IsSupportedInputHeader(const DibHeader& header);
+bool IsSupportedInputHeader(const SDibHeader& header);
 // width x height x bytes per pixel of a supported header.
-std::uint64_t FrameByteCount(const DibHeader& header);
+std::uint64_t FrameByteCount(const SDibHeader& header);
 
 // How a compressor turns the quality setting into its own.
 enum class CompressorQuality { Ignored, QuantiserScale };
 
 // One compressor offered for AVI output: a libavcodec encoder addressed by its FOURCC.
-struct AviCompressor {
+struct SAviCompressor {
     std::uint32_t fourcc;
     const char* encoderName;   // libavcodec encoder
     const char* displayName;   // shown in the codec field and the chooser
@@ -75,23 +75,23 @@ struct AviCompressor {
 // A code names a real compressor when it is neither 0 nor 'DIB '.
 bool IsCompressor(std::uint32_t code);
 // The registry entry of a compressor whose encoder this libavcodec has, else nullptr.
-const AviCompressor* FindAviCompressor(std::uint32_t code);
+const SAviCompressor* FindAviCompressor(std::uint32_t code);
 
-// How the compressor encodes frames of the input header at rate frames per aviStreamScale seconds
+// How the compressor encodes frames of the input header at rate frames per kAviStreamScale seconds
 // (quality and keyFrameRate as CVideoEncoder takes them); empty when the header is beyond what the
 // compressor or an AVI stream can carry.
-std::optional<SVideoEncoding> AviEncoding(const AviCompressor& compressor, const DibHeader& input,
+std::optional<SVideoEncoding> AviEncoding(const SAviCompressor& compressor, const SDibHeader& input,
                                           std::uint32_t rate, int quality, int keyFrameRate);
 
 // "<Uncompressed>" for 0 and 'DIB ', the compressor's description, or "Unknown".
 std::string CodecDisplayName(std::uint32_t code);
 // Whether the compressor accepts frames of this header (alpha, size); always true uncompressed.
-bool IsCodecCompatible(std::uint32_t code, const DibHeader& header);
+bool IsCodecCompatible(std::uint32_t code, const SDibHeader& header);
 
-struct AviCodecChoice {
+struct SAvailableAviCodec {
     std::uint32_t fourcc;
     std::string name;
     bool alpha; // keeps the alpha channel of 32-bit frames
 };
 // The choices for AVI output: uncompressed ('DIB ') first, then every available compressor.
-std::vector<AviCodecChoice> ListAviCodecs();
+std::vector<SAvailableAviCodec> ListAviCodecs();

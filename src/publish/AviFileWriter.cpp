@@ -8,44 +8,44 @@
 
 namespace {
 
-constexpr std::uint32_t riffId = MakeFourcc('R', 'I', 'F', 'F');
-constexpr std::uint32_t listId = MakeFourcc('L', 'I', 'S', 'T');
-constexpr std::uint32_t junkId = MakeFourcc('J', 'U', 'N', 'K');
-constexpr std::uint32_t aviForm = MakeFourcc('A', 'V', 'I', ' ');
-constexpr std::uint32_t aviExtensionForm = MakeFourcc('A', 'V', 'I', 'X');
-constexpr std::uint32_t headerListType = MakeFourcc('h', 'd', 'r', 'l');
-constexpr std::uint32_t mainHeaderId = MakeFourcc('a', 'v', 'i', 'h');
-constexpr std::uint32_t streamListType = MakeFourcc('s', 't', 'r', 'l');
-constexpr std::uint32_t streamHeaderId = MakeFourcc('s', 't', 'r', 'h');
-constexpr std::uint32_t streamFormatId = MakeFourcc('s', 't', 'r', 'f');
-constexpr std::uint32_t streamNameId = MakeFourcc('s', 't', 'r', 'n');
-constexpr std::uint32_t superIndexId = MakeFourcc('i', 'n', 'd', 'x');
-constexpr std::uint32_t openDmlListType = MakeFourcc('o', 'd', 'm', 'l');
-constexpr std::uint32_t openDmlHeaderId = MakeFourcc('d', 'm', 'l', 'h');
-constexpr std::uint32_t moviListType = MakeFourcc('m', 'o', 'v', 'i');
-constexpr std::uint32_t legacyIndexId = MakeFourcc('i', 'd', 'x', '1');
-constexpr std::uint32_t partIndexId = MakeFourcc('i', 'x', '0', '0');
-constexpr std::uint32_t videoStreamType = MakeFourcc('v', 'i', 'd', 's');
-constexpr std::uint32_t uncompressedChunkId = MakeFourcc('0', '0', 'd', 'b');
-constexpr std::uint32_t compressedChunkId = MakeFourcc('0', '0', 'd', 'c');
+constexpr std::uint32_t kRiffId = MakeFourcc('R', 'I', 'F', 'F');
+constexpr std::uint32_t kListId = MakeFourcc('L', 'I', 'S', 'T');
+constexpr std::uint32_t kJunkId = MakeFourcc('J', 'U', 'N', 'K');
+constexpr std::uint32_t kAviForm = MakeFourcc('A', 'V', 'I', ' ');
+constexpr std::uint32_t kAviExtensionForm = MakeFourcc('A', 'V', 'I', 'X');
+constexpr std::uint32_t kHeaderListType = MakeFourcc('h', 'd', 'r', 'l');
+constexpr std::uint32_t kMainHeaderId = MakeFourcc('a', 'v', 'i', 'h');
+constexpr std::uint32_t kStreamListType = MakeFourcc('s', 't', 'r', 'l');
+constexpr std::uint32_t kStreamHeaderId = MakeFourcc('s', 't', 'r', 'h');
+constexpr std::uint32_t kStreamFormatId = MakeFourcc('s', 't', 'r', 'f');
+constexpr std::uint32_t kStreamNameId = MakeFourcc('s', 't', 'r', 'n');
+constexpr std::uint32_t kSuperIndexId = MakeFourcc('i', 'n', 'd', 'x');
+constexpr std::uint32_t kOpenDmlListType = MakeFourcc('o', 'd', 'm', 'l');
+constexpr std::uint32_t kOpenDmlHeaderId = MakeFourcc('d', 'm', 'l', 'h');
+constexpr std::uint32_t kMoviListType = MakeFourcc('m', 'o', 'v', 'i');
+constexpr std::uint32_t kLegacyIndexId = MakeFourcc('i', 'd', 'x', '1');
+constexpr std::uint32_t kPartIndexId = MakeFourcc('i', 'x', '0', '0');
+constexpr std::uint32_t kVideoStreamType = MakeFourcc('v', 'i', 'd', 's');
+constexpr std::uint32_t kUncompressedChunkId = MakeFourcc('0', '0', 'd', 'b');
+constexpr std::uint32_t kCompressedChunkId = MakeFourcc('0', '0', 'd', 'c');
 
-constexpr std::uint32_t avifHasIndex = 0x10;
-constexpr std::uint32_t avifIsInterleaved = 0x100;
-constexpr std::uint32_t aviifKeyFrame = 0x10;
-constexpr std::uint8_t indexOfIndexes = 0x00;
-constexpr std::uint8_t indexOfChunks = 0x01;
-constexpr std::uint32_t deltaFrameBit = 0x80000000u;
+constexpr std::uint32_t kAvifHasIndex = 0x10;
+constexpr std::uint32_t kAvifIsInterleaved = 0x100;
+constexpr std::uint32_t kAviifKeyFrame = 0x10;
+constexpr std::uint8_t kIndexOfIndexes = 0x00;
+constexpr std::uint8_t kIndexOfChunks = 0x01;
+constexpr std::uint32_t kDeltaFrameBit = 0x80000000u;
 
-constexpr std::uint64_t chunkHeaderBytes = 8;
-constexpr std::uint64_t superIndexHeaderBytes = 24;
-constexpr std::uint64_t superIndexEntryBytes = 16;
-constexpr std::uint64_t partIndexHeaderBytes = 24;
-constexpr std::uint64_t partIndexEntryBytes = 8;
-constexpr std::uint64_t legacyIndexEntryBytes = 16;
-constexpr std::size_t openDmlReservedBytes = 244;
+constexpr std::uint64_t kChunkHeaderBytes = 8;
+constexpr std::uint64_t kSuperIndexHeaderBytes = 24;
+constexpr std::uint64_t kSuperIndexEntryBytes = 16;
+constexpr std::uint64_t kPartIndexHeaderBytes = 24;
+constexpr std::uint64_t kPartIndexEntryBytes = 8;
+constexpr std::uint64_t kLegacyIndexEntryBytes = 16;
+constexpr std::size_t kOpenDmlReservedBytes = 244;
 
 std::uint64_t PaddedChunkBytes(std::uint64_t dataSize) {
-    return chunkHeaderBytes + dataSize + (dataSize & 1);
+    return kChunkHeaderBytes + dataSize + (dataSize & 1);
 }
 
 } // namespace
@@ -70,7 +70,7 @@ public:
         return sizeField;
     }
     std::size_t BeginList(std::uint32_t listType) {
-        const std::size_t sizeField = BeginChunk(listId);
+        const std::size_t sizeField = BeginChunk(kListId);
         U32(listType); // list type
         return sizeField;
     }
@@ -92,14 +92,14 @@ private:
 };
 
 CAviFileWriter::CAviFileWriter(std::uint64_t riffPartLimit)
-    : riffPartLimit_(std::min(riffPartLimit, defaultRiffPartLimit)) {
+    : riffPartLimit_(std::min(riffPartLimit, kDefaultRiffPartLimit)) {
 }
 
 CAviFileWriter::~CAviFileWriter() {
     Close();
 }
 
-bool CAviFileWriter::Open(const std::string& path, const AviStreamInfo& info) {
+bool CAviFileWriter::Open(const std::string& path, const SAviStreamInfo& info) {
     if (file_ != nullptr || info.rate == 0 || info.scale == 0) {
         return false;
     }
@@ -109,7 +109,7 @@ bool CAviFileWriter::Open(const std::string& path, const AviStreamInfo& info) {
     }
     failed_ = false;
     info_ = info;
-    chunkId_ = info.format.compression == 0 ? uncompressedChunkId : compressedChunkId;
+    chunkId_ = info.format.compression == 0 ? kUncompressedChunkId : kCompressedChunkId;
     position_ = 0;
     riffParts_ = 1;
     riffStart_ = 0;
@@ -126,7 +126,7 @@ bool CAviFileWriter::Open(const std::string& path, const AviStreamInfo& info) {
 }
 
 bool CAviFileWriter::WriteFrame(const std::uint8_t* data, std::size_t size, bool keyFrame) {
-    if (file_ == nullptr || failed_ || (data == nullptr && size > 0) || size >= deltaFrameBit) {
+    if (file_ == nullptr || failed_ || (data == nullptr && size > 0) || size >= kDeltaFrameBit) {
         return false;
     }
     if (!partChunks_.empty() && PartSizeWith(PaddedChunkBytes(size)) > riffPartLimit_ && !StartNextPart()) {
@@ -158,26 +158,26 @@ bool CAviFileWriter::Close() {
 
 std::vector<std::uint8_t> CAviFileWriter::BuildHeaders() const {
     Buffer buffer;
-    buffer.U32(riffId);         // RIFF
+    buffer.U32(kRiffId);         // RIFF
     buffer.U32(firstRiffSize_); // RIFF size, known once the first part ends
-    buffer.U32(aviForm);        // form type
-    const std::size_t headerList = buffer.BeginList(headerListType);
+    buffer.U32(kAviForm);        // form type
+    const std::size_t headerList = buffer.BeginList(kHeaderListType);
     AppendMainHeader(buffer);
     AppendStreamList(buffer);
     AppendOpenDmlHeader(buffer);
     buffer.EndChunk(headerList);
-    buffer.U32(listId);         // LIST
+    buffer.U32(kListId);         // LIST
     buffer.U32(firstMoviSize_); // list size, known once the first part ends
-    buffer.U32(moviListType);   // list type
+    buffer.U32(kMoviListType);   // list type
     return std::move(buffer.Bytes());
 }
 
 void CAviFileWriter::AppendMainHeader(Buffer& buffer) const {
-    const std::size_t chunk = buffer.BeginChunk(mainHeaderId);
+    const std::size_t chunk = buffer.BeginChunk(kMainHeaderId);
     buffer.U32(MicroSecondsPerFrame());                          // dwMicroSecPerFrame
     buffer.U32(MaxBytesPerSecond());                             // dwMaxBytesPerSec
     buffer.U32(0);                                               // dwPaddingGranularity
-    buffer.U32(avifHasIndex | avifIsInterleaved);                // dwFlags
+    buffer.U32(kAvifHasIndex | kAvifIsInterleaved);                // dwFlags
     buffer.U32(firstPartFrames_);                                // dwTotalFrames: in the first RIFF part
     buffer.U32(0);                                               // dwInitialFrames
     buffer.U32(1);                                               // dwStreams
@@ -189,11 +189,11 @@ void CAviFileWriter::AppendMainHeader(Buffer& buffer) const {
 }
 
 void CAviFileWriter::AppendStreamList(Buffer& buffer) const {
-    const std::size_t list = buffer.BeginList(streamListType);
+    const std::size_t list = buffer.BeginList(kStreamListType);
     AppendStreamHeader(buffer);
     AppendStreamFormat(buffer);
     AppendSuperIndex(buffer);
-    const std::size_t name = buffer.BeginChunk(streamNameId);
+    const std::size_t name = buffer.BeginChunk(kStreamNameId);
     buffer.Append(std::vector<std::uint8_t>(info_.name.begin(), info_.name.end())); // stream name
     buffer.U8(0);                                                                   // terminating zero
     buffer.EndChunk(name);
@@ -201,8 +201,8 @@ void CAviFileWriter::AppendStreamList(Buffer& buffer) const {
 }
 
 void CAviFileWriter::AppendStreamHeader(Buffer& buffer) const {
-    const std::size_t chunk = buffer.BeginChunk(streamHeaderId);
-    buffer.U32(videoStreamType);                                 // fccType
+    const std::size_t chunk = buffer.BeginChunk(kStreamHeaderId);
+    buffer.U32(kVideoStreamType);                                 // fccType
     buffer.U32(info_.handler);                                   // fccHandler
     buffer.U32(0);                                               // dwFlags
     buffer.U16(0);                                               // wPriority
@@ -223,8 +223,8 @@ void CAviFileWriter::AppendStreamHeader(Buffer& buffer) const {
 }
 
 void CAviFileWriter::AppendStreamFormat(Buffer& buffer) const {
-    const DibHeader& format = info_.format;
-    const std::size_t chunk = buffer.BeginChunk(streamFormatId);
+    const SDibHeader& format = info_.format;
+    const std::size_t chunk = buffer.BeginChunk(kStreamFormatId);
     buffer.U32(format.size);                                      // biSize
     buffer.U32(static_cast<std::uint32_t>(format.width));         // biWidth
     buffer.U32(static_cast<std::uint32_t>(format.height));        // biHeight
@@ -243,44 +243,44 @@ void CAviFileWriter::AppendStreamFormat(Buffer& buffer) const {
 // The super index has its room reserved from the start; while the file has one part that room is
 // a JUNK chunk, so a plain AVI reader sees nothing of OpenDML.
 void CAviFileWriter::AppendSuperIndex(Buffer& buffer) const {
-    const std::size_t payloadBytes = superIndexHeaderBytes + superIndexEntryBytes * maxRiffParts;
+    const std::size_t payloadBytes = kSuperIndexHeaderBytes + kSuperIndexEntryBytes * kMaxRiffParts;
     if (riffParts_ <= 1) {
-        const std::size_t junk = buffer.BeginChunk(junkId);
+        const std::size_t junk = buffer.BeginChunk(kJunkId);
         buffer.Zeros(payloadBytes); // room for the super index
         buffer.EndChunk(junk);
         return;
     }
-    const std::size_t chunk = buffer.BeginChunk(superIndexId);
+    const std::size_t chunk = buffer.BeginChunk(kSuperIndexId);
     buffer.U16(4);                                               // wLongsPerEntry
     buffer.U8(0);                                                // bIndexSubType
-    buffer.U8(indexOfIndexes);                                   // bIndexType
+    buffer.U8(kIndexOfIndexes);                                   // bIndexType
     buffer.U32(static_cast<std::uint32_t>(partIndexes_.size())); // nEntriesInUse
     buffer.U32(chunkId_);                                        // dwChunkId
     buffer.Zeros(12);                                            // dwReserved[3]
-    for (const PartIndexEntry& entry : partIndexes_) {
+    for (const SPartIndexEntry& entry : partIndexes_) {
         buffer.U64(entry.position); // qwOffset of the 'ix00' chunk
         buffer.U32(entry.size);     // dwSize of that chunk
         buffer.U32(entry.frames);   // dwDuration in frames
     }
-    buffer.Zeros(superIndexEntryBytes * (maxRiffParts - partIndexes_.size())); // unused entries
+    buffer.Zeros(kSuperIndexEntryBytes * (kMaxRiffParts - partIndexes_.size())); // unused entries
     buffer.EndChunk(chunk);
 }
 
 void CAviFileWriter::AppendOpenDmlHeader(Buffer& buffer) const {
-    const std::size_t list = buffer.BeginList(openDmlListType);
-    const std::size_t chunk = buffer.BeginChunk(openDmlHeaderId);
+    const std::size_t list = buffer.BeginList(kOpenDmlListType);
+    const std::size_t chunk = buffer.BeginChunk(kOpenDmlHeaderId);
     buffer.U32(totalFrames_);           // dwTotalFrames: in all RIFF parts
-    buffer.Zeros(openDmlReservedBytes); // dwFuture[61]
+    buffer.Zeros(kOpenDmlReservedBytes); // dwFuture[61]
     buffer.EndChunk(chunk);
     buffer.EndChunk(list);
 }
 
 std::vector<std::uint8_t> CAviFileWriter::BuildLegacyIndex() const {
     Buffer buffer;
-    const std::size_t chunk = buffer.BeginChunk(legacyIndexId);
-    for (const ChunkEntry& entry : partChunks_) {
+    const std::size_t chunk = buffer.BeginChunk(kLegacyIndexId);
+    for (const SChunkEntry& entry : partChunks_) {
         buffer.U32(chunkId_);                           // ckid
-        buffer.U32(entry.keyFrame ? aviifKeyFrame : 0); // dwFlags
+        buffer.U32(entry.keyFrame ? kAviifKeyFrame : 0); // dwFlags
         buffer.U32(
             static_cast<std::uint32_t>(entry.position - (moviStart_ + 8))); // dwChunkOffset from 'movi'
         buffer.U32(entry.size);                                             // dwChunkLength
@@ -291,18 +291,18 @@ std::vector<std::uint8_t> CAviFileWriter::BuildLegacyIndex() const {
 
 std::vector<std::uint8_t> CAviFileWriter::BuildPartIndex() const {
     Buffer buffer;
-    const std::size_t chunk = buffer.BeginChunk(partIndexId);
+    const std::size_t chunk = buffer.BeginChunk(kPartIndexId);
     buffer.U16(2);                                              // wLongsPerEntry
     buffer.U8(0);                                               // bIndexSubType
-    buffer.U8(indexOfChunks);                                   // bIndexType
+    buffer.U8(kIndexOfChunks);                                   // bIndexType
     buffer.U32(static_cast<std::uint32_t>(partChunks_.size())); // nEntriesInUse
     buffer.U32(chunkId_);                                       // dwChunkId
     buffer.U64(moviStart_);                                     // qwBaseOffset
     buffer.U32(0);                                              // dwReserved3
-    for (const ChunkEntry& entry : partChunks_) {
-        const std::uint64_t dataPosition = entry.position + chunkHeaderBytes;
+    for (const SChunkEntry& entry : partChunks_) {
+        const std::uint64_t dataPosition = entry.position + kChunkHeaderBytes;
         buffer.U32(static_cast<std::uint32_t>(dataPosition - moviStart_)); // dwOffset of the data
-        buffer.U32(entry.size | (entry.keyFrame ? 0 : deltaFrameBit));     // dwSize, bit 31: delta frame
+        buffer.U32(entry.size | (entry.keyFrame ? 0 : kDeltaFrameBit));     // dwSize, bit 31: delta frame
     }
     buffer.EndChunk(chunk);
     return std::move(buffer.Bytes());
@@ -321,15 +321,15 @@ std::uint32_t CAviFileWriter::MaxBytesPerSecond() const {
 // The size the current part would reach with one more chunk of chunkBytes and its indexes.
 std::uint64_t CAviFileWriter::PartSizeWith(std::uint64_t chunkBytes) const {
     const std::uint64_t entries = partChunks_.size() + 1;
-    std::uint64_t indexBytes = chunkHeaderBytes + partIndexHeaderBytes + partIndexEntryBytes * entries;
+    std::uint64_t indexBytes = kChunkHeaderBytes + kPartIndexHeaderBytes + kPartIndexEntryBytes * entries;
     if (riffParts_ == 1) {
-        indexBytes += chunkHeaderBytes + legacyIndexEntryBytes * entries;
+        indexBytes += kChunkHeaderBytes + kLegacyIndexEntryBytes * entries;
     }
     return position_ - riffStart_ + chunkBytes + indexBytes;
 }
 
 bool CAviFileWriter::StartNextPart() {
-    if (riffParts_ >= maxRiffParts) {
+    if (riffParts_ >= kMaxRiffParts) {
         failed_ = true;
         return false;
     }
@@ -340,12 +340,12 @@ bool CAviFileWriter::StartNextPart() {
     moviStart_ = riffStart_ + 12;
     ++riffParts_;
     Buffer buffer;
-    buffer.U32(riffId);           // RIFF
+    buffer.U32(kRiffId);           // RIFF
     buffer.U32(0);                // RIFF size, filled in when the part ends
-    buffer.U32(aviExtensionForm); // form type
-    buffer.U32(listId);           // LIST
+    buffer.U32(kAviExtensionForm); // form type
+    buffer.U32(kListId);           // LIST
     buffer.U32(0);                // list size, filled in when the part ends
-    buffer.U32(moviListType);     // list type
+    buffer.U32(kMoviListType);     // list type
     return Write(buffer.Bytes().data(), buffer.Bytes().size());
 }
 
@@ -360,20 +360,20 @@ bool CAviFileWriter::EndPart(bool withPartIndex) {
             return false;
         }
     }
-    const auto moviSize = static_cast<std::uint32_t>(position_ - moviStart_ - chunkHeaderBytes);
+    const auto moviSize = static_cast<std::uint32_t>(position_ - moviStart_ - kChunkHeaderBytes);
     bool written = true;
     if (riffParts_ == 1) {
         firstMoviSize_ = moviSize;
         firstPartFrames_ = static_cast<std::uint32_t>(partChunks_.size());
         const std::vector<std::uint8_t> legacyIndex = BuildLegacyIndex();
         written = Write(legacyIndex.data(), legacyIndex.size());
-        firstRiffSize_ = static_cast<std::uint32_t>(position_ - chunkHeaderBytes);
+        firstRiffSize_ = static_cast<std::uint32_t>(position_ - kChunkHeaderBytes);
     } else {
         Buffer sizes;
         sizes.U32(moviSize); // list size
         written = WriteAt(moviStart_ + 4, sizes.Bytes());
         Buffer riffSize;
-        riffSize.U32(static_cast<std::uint32_t>(position_ - riffStart_ - chunkHeaderBytes)); // RIFF size
+        riffSize.U32(static_cast<std::uint32_t>(position_ - riffStart_ - kChunkHeaderBytes)); // RIFF size
         written = written && WriteAt(riffStart_ + 4, riffSize.Bytes());
     }
     partChunks_.clear();

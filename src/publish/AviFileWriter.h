@@ -9,12 +9,12 @@
 #include <vector>
 
 // What the stream header and the stream format of the one video stream say.
-struct AviStreamInfo {
-    std::uint32_t handler = uncompressedFourcc; // fccHandler: the compressor or 'DIB '
-    std::uint32_t scale = aviStreamScale;       // rate / scale = frames per second
+struct SAviStreamInfo {
+    std::uint32_t handler = kUncompressedFourcc; // fccHandler: the compressor or 'DIB '
+    std::uint32_t scale = kAviStreamScale;       // rate / scale = frames per second
     std::uint32_t rate = 0;
     std::int32_t quality = -1;             // 0..10000, -1 default
-    DibHeader format;                      // stream format: the frames as stored
+    SDibHeader format;                      // stream format: the frames as stored
     std::vector<std::uint8_t> formatExtra; // codec data following the header in the format
     std::string name = "Video";            // stream name
 };
@@ -26,19 +26,19 @@ struct AviStreamInfo {
 // Every write is checked: after the first failure every call returns false.
 class CAviFileWriter {
 public:
-    static constexpr std::uint64_t defaultRiffPartLimit = std::uint64_t{1} << 30;
+    static constexpr std::uint64_t kDefaultRiffPartLimit = std::uint64_t{1} << 30;
     // Entries reserved in the super index: 256 parts of 1 GiB.
-    static constexpr std::uint32_t maxRiffParts = 256;
+    static constexpr std::uint32_t kMaxRiffParts = 256;
 
     // Parts are kept below riffPartLimit, which is capped at the 1 GiB default.
-    explicit CAviFileWriter(std::uint64_t riffPartLimit = defaultRiffPartLimit);
+    explicit CAviFileWriter(std::uint64_t riffPartLimit = kDefaultRiffPartLimit);
     ~CAviFileWriter();
     CAviFileWriter(const CAviFileWriter&) = delete;
     CAviFileWriter& operator=(const CAviFileWriter&) = delete;
 
     // Creates (or truncates) the file and writes the headers. False when already open, when the
     // file cannot be created or the headers cannot be written (a regular file is then removed).
-    bool Open(const std::string& path, const AviStreamInfo& info);
+    bool Open(const std::string& path, const SAviStreamInfo& info);
     // Appends one frame as the stream's next sample.
     bool WriteFrame(const std::uint8_t* data, std::size_t size, bool keyFrame);
     // Ends the last part, writes the indexes and the final counts. False when not open or when
@@ -50,12 +50,12 @@ public:
     std::uint32_t RiffPartCount() const { return riffParts_; }
 
 private:
-    struct ChunkEntry {
+    struct SChunkEntry {
         std::uint64_t position; // of the chunk header in the file
         std::uint32_t size;     // of the data, without the header and padding
         bool keyFrame;
     };
-    struct PartIndexEntry {
+    struct SPartIndexEntry {
         std::uint64_t position; // of the part's 'ix00' chunk
         std::uint32_t size;     // of that chunk, header included
         std::uint32_t frames;
@@ -85,14 +85,14 @@ private:
     std::uint64_t riffPartLimit_;
     std::FILE* file_ = nullptr;
     bool failed_ = false;
-    AviStreamInfo info_;
+    SAviStreamInfo info_;
     std::uint32_t chunkId_ = 0;
     std::uint64_t position_ = 0; // end of the data written so far
     std::uint32_t riffParts_ = 0;
     std::uint64_t riffStart_ = 0; // current part's 'RIFF' header
     std::uint64_t moviStart_ = 0; // current part's 'movi' list header
-    std::vector<ChunkEntry> partChunks_;
-    std::vector<PartIndexEntry> partIndexes_;
+    std::vector<SChunkEntry> partChunks_;
+    std::vector<SPartIndexEntry> partIndexes_;
     std::uint32_t totalFrames_ = 0;
     std::uint32_t firstPartFrames_ = 0;
     std::uint32_t firstRiffSize_ = 0;

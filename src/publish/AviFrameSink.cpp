@@ -13,7 +13,7 @@ std::string FormatText(const char* format, int value) {
 } // namespace
 
 bool CAviFrameSink::Open() {
-    const DibHeader header = MakeDibHeader(settings_.width, settings_.height, settings_.withAlpha ? 32 : 24);
+    const SDibHeader header = MakeDibHeader(settings_.width, settings_.height, settings_.withAlpha ? 32 : 24);
     const SOpenResult opened =
         publisher_.Open(settings_.path, header, settings_.frameCount, settings_.framesPerSecond,
                         settings_.codec, settings_.quality, settings_.keyFrameRate, settings_.dataRate);

@@ -7,9 +7,9 @@ namespace {
 
 // The format chunk of a compressed stream: the input header with the compressor's code, the size of
 // the coded frames and the codec's extra data after the header.
-DibHeader CompressedStreamFormat(const AviCompressor& compressor, const DibHeader& input,
+SDibHeader CompressedStreamFormat(const SAviCompressor& compressor, const SDibHeader& input,
                                  const CVideoEncoder& encoder) {
-    DibHeader format = input;
+    SDibHeader format = input;
     format.size = static_cast<std::uint32_t>(40 + encoder.ExtraData().size());
     // Some decoders (Huffyuv) read their pixel layout from the bit count.
     if (encoder.BitsPerCodedSample() > 0) {
@@ -24,13 +24,13 @@ DibHeader CompressedStreamFormat(const AviCompressor& compressor, const DibHeade
 // The stream's rate in frames per 1000 seconds: the product in single precision, like all frame-rate
 // arithmetic of the program (29.97 gives 29970), truncated; 0 when it cannot be written.
 std::uint32_t StreamRate(float framesPerSecond) {
-    const float rate = std::trunc(framesPerSecond * static_cast<float>(aviStreamScale));
+    const float rate = std::trunc(framesPerSecond * static_cast<float>(kAviStreamScale));
     return rate >= 1.0f && rate < 4294967296.0f ? static_cast<std::uint32_t>(rate) : 0;
 }
 
 const char* const kFileNotCreated = "the file could not be created";
 
-std::string CompressorRefusal(std::uint32_t codec, const DibHeader& header) {
+std::string CompressorRefusal(std::uint32_t codec, const SDibHeader& header) {
     return "the compressor " + CodecDisplayName(codec) + " cannot take " + std::to_string(header.width) +
            " x " + std::to_string(header.height) + (header.bitCount == 32 ? " frames with alpha" : " frames");
 }
@@ -48,7 +48,7 @@ CAviPublisher::~CAviPublisher() {
     Close();
 }
 
-SOpenResult CAviPublisher::Open(const std::string& path, const DibHeader& header, int frameCount,
+SOpenResult CAviPublisher::Open(const std::string& path, const SDibHeader& header, int frameCount,
                                 float framesPerSecond, std::uint32_t codec, int quality, int keyFrameRate,
                                 int /*dataRate*/) {
     const std::uint32_t rate = StreamRate(framesPerSecond);
@@ -56,8 +56,8 @@ SOpenResult CAviPublisher::Open(const std::string& path, const DibHeader& header
     if (!request) {
         return request;
     }
-    AviStreamInfo info;
-    info.scale = aviStreamScale;
+    SAviStreamInfo info;
+    info.scale = kAviStreamScale;
     info.rate = rate;
     info.quality = std::clamp(quality, -1, 10000);
     info.format = header;
@@ -80,7 +80,7 @@ SOpenResult CAviPublisher::Open(const std::string& path, const DibHeader& header
 
 // The folder speaks first: a refusal of the compressor is only worth telling about a file that
 // could be created.
-SOpenResult CAviPublisher::CheckRequest(const std::string& path, const DibHeader& header, std::uint32_t rate,
+SOpenResult CAviPublisher::CheckRequest(const std::string& path, const SDibHeader& header, std::uint32_t rate,
                                         std::uint32_t codec) const {
     if (open_ || path.empty() || rate == 0) {
         return {kFileNotCreated};
@@ -95,9 +95,9 @@ SOpenResult CAviPublisher::CheckRequest(const std::string& path, const DibHeader
     return {};
 }
 
-bool CAviPublisher::OpenCompressor(std::uint32_t codec, const DibHeader& header, std::uint32_t rate,
-                                   int quality, int keyFrameRate, AviStreamInfo& info) {
-    const AviCompressor* compressor = FindAviCompressor(codec);
+bool CAviPublisher::OpenCompressor(std::uint32_t codec, const SDibHeader& header, std::uint32_t rate,
+                                   int quality, int keyFrameRate, SAviStreamInfo& info) {
+    const SAviCompressor* compressor = FindAviCompressor(codec);
     if (compressor == nullptr) {
         return false;
     }

@@ -16,7 +16,7 @@
 class CAviPublisher {
 public:
     // riffPartLimit: see CAviFileWriter; only tests need another value than the default.
-    explicit CAviPublisher(std::uint64_t riffPartLimit = CAviFileWriter::defaultRiffPartLimit);
+    explicit CAviPublisher(std::uint64_t riffPartLimit = CAviFileWriter::kDefaultRiffPartLimit);
     ~CAviPublisher();
     CAviPublisher(const CAviPublisher&) = delete;
     CAviPublisher& operator=(const CAviPublisher&) = delete;
@@ -28,7 +28,7 @@ public:
     // Fails, saying why, when the folder cannot take the file, the compressor is unknown or refuses
     // the frames, or the file cannot be created (also: no path, the writer open, a frame rate that
     // is not positive, a header beyond what AVI carries).
-    SOpenResult Open(const std::string& path, const DibHeader& header, int frameCount, float framesPerSecond,
+    SOpenResult Open(const std::string& path, const SDibHeader& header, int frameCount, float framesPerSecond,
                      std::uint32_t codec, int quality, int keyFrameRate, int dataRate);
     // Appends one frame: width x height pixels of B,G,R(,A) as the header says, rows bottom-up.
     // False (and the writer closed) when not open, when the announced frame count is exceeded, or
@@ -41,10 +41,10 @@ public:
     int FramesWritten() const { return framesWritten_; }
 
 private:
-    SOpenResult CheckRequest(const std::string& path, const DibHeader& header, std::uint32_t rate,
+    SOpenResult CheckRequest(const std::string& path, const SDibHeader& header, std::uint32_t rate,
                              std::uint32_t codec) const;
-    bool OpenCompressor(std::uint32_t codec, const DibHeader& header, std::uint32_t rate, int quality,
-                        int keyFrameRate, AviStreamInfo& info);
+    bool OpenCompressor(std::uint32_t codec, const SDibHeader& header, std::uint32_t rate, int quality,
+                        int keyFrameRate, SAviStreamInfo& info);
     bool WriteUncompressed(const std::uint8_t* pixels);
     bool FailWrite();
 

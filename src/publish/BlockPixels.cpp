@@ -40,7 +40,7 @@ void Load(const std::uint8_t* pixels, int stride, std::int16_t* block) {
     }
 }
 
-CResidualSums Subtract(const std::uint8_t* pixels, int stride, const std::uint8_t* prediction,
+SResidualSums Subtract(const std::uint8_t* pixels, int stride, const std::uint8_t* prediction,
                        int predictionStride, std::int16_t* residual) {
     __m128i columnSums = _mm_setzero_si128(); // at most 8 × 255 in magnitude: 16 bits hold them
     __m128i squares = _mm_setzero_si128();

@@ -10,13 +10,13 @@ namespace BlockPixels {
 // Samples of a pixel block.
 void Load(const std::uint8_t* pixels, int stride, std::int16_t* block);
 // Sums over a residual block r: sum r and sum r^2.
-struct CResidualSums {
+struct SResidualSums {
     int sum = 0;
     int squares = 0;
 };
 
 // Pixels minus prediction, and the sums of the result.
-CResidualSums Subtract(const std::uint8_t* pixels, int stride, const std::uint8_t* prediction,
+SResidualSums Subtract(const std::uint8_t* pixels, int stride, const std::uint8_t* prediction,
                        int predictionStride, std::int16_t* residual);
 // True when all 64 pixels are equal.
 bool IsFlat(const std::uint8_t* pixels, int stride);

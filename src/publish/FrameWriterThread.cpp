@@ -16,7 +16,7 @@ CFrameWriterThread::~CFrameWriterThread() {
 
 bool CFrameWriterThread::Push(int index, CRgbImage frame) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return failed_ || queue_.size() < QueueLimit; });
+    changed_.wait(lock, [this] { return failed_ || queue_.size() < kQueueLimit; });
     if (failed_)
         return false;
     queue_.emplace_back(index, std::move(frame));
@@ -55,7 +55,7 @@ void CFrameWriterThread::WriteLoop() {
         if (!written) {
             failed_ = true;
             queue_.clear();
-        } else if (written_.size() <= QueueLimit) {
+        } else if (written_.size() <= kQueueLimit) {
             written_.push_back(std::move(item.second));
         }
         changed_.notify_all();

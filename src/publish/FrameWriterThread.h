@@ -32,7 +32,7 @@ public:
     CRgbImage TakeWrittenFrame();
 
 private:
-    static constexpr std::size_t QueueLimit = 2;
+    static constexpr std::size_t kQueueLimit = 2;
 
     void WriteLoop();
 

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr float DefaultFramesPerSecond = 20.0f;
-constexpr std::uint16_t LoopForever = 0;
+constexpr float kDefaultFramesPerSecond = 20.0f;
+constexpr std::uint16_t kLoopForever = 0;
 
 std::size_t PixelCount(int width, int height) {
     return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
@@ -38,14 +38,14 @@ CGifAnimationWriter::~CGifAnimationWriter() {
 }
 
 int CGifAnimationWriter::FrameDelay(int index, float framesPerSecond) {
-    const float rate = framesPerSecond > 0 ? framesPerSecond : DefaultFramesPerSecond;
+    const float rate = framesPerSecond > 0 ? framesPerSecond : kDefaultFramesPerSecond;
     return static_cast<int>(FrameStart(index + 1, rate) - FrameStart(index, rate));
 }
 
 bool CGifAnimationWriter::Open() {
     const int width = settings_.width, height = settings_.height;
-    if (width < 1 || height < 1 || width > MaxDimension || height > MaxDimension)
-        return Fail("a GIF animation can be 1 to " + std::to_string(MaxDimension) +
+    if (width < 1 || height < 1 || width > kMaxDimension || height > kMaxDimension)
+        return Fail("a GIF animation can be 1 to " + std::to_string(kMaxDimension) +
                     " pixels wide and high, not " + std::to_string(width) + " x " + std::to_string(height));
     int status = 0;
     file_ = EGifOpenFileName(settings_.path.c_str(), false, &status);
@@ -64,7 +64,7 @@ bool CGifAnimationWriter::Open() {
 
 bool CGifAnimationWriter::WriteLoopExtension() {
     static const char application[] = "NETSCAPE2.0";
-    const unsigned char loop[] = {1, LoopForever & 0xFF, LoopForever >> 8}; // sub-block id, count
+    const unsigned char loop[] = {1, kLoopForever & 0xFF, kLoopForever >> 8}; // sub-block id, count
     return EGifPutExtensionLeader(file_, APPLICATION_EXT_FUNC_CODE) != GIF_ERROR &&
            EGifPutExtensionBlock(file_, 11, application) != GIF_ERROR &&
            EGifPutExtensionBlock(file_, sizeof loop, loop) != GIF_ERROR &&
@@ -82,7 +82,7 @@ CGifAnimationWriter::SRectangle CGifAnimationWriter::PrepareInput(const CRgbImag
         std::uint8_t* previous = previous_.data() + PixelCount(width, y) * 4;
         std::uint8_t* input = input_.data() + PixelCount(width, y) * 4;
         for (int x = 0; x < width; ++x, source += 4, previous += 4, input += 4) {
-            const bool drawn = settings_.transparent ? source[3] >= CGifQuantiser::OpaqueFrom
+            const bool drawn = settings_.transparent ? source[3] >= CGifQuantiser::kOpaqueFrom
                                                      : !hasPrevious_ || std::memcmp(source, previous, 3) != 0;
             std::memcpy(previous, source, 4);
             if (!drawn) {

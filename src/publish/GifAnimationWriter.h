@@ -16,7 +16,7 @@ struct GifFileType;
 // animation loops forever.
 class CGifAnimationWriter : public CFrameSink {
 public:
-    static constexpr int MaxDimension = 65535; // the file's 16-bit width and height
+    static constexpr int kMaxDimension = 65535; // the file's 16-bit width and height
 
     struct SSettings {
         std::string path;

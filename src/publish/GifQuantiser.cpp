@@ -9,8 +9,8 @@ namespace {
 
 // libimagequant's speed 1..10: 5 keeps nearly all of the quality of the slower settings at a
 // fraction of their time on pictures of a few hundred thousand pixels.
-constexpr int QuantiserSpeed = 5;
-constexpr float FullDithering = 1.0f;
+constexpr int kQuantiserSpeed = 5;
+constexpr float kFullDithering = 1.0f;
 
 struct LiqDeleter {
     void operator()(liq_attr* attributes) const { liq_attr_destroy(attributes); }
@@ -28,7 +28,7 @@ bool CGifQuantiser::Quantise(const std::uint8_t* const* rows, int width, int hei
     std::unique_ptr<liq_attr, LiqDeleter> attributes(liq_attr_create());
     if (!attributes || liq_set_max_colors(attributes.get(), maxColours_) != LIQ_OK)
         return false;
-    liq_set_speed(attributes.get(), QuantiserSpeed);
+    liq_set_speed(attributes.get(), kQuantiserSpeed);
     // libimagequant only reads the rows; its interface is not const-qualified.
     auto* rowPointers = const_cast<void* const*>(reinterpret_cast<const void* const*>(rows));
     std::unique_ptr<liq_image, LiqDeleter> image(
@@ -37,7 +37,7 @@ bool CGifQuantiser::Quantise(const std::uint8_t* const* rows, int width, int hei
     if (!image || liq_image_quantize(image.get(), attributes.get(), &quantised) != LIQ_OK)
         return false;
     std::unique_ptr<liq_result, LiqDeleter> owner(quantised);
-    liq_set_dithering_level(quantised, FullDithering);
+    liq_set_dithering_level(quantised, kFullDithering);
     result.indices.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     if (liq_write_remapped_image(quantised, image.get(), result.indices.data(), result.indices.size()) !=
         LIQ_OK)
@@ -60,7 +60,7 @@ void CGifQuantiser::MergeTransparentEntries(SResult& result) {
     result.transparentIndex = -1;
     for (std::size_t i = 0; i < result.palette.size(); ++i) {
         replacement[i] = static_cast<std::uint8_t>(i);
-        if (result.palette[i].alpha >= OpaqueFrom)
+        if (result.palette[i].alpha >= kOpaqueFrom)
             continue;
         if (result.transparentIndex < 0)
             result.transparentIndex = static_cast<int>(i);

@@ -23,7 +23,7 @@ public:
     bool Quantise(const std::uint8_t* const* rows, int width, int height, SResult& result) const;
 
     // Alpha from which a palette entry counts as drawn.
-    static constexpr int OpaqueFrom = 128;
+    static constexpr int kOpaqueFrom = 128;
 
 private:
     static void MergeTransparentEntries(SResult& result);

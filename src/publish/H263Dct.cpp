@@ -14,14 +14,14 @@ namespace {
 
 // cos(pi/4), then cos(k pi/16) / 2 for k = 1..7.
 template <typename Real> struct CDctConstants {
-    static constexpr Real f0 = Real(0.7071068);
-    static constexpr Real f1 = Real(0.4903926);
-    static constexpr Real f2 = Real(0.4619398);
-    static constexpr Real f3 = Real(0.4157348);
-    static constexpr Real f4 = Real(0.3535534);
-    static constexpr Real f5 = Real(0.2777851);
-    static constexpr Real f6 = Real(0.1913417);
-    static constexpr Real f7 = Real(0.0975452);
+    static constexpr Real kF0 = Real(0.7071068);
+    static constexpr Real kF1 = Real(0.4903926);
+    static constexpr Real kF2 = Real(0.4619398);
+    static constexpr Real kF3 = Real(0.4157348);
+    static constexpr Real kF4 = Real(0.3535534);
+    static constexpr Real kF5 = Real(0.2777851);
+    static constexpr Real kF6 = Real(0.1913417);
+    static constexpr Real kF7 = Real(0.0975452);
 };
 
 // One 8-point forward transform on v[0], v[stride], ... v[7 stride], in place. Vector is a
@@ -35,17 +35,17 @@ template <typename Vector, typename Real> void Forward1d(Vector* v, int stride) 
     const Vector d0 = x0 - x7, d1 = x1 - x6, d2 = x2 - x5, d3 = x3 - x4;
     // Even half.
     const Vector e0 = s0 + s3, e1 = s1 + s2, e2 = s1 - s2, e3 = s0 - s3;
-    v[0] = (e0 + e1) * K::f4;
-    v[4 * stride] = (e0 - e1) * K::f4;
-    v[2 * stride] = e2 * K::f6 + e3 * K::f2;
-    v[6 * stride] = e3 * K::f6 - e2 * K::f2;
+    v[0] = (e0 + e1) * K::kF4;
+    v[4 * stride] = (e0 - e1) * K::kF4;
+    v[2 * stride] = e2 * K::kF6 + e3 * K::kF2;
+    v[6 * stride] = e3 * K::kF6 - e2 * K::kF2;
     // Odd half.
-    const Vector p = (d1 - d2) * K::f0, q = (d1 + d2) * K::f0;
+    const Vector p = (d1 - d2) * K::kF0, q = (d1 + d2) * K::kF0;
     const Vector o4 = d3 + p, o5 = d3 - p, o6 = d0 - q, o7 = d0 + q;
-    v[stride] = o4 * K::f7 + o7 * K::f1;
-    v[5 * stride] = o5 * K::f3 + o6 * K::f5;
-    v[7 * stride] = o7 * K::f7 - o4 * K::f1;
-    v[3 * stride] = o6 * K::f3 - o5 * K::f5;
+    v[stride] = o4 * K::kF7 + o7 * K::kF1;
+    v[5 * stride] = o5 * K::kF3 + o6 * K::kF5;
+    v[7 * stride] = o7 * K::kF7 - o4 * K::kF1;
+    v[3 * stride] = o6 * K::kF3 - o5 * K::kF5;
 }
 
 // The common end of the inverse transforms, from the odd terms o4..o7 and the even terms e0..e3.
@@ -54,7 +54,7 @@ void FinishInverse1d(Vector* v, int stride, Vector o4, Vector o5, Vector o6, Vec
                      Vector e2, Vector e3) {
     using K = CDctConstants<Real>;
     const Vector d3 = o4 + o5, p = o4 - o5, d0 = o7 + o6, q = o7 - o6;
-    const Vector d1 = (q + p) * K::f0, d2 = (q - p) * K::f0;
+    const Vector d1 = (q + p) * K::kF0, d2 = (q - p) * K::kF0;
     const Vector s0 = e0 + e3, s3 = e0 - e3, s1 = e1 + e2, s2 = e1 - e2;
     v[0] = s0 + d0;
     v[7 * stride] = s0 - d0;
@@ -71,9 +71,9 @@ template <typename Vector, typename Real> void Inverse1d(Vector* v, int stride) 
     using K = CDctConstants<Real>;
     const Vector c0 = v[0], c1 = v[stride], c2 = v[2 * stride], c3 = v[3 * stride];
     const Vector c4 = v[4 * stride], c5 = v[5 * stride], c6 = v[6 * stride], c7 = v[7 * stride];
-    FinishInverse1d<Vector, Real>(v, stride, c1 * K::f7 - c7 * K::f1, c5 * K::f3 - c3 * K::f5,
-                                  c5 * K::f5 + c3 * K::f3, c1 * K::f1 + c7 * K::f7, (c0 + c4) * K::f4,
-                                  (c0 - c4) * K::f4, c2 * K::f6 - c6 * K::f2, c2 * K::f2 + c6 * K::f6);
+    FinishInverse1d<Vector, Real>(v, stride, c1 * K::kF7 - c7 * K::kF1, c5 * K::kF3 - c3 * K::kF5,
+                                  c5 * K::kF5 + c3 * K::kF3, c1 * K::kF1 + c7 * K::kF7, (c0 + c4) * K::kF4,
+                                  (c0 - c4) * K::kF4, c2 * K::kF6 - c6 * K::kF2, c2 * K::kF2 + c6 * K::kF6);
 }
 
 // Inverse1d for inputs c4..c7 that are zero: the terms they contribute are exact zeros, so the
@@ -82,9 +82,9 @@ template <typename Vector, typename Real> void Inverse1dOfLowHalf(Vector* v, int
     using K = CDctConstants<Real>;
     const Vector zero = v[0] - v[0];
     const Vector c0 = v[0], c1 = v[stride], c2 = v[2 * stride], c3 = v[3 * stride];
-    const Vector e0 = c0 * K::f4;
-    FinishInverse1d<Vector, Real>(v, stride, c1 * K::f7, zero - c3 * K::f5, c3 * K::f3, c1 * K::f1, e0, e0,
-                                  c2 * K::f6, c2 * K::f2);
+    const Vector e0 = c0 * K::kF4;
+    FinishInverse1d<Vector, Real>(v, stride, c1 * K::kF7, zero - c3 * K::kF5, c3 * K::kF3, c1 * K::kF1, e0, e0,
+                                  c2 * K::kF6, c2 * K::kF2);
 }
 
 // An 8×8 float matrix as rows of two vectors (columns 0..3 and 4..7).
@@ -215,7 +215,7 @@ void Inverse(const std::int16_t* coefficients, std::int16_t* samples) {
 int InverseOfDc(int dc) {
     // Every other term of both passes is an exact zero, so each sample is the DC scaled twice.
     using K = CDctConstants<double>;
-    const __m128d value = _mm_set1_pd(static_cast<double>(dc) * K::f4 * K::f4);
+    const __m128d value = _mm_set1_pd(static_cast<double>(dc) * K::kF4 * K::kF4);
     return _mm_cvtsi128_si32(RoundHalfAwayFromZero(value));
 }
 

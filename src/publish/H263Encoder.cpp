@@ -13,18 +13,18 @@
 
 namespace {
 
-constexpr int macroblockSize = 16;
-constexpr int largestSide = 65535;
-constexpr int cbpOfBlock0 = 32; // the CBP bit of block k is cbpOfBlock0 >> k
+constexpr int kMacroblockSize = 16;
+constexpr int kLargestSide = 65535;
+constexpr int kCbpOfBlock0 = 32; // the CBP bit of block k is kCbpOfBlock0 >> k
 
-struct CStandardSize {
+struct SStandardSize {
     int width, height, code;
 };
-constexpr CStandardSize standardSizes[] = {
+constexpr SStandardSize kStandardSizes[] = {
     {352, 288, 2}, {176, 144, 3}, {128, 96, 4}, {320, 240, 5}, {160, 120, 6}};
 
 int RoundUpToMacroblocks(int size) {
-    return (size + macroblockSize - 1) / macroblockSize * macroblockSize;
+    return (size + kMacroblockSize - 1) / kMacroblockSize * kMacroblockSize;
 }
 
 std::uint8_t Clip(int value) {
@@ -61,7 +61,7 @@ CH263Encoder::CH263Encoder() : bits_(output_) {
 }
 
 int CH263Encoder::SizeCode(int width, int height) {
-    for (const CStandardSize& size : standardSizes) {
+    for (const SStandardSize& size : kStandardSizes) {
         if (size.width == width && size.height == height) {
             return size.code;
         }
@@ -99,12 +99,12 @@ void CH263Encoder::SetUpSize(int width, int height) {
     cbOffset_ = static_cast<std::size_t>(paddedWidth_) * paddedHeight_;
     crOffset_ = cbOffset_ + cbOffset_ / 4;
     pictureSize_ = cbOffset_ * 3 / 2;
-    macroblockRows_ = paddedHeight_ / macroblockSize;
-    macroblockColumns_ = paddedWidth_ / macroblockSize;
+    macroblockRows_ = paddedHeight_ / kMacroblockSize;
+    macroblockColumns_ = paddedWidth_ / kMacroblockSize;
     sizeCode_ = SizeCode(width, height);
     reference_.assign(pictureSize_, 0);
     reconstruction_.assign(pictureSize_, 0);
-    motion_.assign(static_cast<std::size_t>(macroblockRows_) * macroblockColumns_, CMacroblockMotion{});
+    motion_.assign(static_cast<std::size_t>(macroblockRows_) * macroblockColumns_, SMacroblockMotion{});
     motionSearch_.Allocate(paddedWidth_, paddedHeight_);
     width_ = width;
     height_ = height;
@@ -113,14 +113,14 @@ void CH263Encoder::SetUpSize(int width, int height) {
 bool CH263Encoder::EncodeIntra(int width, int height, const std::uint8_t* picture, int quantiser,
                                bool deblocking) {
     output_.clear();
-    if (width < 1 || height < 1 || width > largestSide || height > largestSide || picture == nullptr) {
+    if (width < 1 || height < 1 || width > kLargestSide || height > kLargestSide || picture == nullptr) {
         return false;
     }
     try {
         if (width != width_ || height != height_) {
             SetUpSize(width, height);
         }
-        BeginPicture(intraPicture, quantiser, deblocking);
+        BeginPicture(kIntraPicture, quantiser, deblocking);
         for (int row = 0; row < macroblockRows_; ++row) {
             for (int column = 0; column < macroblockColumns_; ++column) {
                 CodeIntraMacroblock(picture, column, row, false, reference_.data());
@@ -149,10 +149,10 @@ bool CH263Encoder::EncodeInter(const std::uint8_t* picture, int quantiser, bool 
                     motionSearch_.Search(picture, column, row, searchRange, fullSearch);
             }
         }
-        BeginPicture(predictedPicture, quantiser, deblocking);
+        BeginPicture(kPredictedPicture, quantiser, deblocking);
         for (int row = 0; row < macroblockRows_; ++row) {
             for (int column = 0; column < macroblockColumns_; ++column) {
-                const CMacroblockMotion& motion =
+                const SMacroblockMotion& motion =
                     motion_[static_cast<std::size_t>(row) * macroblockColumns_ + column];
                 CodeInterMacroblock(picture, column, row, motion, reconstruction_.data());
             }
@@ -167,7 +167,7 @@ bool CH263Encoder::EncodeInter(const std::uint8_t* picture, int quantiser, bool 
 }
 
 void CH263Encoder::BeginPicture(int pictureType, int quantiser, bool deblocking) {
-    quantiser_ = std::clamp(quantiser, H263Quantiser::smallestQuantiser, H263Quantiser::largestQuantiser);
+    quantiser_ = std::clamp(quantiser, H263Quantiser::kSmallestQuantiser, H263Quantiser::kLargestQuantiser);
     bits_.Put(1, 17);                                    // picture start code
     bits_.Put(1, 5);                                     // version: escape format 1
     bits_.Put(temporalReference_, 8);                    // temporal reference
@@ -190,10 +190,10 @@ void CH263Encoder::EndPicture() {
     ++temporalReference_; // wraps from 255 to 0
 }
 
-CH263Encoder::CBlockPlace CH263Encoder::BlockPlace(int column, int row, int block) const {
+CH263Encoder::SBlockPlace CH263Encoder::BlockPlace(int column, int row, int block) const {
     if (block < 4) {
-        const int x = macroblockSize * column + 8 * (block & 1);
-        const int y = macroblockSize * row + 8 * (block >> 1);
+        const int x = kMacroblockSize * column + 8 * (block & 1);
+        const int y = kMacroblockSize * row + 8 * (block >> 1);
         return {static_cast<std::size_t>(y) * paddedWidth_ + x, paddedWidth_};
     }
     const std::size_t plane = block == 4 ? cbOffset_ : crOffset_;
@@ -216,9 +216,9 @@ bool CH263Encoder::QuantiseIntraBlock(const std::uint8_t* pixels, int stride, st
     return H263Quantiser::QuantiseIntra(coefficients, quantiser_, levels);
 }
 
-void CH263Encoder::WriteMacroblockHeader(CVlcCode mcbpc, int cbpy) {
+void CH263Encoder::WriteMacroblockHeader(SVlcCode mcbpc, int cbpy) {
     bits_.Put(mcbpc.code, mcbpc.length); // MCBPC
-    const CVlcCode cbpyCode = H263Vlc::Cbpy(cbpy);
+    const SVlcCode cbpyCode = H263Vlc::Cbpy(cbpy);
     bits_.Put(cbpyCode.code, cbpyCode.length); // CBPY
 }
 
@@ -226,14 +226,14 @@ void CH263Encoder::CodeIntraMacroblock(const std::uint8_t* picture, int column, 
                                        bool inPredictedPicture, std::uint8_t* target) {
     int cbp = 0;
     for (int block = 0; block < 6; ++block) {
-        const CBlockPlace place = BlockPlace(column, row, block);
+        const SBlockPlace place = BlockPlace(column, row, block);
         if (QuantiseIntraBlock(picture + place.offset, place.stride, levels_[block])) {
-            cbp |= cbpOfBlock0 >> block;
+            cbp |= kCbpOfBlock0 >> block;
         }
     }
     if (inPredictedPicture) {
         bits_.PutBit(false); // COD: coded
-        WriteMacroblockHeader(H263Vlc::InterMcbpc(CMacroblockMotion::intra, cbp & 3), cbp >> 2);
+        WriteMacroblockHeader(H263Vlc::InterMcbpc(SMacroblockMotion::kIntra, cbp & 3), cbp >> 2);
     } else {
         WriteMacroblockHeader(H263Vlc::IntraMcbpc(cbp & 3), cbp >> 2);
     }
@@ -245,7 +245,7 @@ void CH263Encoder::WriteIntraBlocks(int cbp) {
     for (int block = 0; block < 6; ++block) {
         const int dc = levels_[block][0];
         bits_.Put(static_cast<std::uint32_t>(dc == 128 ? 255 : dc), 8); // INTRADC
-        if (cbp & (cbpOfBlock0 >> block)) {
+        if (cbp & (kCbpOfBlock0 >> block)) {
             H263Vlc::WriteBlockEvents(bits_, levels_[block], 1);
         }
     }
@@ -253,8 +253,8 @@ void CH263Encoder::WriteIntraBlocks(int cbp) {
 
 void CH263Encoder::ReconstructIntra(int column, int row, int cbp, std::uint8_t* target) const {
     for (int block = 0; block < 6; ++block) {
-        const CBlockPlace place = BlockPlace(column, row, block);
-        if ((cbp & (cbpOfBlock0 >> block)) == 0) {
+        const SBlockPlace place = BlockPlace(column, row, block);
+        if ((cbp & (kCbpOfBlock0 >> block)) == 0) {
             const int value = H263Dct::InverseOfDc(levels_[block][0] * 8);
             BlockPixels::Fill(Clip(value), target + place.offset, place.stride);
             continue;
@@ -276,7 +276,7 @@ void CH263Encoder::PredictChroma(std::size_t planeOffset, int column, int row, i
     BlockPixels::Interpolate(source, chromaStride_, x & 1, y & 1, prediction);
 }
 
-void CH263Encoder::PredictMacroblock(int column, int row, const CMacroblockMotion& motion) {
+void CH263Encoder::PredictMacroblock(int column, int row, const SMacroblockMotion& motion) {
     motionSearch_.PredictLuma(column, row, motion.VectorX(), motion.VectorY(), predictedLuma_);
     PredictChroma(cbOffset_, column, row, motion.VectorX(), motion.VectorY(), predictedChroma_[0]);
     PredictChroma(crOffset_, column, row, motion.VectorX(), motion.VectorY(), predictedChroma_[1]);
@@ -284,8 +284,8 @@ void CH263Encoder::PredictMacroblock(int column, int row, const CMacroblockMotio
 
 const std::uint8_t* CH263Encoder::PredictionBlock(int block, int& stride) const {
     if (block < 4) {
-        stride = macroblockSize;
-        return predictedLuma_ + 8 * macroblockSize * (block >> 1) + 8 * (block & 1);
+        stride = kMacroblockSize;
+        return predictedLuma_ + 8 * kMacroblockSize * (block >> 1) + 8 * (block & 1);
     }
     stride = 8;
     return predictedChroma_[block - 4];
@@ -294,7 +294,7 @@ const std::uint8_t* CH263Encoder::PredictionBlock(int block, int& stride) const 
 bool CH263Encoder::QuantiseInterBlock(const std::uint8_t* pixels, int stride, const std::uint8_t* prediction,
                                       int predictionStride, std::int16_t* levels) const {
     alignas(16) std::int16_t residual[64];
-    const BlockPixels::CResidualSums sums =
+    const BlockPixels::SResidualSums sums =
         BlockPixels::Subtract(pixels, stride, prediction, predictionStride, residual);
     if (H263Quantiser::InterLevelsAllZero(sums, quantiser_)) {
         return false; // the levels are not looked at
@@ -305,34 +305,34 @@ bool CH263Encoder::QuantiseInterBlock(const std::uint8_t* pixels, int stride, co
 }
 
 void CH263Encoder::CodeInterMacroblock(const std::uint8_t* picture, int column, int row,
-                                       const CMacroblockMotion& motion, std::uint8_t* target) {
-    if (motion.mode == CMacroblockMotion::intra) {
+                                       const SMacroblockMotion& motion, std::uint8_t* target) {
+    if (motion.mode == SMacroblockMotion::kIntra) {
         CodeIntraMacroblock(picture, column, row, true, target);
         return;
     }
     PredictMacroblock(column, row, motion);
     int cbp = 0;
     for (int block = 0; block < 6; ++block) {
-        const CBlockPlace place = BlockPlace(column, row, block);
+        const SBlockPlace place = BlockPlace(column, row, block);
         int predictionStride = 0;
         const std::uint8_t* predicted = PredictionBlock(block, predictionStride);
         if (QuantiseInterBlock(picture + place.offset, place.stride, predicted, predictionStride,
                                levels_[block])) {
-            cbp |= cbpOfBlock0 >> block;
+            cbp |= kCbpOfBlock0 >> block;
         }
     }
     if (cbp == 0 && motion.IsZero()) {
         bits_.PutBit(true); // COD: skipped, the decoder copies the reference
     } else {
         bits_.PutBit(false); // COD: coded
-        WriteMacroblockHeader(H263Vlc::InterMcbpc(CMacroblockMotion::inter, cbp & 3), 15 - (cbp >> 2));
+        WriteMacroblockHeader(H263Vlc::InterMcbpc(SMacroblockMotion::kInter, cbp & 3), 15 - (cbp >> 2));
         int predictorX = 0;
         int predictorY = 0;
         PredictMotionVector(motion_, macroblockColumns_, column, row, predictorX, predictorY);
         H263Vlc::WriteMotionVectorDifference(bits_, motion.VectorX(), predictorX); // MVD horizontal
         H263Vlc::WriteMotionVectorDifference(bits_, motion.VectorY(), predictorY); // MVD vertical
         for (int block = 0; block < 6; ++block) {
-            if (cbp & (cbpOfBlock0 >> block)) {
+            if (cbp & (kCbpOfBlock0 >> block)) {
                 H263Vlc::WriteBlockEvents(bits_, levels_[block], 0);
             }
         }
@@ -344,8 +344,8 @@ void CH263Encoder::ReconstructInter(int column, int row, int cbp, std::uint8_t* 
     for (int block = 0; block < 6; ++block) {
         int predictionStride = 0;
         const std::uint8_t* predicted = PredictionBlock(block, predictionStride);
-        const CBlockPlace place = BlockPlace(column, row, block);
-        if ((cbp & (cbpOfBlock0 >> block)) == 0) {
+        const SBlockPlace place = BlockPlace(column, row, block);
+        if ((cbp & (kCbpOfBlock0 >> block)) == 0) {
             BlockPixels::Copy(predicted, predictionStride, target + place.offset, place.stride);
             continue;
         }

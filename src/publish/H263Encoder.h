@@ -16,8 +16,8 @@
 // 16): the Y plane (row stride W), then Cb and Cr (row stride W / 2).
 class CH263Encoder {
 public:
-    static constexpr int intraPicture = 0;
-    static constexpr int predictedPicture = 1;
+    static constexpr int kIntraPicture = 0;
+    static constexpr int kPredictedPicture = 1;
 
     CH263Encoder();
     CH263Encoder(const CH263Encoder&) = delete;
@@ -43,7 +43,7 @@ public:
     int PaddedWidth() const { return paddedWidth_; }
     int PaddedHeight() const { return paddedHeight_; }
     // Motion and mode of each macroblock of the last P-picture, in raster order.
-    const std::vector<CMacroblockMotion>& Motion() const { return motion_; }
+    const std::vector<SMacroblockMotion>& Motion() const { return motion_; }
     // The temporal reference the next picture carries.
     int TemporalReference() const { return temporalReference_; }
 
@@ -58,13 +58,13 @@ public:
                              std::uint8_t* picture);
 
 private:
-    struct CBlockPlace {
+    struct SBlockPlace {
         std::size_t offset;
         int stride;
     };
 
     void SetUpSize(int width, int height);
-    CBlockPlace BlockPlace(int column, int row, int block) const;
+    SBlockPlace BlockPlace(int column, int row, int block) const;
     void BeginPicture(int pictureType, int quantiser, bool deblocking);
     void EndPicture();
     void CodeIntraMacroblock(const std::uint8_t* picture, int column, int row, bool inPredictedPicture,
@@ -73,11 +73,11 @@ private:
     bool QuantiseInterBlock(const std::uint8_t* pixels, int stride, const std::uint8_t* prediction,
                             int predictionStride, std::int16_t* levels) const;
     void CodeInterMacroblock(const std::uint8_t* picture, int column, int row,
-                             const CMacroblockMotion& motion, std::uint8_t* target);
-    void PredictMacroblock(int column, int row, const CMacroblockMotion& motion);
+                             const SMacroblockMotion& motion, std::uint8_t* target);
+    void PredictMacroblock(int column, int row, const SMacroblockMotion& motion);
     void PredictChroma(std::size_t planeOffset, int column, int row, int vectorX, int vectorY,
                        std::uint8_t* prediction) const;
-    void WriteMacroblockHeader(CVlcCode mcbpc, int cbpy);
+    void WriteMacroblockHeader(SVlcCode mcbpc, int cbpy);
     const std::uint8_t* PredictionBlock(int block, int& stride) const;
     void WriteIntraBlocks(int cbp);
     void ReconstructIntra(int column, int row, int cbp, std::uint8_t* target) const;
@@ -101,7 +101,7 @@ private:
     CH263MotionSearch motionSearch_;
     std::vector<std::uint8_t> reference_;
     std::vector<std::uint8_t> reconstruction_;
-    std::vector<CMacroblockMotion> motion_;
+    std::vector<SMacroblockMotion> motion_;
     // Working data of the macroblock being coded: levels (row-major) per block (Y0..Y3, Cb,
     // Cr) and the prediction of an inter macroblock.
     alignas(16) std::int16_t levels_[6][64] = {};

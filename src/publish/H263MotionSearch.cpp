@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr int largestRange = 31;
-constexpr int zeroVectorBias = 100;
-constexpr int intraAdvantage = 500;
-constexpr int notBetter = std::numeric_limits<std::int32_t>::max();
+constexpr int kLargestRange = 31;
+constexpr int kZeroVectorBias = 100;
+constexpr int kIntraAdvantage = 500;
+constexpr int kNotBetter = std::numeric_limits<std::int32_t>::max();
 
 int Median(int a, int b, int c) {
     return std::max(std::min(a, b), std::min(std::max(a, b), c));
@@ -53,25 +53,25 @@ std::uint8_t Average4(int a, int b, int c, int d) {
 
 } // namespace
 
-void CMacroblockMotion::SetVector(int x, int y) {
+void SMacroblockMotion::SetVector(int x, int y) {
     fullX = x / 2;
     halfX = x % 2;
     fullY = y / 2;
     halfY = y % 2;
 }
 
-void PredictMotionVector(const std::vector<CMacroblockMotion>& records, int columns, int column, int row,
+void PredictMotionVector(const std::vector<SMacroblockMotion>& records, int columns, int column, int row,
                          int& predictorX, int& predictorY) {
-    const CMacroblockMotion none;
+    const SMacroblockMotion none;
     const std::size_t index = static_cast<std::size_t>(row) * columns + column;
-    const CMacroblockMotion& left = column > 0 ? records[index - 1] : none;
+    const SMacroblockMotion& left = column > 0 ? records[index - 1] : none;
     if (row == 0) {
         predictorX = left.VectorX();
         predictorY = left.VectorY();
         return;
     }
-    const CMacroblockMotion& above = records[index - columns];
-    const CMacroblockMotion& aboveRight = column + 1 < columns ? records[index - columns + 1] : none;
+    const SMacroblockMotion& above = records[index - columns];
+    const SMacroblockMotion& aboveRight = column + 1 < columns ? records[index - columns + 1] : none;
     predictorX = Median(left.VectorX(), above.VectorX(), aboveRight.VectorX());
     predictorY = Median(left.VectorY(), above.VectorY(), aboveRight.VectorY());
 }
@@ -151,24 +151,24 @@ int CH263MotionSearch::Sad(const std::uint8_t* macroblock, int x, int y, int lim
         sums = _mm_add_epi64(sums, _mm_add_epi64(rowSad(row), rowSad(row + 1)));
     }
     if (HorizontalSum(sums) > limit) {
-        return notBetter;
+        return kNotBetter;
     }
     for (int row = 8; row < 16; row += 2) {
         sums = _mm_add_epi64(sums, _mm_add_epi64(rowSad(row), rowSad(row + 1)));
     }
     const int sad = HorizontalSum(sums);
-    return sad > limit ? notBetter : sad;
+    return sad > limit ? kNotBetter : sad;
 }
 
-void CH263MotionSearch::TryPosition(const std::uint8_t* macroblock, int x, int y, CCandidate& best) const {
+void CH263MotionSearch::TryPosition(const std::uint8_t* macroblock, int x, int y, SCandidate& best) const {
     const int sad = Sad(macroblock, x, y, best.sad);
     if (sad < best.sad) {
         best = {x, y, sad};
     }
 }
 
-void CH263MotionSearch::FastSearch(const std::uint8_t* macroblock, CWindow window, int range,
-                                   CCandidate& best) const {
+void CH263MotionSearch::FastSearch(const std::uint8_t* macroblock, SWindow window, int range,
+                                   SCandidate& best) const {
     int stepX = (2 * range + 2) / 3;
     int stepY = stepX;
     while (stepX >= 1 || stepY >= 1) {
@@ -206,13 +206,13 @@ void CH263MotionSearch::FastSearch(const std::uint8_t* macroblock, CWindow windo
     }
 }
 
-void CH263MotionSearch::FullSearch(const std::uint8_t* macroblock, const CWindow& window, int centreX,
-                                   int centreY, int range, CCandidate& best) const {
-    constexpr int directions[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}}; // right, down, left, up
+void CH263MotionSearch::FullSearch(const std::uint8_t* macroblock, const SWindow& window, int centreX,
+                                   int centreY, int range, SCandidate& best) const {
+    constexpr int kDirections[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}}; // right, down, left, up
     for (int d = 1; d <= range; ++d) {
         int x = centreX - d;
         int y = centreY - d;
-        for (const auto& direction : directions) {
+        for (const auto& direction : kDirections) {
             for (int step = 0; step < 2 * d; ++step) {
                 if (window.Contains(x, y)) {
                     TryPosition(macroblock, x, y, best);
@@ -224,7 +224,7 @@ void CH263MotionSearch::FullSearch(const std::uint8_t* macroblock, const CWindow
     }
 }
 
-bool CH263MotionSearch::ReferenceIsFlat(const CWindow& window) const {
+bool CH263MotionSearch::ReferenceIsFlat(const SWindow& window) const {
     // The whole pixels that positions of the window read, with their right and lower neighbours.
     const int left = window.left >> 1;
     const int right = std::min(width_, (window.right >> 1) + 17);
@@ -244,7 +244,7 @@ bool CH263MotionSearch::ReferenceIsFlat(const CWindow& window) const {
     return true;
 }
 
-CMacroblockMotion CH263MotionSearch::Search(const std::uint8_t* currentLuma, int column, int row, int range,
+SMacroblockMotion CH263MotionSearch::Search(const std::uint8_t* currentLuma, int column, int row, int range,
                                             bool fullSearch) const {
     alignas(16) std::uint8_t macroblock[256];
     const std::uint8_t* source = currentLuma + static_cast<std::size_t>(16 * row) * width_ + 16 * column;
@@ -253,11 +253,11 @@ CMacroblockMotion CH263MotionSearch::Search(const std::uint8_t* currentLuma, int
     }
     const int centreX = 32 * column;
     const int centreY = 32 * row;
-    const int r = std::clamp(range, 0, largestRange);
-    const CWindow window{std::max(centreX - r, 0), std::min(centreX + r, 2 * width_ - 32),
+    const int r = std::clamp(range, 0, kLargestRange);
+    const SWindow window{std::max(centreX - r, 0), std::min(centreX + r, 2 * width_ - 32),
                          std::max(centreY - r, 0), std::min(centreY + r, 2 * height_ - 32)};
 
-    CCandidate best{centreX, centreY, Sad(macroblock, centreX, centreY, notBetter) - zeroVectorBias};
+    SCandidate best{centreX, centreY, Sad(macroblock, centreX, centreY, kNotBetter) - kZeroVectorBias};
     // No position improves on a negative SAD, nor on the zero vector when every position of the
     // window reads the same flat reference (the SAD is then the same everywhere); the search
     // would keep the zero vector.
@@ -269,12 +269,12 @@ CMacroblockMotion CH263MotionSearch::Search(const std::uint8_t* currentLuma, int
         }
     }
 
-    CMacroblockMotion motion;
+    SMacroblockMotion motion;
     motion.SetVector(best.x - centreX, best.y - centreY);
     motion.sad = best.sad;
     // The deviation is never negative, so it is only worth computing above the advantage.
-    if (best.sad > intraAdvantage && Deviation(macroblock) < best.sad - intraAdvantage) {
-        motion.mode = CMacroblockMotion::intra;
+    if (best.sad > kIntraAdvantage && Deviation(macroblock) < best.sad - kIntraAdvantage) {
+        motion.mode = SMacroblockMotion::kIntra;
         motion.SetVector(0, 0);
     }
     return motion;

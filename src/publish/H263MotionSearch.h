@@ -5,16 +5,16 @@
 
 // Motion of one macroblock of a P-picture. A vector component in half pixels is 2 × full + half,
 // the half part being -1, 0 or 1 with the vector's sign.
-struct CMacroblockMotion {
-    static constexpr int inter = 0;
-    static constexpr int intra = 3;
+struct SMacroblockMotion {
+    static constexpr int kInter = 0;
+    static constexpr int kIntra = 3;
 
     int fullX = 0;
     int fullY = 0;
     int halfX = 0;
     int halfY = 0;
     int sad = 0; // of the chosen position, the zero-vector bias included
-    int mode = inter;
+    int mode = kInter;
 
     int VectorX() const { return 2 * fullX + halfX; }
     int VectorY() const { return 2 * fullY + halfY; }
@@ -25,7 +25,7 @@ struct CMacroblockMotion {
 // The predictor of a macroblock's vector: per component the median of the left, above and
 // above-right neighbours' vectors (0 beyond the left or right edge); in the first row the left
 // neighbour's vector. records holds one entry per macroblock in raster order.
-void PredictMotionVector(const std::vector<CMacroblockMotion>& records, int columns, int column, int row,
+void PredictMotionVector(const std::vector<SMacroblockMotion>& records, int columns, int column, int row,
                          int& predictorX, int& predictorY);
 
 // Motion estimation on the half-pixel interpolated reference luma, and the luma prediction taken
@@ -43,17 +43,17 @@ public:
     void SetReference(const std::uint8_t* luma);
 
     // Motion and mode of the macroblock at (column, row) of the current luma plane.
-    CMacroblockMotion Search(const std::uint8_t* currentLuma, int column, int row, int range,
+    SMacroblockMotion Search(const std::uint8_t* currentLuma, int column, int row, int range,
                              bool fullSearch) const;
     // The 16×16 luma prediction (row stride 16) for a vector in half pixels.
     void PredictLuma(int column, int row, int vectorX, int vectorY, std::uint8_t* prediction) const;
 
 private:
-    struct CWindow {
+    struct SWindow {
         int left, right, top, bottom;
         bool Contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
     };
-    struct CCandidate {
+    struct SCandidate {
         int x, y, sad;
     };
 
@@ -62,11 +62,11 @@ private:
     // SAD of the macroblock against position (x, y); INT32_MAX once it exceeds limit.
     int Sad(const std::uint8_t* macroblock, int x, int y, int limit) const;
     // True when every pixel that a position of the window reads has the same value.
-    bool ReferenceIsFlat(const CWindow& window) const;
-    void TryPosition(const std::uint8_t* macroblock, int x, int y, CCandidate& best) const;
-    void FastSearch(const std::uint8_t* macroblock, CWindow window, int range, CCandidate& best) const;
-    void FullSearch(const std::uint8_t* macroblock, const CWindow& window, int centreX, int centreY,
-                    int range, CCandidate& best) const;
+    bool ReferenceIsFlat(const SWindow& window) const;
+    void TryPosition(const std::uint8_t* macroblock, int x, int y, SCandidate& best) const;
+    void FastSearch(const std::uint8_t* macroblock, SWindow window, int range, SCandidate& best) const;
+    void FullSearch(const std::uint8_t* macroblock, const SWindow& window, int centreX, int centreY,
+                    int range, SCandidate& best) const;
 
     int width_ = 0;
     int height_ = 0;

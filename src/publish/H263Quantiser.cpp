@@ -9,7 +9,7 @@
 namespace H263Quantiser {
 namespace {
 
-constexpr int largestLevel = 127;
+constexpr int kLargestLevel = 127;
 
 const __m128i* Vector(const std::int16_t* block, int index) {
     return reinterpret_cast<const __m128i*>(block + 8 * index);
@@ -43,7 +43,7 @@ __m128i QuantiseVector(__m128i coefficients, __m128i deadZone, __m128 reciprocal
     const __m128i numerators = _mm_sub_epi16(magnitude, deadZone);
     const __m128i quotients =
         _mm_packs_epi32(Divide(Int32Low(numerators), reciprocal), Divide(Int32High(numerators), reciprocal));
-    const __m128i limited = _mm_min_epi16(quotients, _mm_set1_epi16(largestLevel));
+    const __m128i limited = _mm_min_epi16(quotients, _mm_set1_epi16(kLargestLevel));
     return _mm_sub_epi16(_mm_xor_si128(limited, sign), sign);
 }
 
@@ -67,9 +67,9 @@ bool AnyNonZero(__m128i values) {
 } // namespace
 
 int IntraDcLevel(int dc) {
-    constexpr int smallestDcLevel = 1;
-    constexpr int largestDcLevel = 254;
-    return std::clamp(dc >> 3, smallestDcLevel, largestDcLevel);
+    constexpr int kSmallestDcLevel = 1;
+    constexpr int kLargestDcLevel = 254;
+    return std::clamp(dc >> 3, kSmallestDcLevel, kLargestDcLevel);
 }
 
 bool QuantiseIntra(const std::int16_t* coefficients, int qp, std::int16_t* levels) {
@@ -82,7 +82,7 @@ bool QuantiseInter(const std::int16_t* coefficients, int qp, std::int16_t* level
     return AnyNonZero(QuantiseBlock(coefficients, qp / 2, 2 * qp, levels));
 }
 
-bool InterLevelsAllZero(const BlockPixels::CResidualSums& sums, int qp) {
+bool InterLevelsAllZero(const BlockPixels::SResidualSums& sums, int qp) {
     // Level 0 needs |c| < T = 2 QP + QP / 2 for every coefficient c. The DC is at most |sum| / 8;
     // an AC coefficient does not change when the mean is taken off the residual, so by Parseval
     // it is at most the square root of sum (r - mean)^2. Both bounds keep margins of 1/8 or more,

@@ -8,8 +8,8 @@
 // stream's quantiser QP.
 namespace H263Quantiser {
 
-constexpr int smallestQuantiser = 1;
-constexpr int largestQuantiser = 31;
+constexpr int kSmallestQuantiser = 1;
+constexpr int kLargestQuantiser = 31;
 
 // Intra block: DC = coefficient / 8 (toward minus infinity) in 1..254, AC = |c| / (2 QP) with the
 // sign of c in -127..127. True when any AC level is non-zero.
@@ -21,7 +21,7 @@ bool QuantiseInter(const std::int16_t* coefficients, int qp, std::int16_t* level
 int IntraDcLevel(int dc);
 // A cheap test on the sums of an inter residual block that proves, without the transform, that
 // every inter level would be 0. False does not mean that a level is non-zero.
-bool InterLevelsAllZero(const BlockPixels::CResidualSums& sums, int qp);
+bool InterLevelsAllZero(const BlockPixels::SResidualSums& sums, int qp);
 // True when every level but the DC is 0.
 bool OnlyDc(const std::int16_t* levels);
 // Dequantise for one inter level.

@@ -12,12 +12,12 @@ namespace H263Vlc {
 namespace {
 
 // MCBPC of I-pictures, macroblock type 3, indexed by cbpc.
-constexpr std::array<CVlcCode, 4> intraMcbpc{{{0x1, 1}, {0x1, 3}, {0x2, 3}, {0x3, 3}}};
+constexpr std::array<SVlcCode, 4> kIntraMcbpc{{{0x1, 1}, {0x1, 3}, {0x2, 3}, {0x3, 3}}};
 // MCBPC of P-pictures for macroblock type 0 (inter) and type 3 (intra), indexed by cbpc.
-constexpr std::array<CVlcCode, 4> interMcbpcType0{{{0x1, 1}, {0x3, 4}, {0x2, 4}, {0x5, 6}}};
-constexpr std::array<CVlcCode, 4> interMcbpcType3{{{0x3, 5}, {0x4, 8}, {0x3, 8}, {0x3, 7}}};
+constexpr std::array<SVlcCode, 4> kInterMcbpcType0{{{0x1, 1}, {0x3, 4}, {0x2, 4}, {0x5, 6}}};
+constexpr std::array<SVlcCode, 4> kInterMcbpcType3{{{0x3, 5}, {0x4, 8}, {0x3, 8}, {0x3, 7}}};
 
-constexpr std::array<CVlcCode, 16> cbpy{{{0x3, 4},
+constexpr std::array<SVlcCode, 16> kCbpy{{{0x3, 4},
                                          {0x5, 5},
                                          {0x4, 5},
                                          {0x9, 4},
@@ -35,13 +35,13 @@ constexpr std::array<CVlcCode, 16> cbpy{{{0x3, 4},
                                          {0x3, 2}}};
 
 // Motion vector differences 0, 0.5, 1, ... 16 pixels (the sign bit follows separately).
-constexpr std::array<CVlcCode, 33> mvd{
+constexpr std::array<SVlcCode, 33> kMvd{
     {{0x1, 1},  {0x1, 2},  {0x1, 3},   {0x1, 4},   {0x3, 6},  {0x5, 7},  {0x4, 7},  {0x3, 7},  {0xB, 9},
      {0xA, 9},  {0x9, 9},  {0x11, 10}, {0x10, 10}, {0xF, 10}, {0xE, 10}, {0xD, 10}, {0xC, 10}, {0xB, 10},
      {0xA, 10}, {0x9, 10}, {0x8, 10},  {0x7, 10},  {0x6, 10}, {0x5, 10}, {0x4, 10}, {0x7, 11}, {0x6, 11},
      {0x5, 11}, {0x4, 11}, {0x3, 11},  {0x2, 11},  {0x3, 12}, {0x2, 12}}};
 
-struct CTcoefRow {
+struct STcoefRow {
     std::uint8_t last;
     std::uint8_t run;
     std::uint8_t magnitude;
@@ -50,7 +50,7 @@ struct CTcoefRow {
 };
 
 // TCOEF: (last, run, |level|) and the code without its sign bit.
-constexpr std::array<CTcoefRow, 102> tcoefRows{{
+constexpr std::array<STcoefRow, 102> kTcoefRows{{
     {0, 0, 1, 0x2, 2},    {0, 0, 2, 0xF, 4},    {0, 0, 3, 0x15, 6},   {0, 0, 4, 0x17, 7},
     {0, 0, 5, 0x1F, 8},   {0, 0, 6, 0x25, 9},   {0, 0, 7, 0x24, 9},   {0, 0, 8, 0x21, 10},
     {0, 0, 9, 0x20, 10},  {0, 0, 10, 0x7, 11},  {0, 0, 11, 0x6, 11},  {0, 0, 12, 0x20, 11},
@@ -79,19 +79,19 @@ constexpr std::array<CTcoefRow, 102> tcoefRows{{
     {1, 39, 1, 0x5E, 12}, {1, 40, 1, 0x5F, 12},
 }};
 
-constexpr int maxRun = 64;
-constexpr int maxTableMagnitude = 12;
+constexpr int kMaxRun = 64;
+constexpr int kMaxTableMagnitude = 12;
 
 // Direct lookup by (last, run, |level|), built from the rows at compile time.
 class CTcoefLookup {
 public:
     constexpr CTcoefLookup() {
-        for (const CTcoefRow& row : tcoefRows) {
+        for (const STcoefRow& row : kTcoefRows) {
             codes_[Index(row.last != 0, row.run, row.magnitude)] = {row.code, row.length};
         }
     }
-    constexpr CVlcCode Find(bool last, int run, int magnitude) const {
-        if (run < 0 || run >= maxRun || magnitude < 0 || magnitude > maxTableMagnitude) {
+    constexpr SVlcCode Find(bool last, int run, int magnitude) const {
+        if (run < 0 || run >= kMaxRun || magnitude < 0 || magnitude > kMaxTableMagnitude) {
             return {};
         }
         return codes_[Index(last, run, magnitude)];
@@ -99,9 +99,9 @@ public:
 
 private:
     static constexpr std::size_t Index(bool last, int run, int magnitude) {
-        return static_cast<std::size_t>(((last ? maxRun : 0) + run) * (maxTableMagnitude + 1) + magnitude);
+        return static_cast<std::size_t>(((last ? kMaxRun : 0) + run) * (kMaxTableMagnitude + 1) + magnitude);
     }
-    std::array<CVlcCode, 2 * maxRun*(maxTableMagnitude + 1)> codes_{};
+    std::array<SVlcCode, 2 * kMaxRun*(kMaxTableMagnitude + 1)> codes_{};
 };
 
 constexpr CTcoefLookup tcoefLookup;
@@ -121,54 +121,54 @@ int NonZeroCount(const std::int16_t* levels) {
     return 64 - (_mm_cvtsi128_si32(zeros) + _mm_cvtsi128_si32(_mm_srli_si128(zeros, 8)));
 }
 
-void Write(CBitWriter& bits, CVlcCode code) {
+void Write(CBitWriter& bits, SVlcCode code) {
     bits.Put(code.code, code.length);
 }
 
 } // namespace
 
-CVlcCode IntraMcbpc(int cbpc) {
-    return intraMcbpc[cbpc & 3];
+SVlcCode IntraMcbpc(int cbpc) {
+    return kIntraMcbpc[cbpc & 3];
 }
 
-CVlcCode InterMcbpc(int macroblockType, int cbpc) {
-    return macroblockType == 3 ? interMcbpcType3[cbpc & 3] : interMcbpcType0[cbpc & 3];
+SVlcCode InterMcbpc(int macroblockType, int cbpc) {
+    return macroblockType == 3 ? kInterMcbpcType3[cbpc & 3] : kInterMcbpcType0[cbpc & 3];
 }
 
-CVlcCode Cbpy(int codedPattern) {
-    return cbpy[codedPattern & 15];
+SVlcCode Cbpy(int codedPattern) {
+    return kCbpy[codedPattern & 15];
 }
 
-CVlcCode Mvd(int index) {
-    return index >= 0 && index <= 32 ? mvd[index] : CVlcCode{};
+SVlcCode Mvd(int index) {
+    return index >= 0 && index <= 32 ? kMvd[index] : SVlcCode{};
 }
 
-CVlcCode Tcoef(bool last, int run, int magnitude) {
+SVlcCode Tcoef(bool last, int run, int magnitude) {
     return tcoefLookup.Find(last, run, magnitude);
 }
 
 int TcoefEntryCount() {
-    return static_cast<int>(tcoefRows.size());
+    return static_cast<int>(kTcoefRows.size());
 }
 
-CTcoefEntry TcoefEntry(int index) {
-    const CTcoefRow& row = tcoefRows[index];
+STcoefEntry TcoefEntry(int index) {
+    const STcoefRow& row = kTcoefRows[index];
     return {row.last != 0, row.run, row.magnitude, {row.code, row.length}};
 }
 
 void WriteEvent(CBitWriter& bits, bool last, int run, int level) {
-    constexpr int largestLevel = 1023;
-    constexpr int largestShortEscapeLevel = 63;
+    constexpr int kLargestLevel = 1023;
+    constexpr int kLargestShortEscapeLevel = 63;
     const int magnitude = std::abs(level);
-    const CVlcCode code = Tcoef(last, run, magnitude);
+    const SVlcCode code = Tcoef(last, run, magnitude);
     if (code.length != 0) {
         Write(bits, code);
         bits.PutBit(level < 0); // sign
         return;
     }
-    const int limited = level < 0 ? -std::min(magnitude, largestLevel) : std::min(magnitude, largestLevel);
-    const bool longLevel = std::abs(limited) > largestShortEscapeLevel;
-    Write(bits, tcoefEscape);
+    const int limited = level < 0 ? -std::min(magnitude, kLargestLevel) : std::min(magnitude, kLargestLevel);
+    const bool longLevel = std::abs(limited) > kLargestShortEscapeLevel;
+    Write(bits, kTcoefEscape);
     bits.PutBit(longLevel);                                            // escape format: 11-bit level
     bits.PutBit(last);                                                 // LAST
     bits.Put(static_cast<std::uint32_t>(run), 6);                      // RUN

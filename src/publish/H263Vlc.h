@@ -6,7 +6,7 @@
 
 // The variable-length codes of ITU-T H.263 that a baseline encoder needs, and the writers of the
 // syntax elements built from them.
-struct CVlcCode {
+struct SVlcCode {
     std::uint16_t code = 0;
     std::uint8_t length = 0; // 0: no code
 };
@@ -14,27 +14,27 @@ struct CVlcCode {
 namespace H263Vlc {
 
 // Macroblock type 3 (intra) with its chroma pattern, in an I-picture.
-CVlcCode IntraMcbpc(int cbpc);
+SVlcCode IntraMcbpc(int cbpc);
 // Macroblock type 0 (inter) or 3 (intra) with its chroma pattern, in a P-picture.
-CVlcCode InterMcbpc(int macroblockType, int cbpc);
+SVlcCode InterMcbpc(int macroblockType, int cbpc);
 // The luma pattern as coded (intra: as is; inter: inverted by the caller).
-CVlcCode Cbpy(int codedPattern);
+SVlcCode Cbpy(int codedPattern);
 // Magnitude index 0..32 of a motion vector difference, without its sign bit.
-CVlcCode Mvd(int index);
+SVlcCode Mvd(int index);
 // Transform coefficient event (last, run, |level|) without its sign bit; length 0 when the table
 // has no code for it and the escape must be used.
-CVlcCode Tcoef(bool last, int run, int magnitude);
-constexpr CVlcCode tcoefEscape{0x3, 7};
+SVlcCode Tcoef(bool last, int run, int magnitude);
+constexpr SVlcCode kTcoefEscape{0x3, 7};
 
 // Every entry of the TCOEF table: the caller gets last, run, |level| and the code of each.
-struct CTcoefEntry {
+struct STcoefEntry {
     bool last;
     int run;
     int magnitude;
-    CVlcCode code;
+    SVlcCode code;
 };
 int TcoefEntryCount();
-CTcoefEntry TcoefEntry(int index);
+STcoefEntry TcoefEntry(int index);
 
 // Writes the events of one block of 64 levels (row-major) in zigzag scan order, from scan
 // position first (1 for intra blocks, whose DC is written separately; 0 for inter blocks).

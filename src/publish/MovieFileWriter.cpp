@@ -17,11 +17,11 @@ extern "C" {
 
 namespace {
 
-constexpr float DefaultFramesPerSecond = 20.0f;
+constexpr float kDefaultFramesPerSecond = 20.0f;
 
 // The frame rate as a fraction, exact for whole rates and for the NTSC ones (29.97 = 30000/1001).
 AVRational RateOf(float framesPerSecond) {
-    const double rate = framesPerSecond > 0 ? framesPerSecond : DefaultFramesPerSecond;
+    const double rate = framesPerSecond > 0 ? framesPerSecond : kDefaultFramesPerSecond;
     const double ntscWhole = std::round(rate * 1.001);
     if (std::abs(rate - std::round(rate)) > 1e-3 && std::abs(rate * 1.001 - ntscWhole) < 1e-3)
         return {static_cast<int>(ntscWhole) * 1000, 1001};

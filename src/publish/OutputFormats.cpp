@@ -84,11 +84,11 @@ std::unique_ptr<CFrameSink> MakeMovieSink(const CEffectProject& project) {
 }
 
 const SOutputFormat formats[] = {
-    {PublishFormat::Avi, "avi", ".avi", true, maxAviDimension, MakeAviSink},
-    {PublishFormat::Swf, "swf", ".swf", false, CVideoStreamWriter::largestSwfSide, MakeSwfSink},
-    {PublishFormat::Flv, "flv", ".flv", false, CVideoStreamWriter::largestSorensonSide, MakeFlvSink},
+    {PublishFormat::Avi, "avi", ".avi", true, kMaxAviDimension, MakeAviSink},
+    {PublishFormat::Swf, "swf", ".swf", false, CVideoStreamWriter::kLargestSwfSide, MakeSwfSink},
+    {PublishFormat::Flv, "flv", ".flv", false, CVideoStreamWriter::kLargestSorensonSide, MakeFlvSink},
     {PublishFormat::ImageFiles, "images", "", true, 0, MakeImageSink},
-    {PublishFormat::GifAnimation, "gif", ".gif", true, CGifAnimationWriter::MaxDimension, MakeGifSink},
+    {PublishFormat::GifAnimation, "gif", ".gif", true, CGifAnimationWriter::kMaxDimension, MakeGifSink},
     {PublishFormat::WebM, "webm", MovieFormats::WebM.extension, true, MovieFormats::WebM.maxDimension, MakeMovieSink},
     {PublishFormat::Mp4, "mp4", MovieFormats::Mp4.extension, false, MovieFormats::Mp4.maxDimension, MakeMovieSink},
     {PublishFormat::Mov, "mov", MovieFormats::Mov.extension, true, MovieFormats::Mov.maxDimension, MakeMovieSink},

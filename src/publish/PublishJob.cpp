@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int ProgressRange = 10000;
+constexpr int kProgressRange = 10000;
 
 std::string ExportCaption(int index, int count) {
     char text[64];
@@ -46,7 +46,7 @@ CPublishJob::EOutcome CPublishJob::Run(CPublishObserver& observer) {
     if (!sink->Open())
         return Fail(sink->ErrorText());
     const bool started = source_.Start([&observer](float fraction) {
-        observer.Progress(static_cast<int>(fraction * ProgressRange), "Pre-building effect loop...");
+        observer.Progress(static_cast<int>(fraction * kProgressRange), "Pre-building effect loop...");
         return !observer.CancelRequested();
     });
     if (!started)
@@ -74,7 +74,7 @@ CPublishJob::EOutcome CPublishJob::RenderAll(CFrameSink& sink, CPublishObserver&
             error_ = sink.ErrorText();
             return Failed;
         }
-        observer.Progress(static_cast<int>(static_cast<long long>(index) * ProgressRange / count),
+        observer.Progress(static_cast<int>(static_cast<long long>(index) * kProgressRange / count),
                           ExportCaption(index, count));
     }
     if (!writer.Flush()) {

@@ -13,29 +13,29 @@ extern "C" {
 
 namespace {
 
-constexpr int bestQuality = 10000;
+constexpr int kBestQuality = 10000;
 // The quality asked for when the caller leaves it to the compressor (-1).
-constexpr int defaultQuality = 7500;
-constexpr int finestQuantiser = 1;
-constexpr int coarsestQuantiser = 31;
+constexpr int kDefaultQuality = 7500;
+constexpr int kFinestQuantiser = 1;
+constexpr int kCoarsestQuantiser = 31;
 // The MPEG-4 encoder refuses longer key-frame intervals; "key frames as rarely as possible" means this.
-constexpr int longestKeyFrameInterval = 600;
+constexpr int kLongestKeyFrameInterval = 600;
 // MPEG-4 codes the time base denominator in 16 bits.
-constexpr int largestTimeBaseDenominator = 65535;
+constexpr int kLargestTimeBaseDenominator = 65535;
 
 // Maps 0..10000 (10000 best) onto the quantiser scale 31..1.
 int QuantiserScale(int quality) {
-    const int clamped = std::min(quality < 0 ? defaultQuality : quality, bestQuality);
-    return finestQuantiser + (bestQuality - clamped) * (coarsestQuantiser - finestQuantiser) / bestQuality;
+    const int clamped = std::min(quality < 0 ? kDefaultQuality : quality, kBestQuality);
+    return kFinestQuantiser + (kBestQuality - clamped) * (kCoarsestQuantiser - kFinestQuantiser) / kBestQuality;
 }
 
 int KeyFrameInterval(int keyFrameRate) {
-    return keyFrameRate == 0 ? longestKeyFrameInterval : std::min(keyFrameRate, longestKeyFrameInterval);
+    return keyFrameRate == 0 ? kLongestKeyFrameInterval : std::min(keyFrameRate, kLongestKeyFrameInterval);
 }
 
 // The input byte of each component in libavutil's order R, G, B, A; 24-bit input has no alpha byte.
-constexpr int inputByteOfComponent[] = {2, 1, 0, 3};
-constexpr std::uint8_t opaque = 255;
+constexpr int kInputByteOfComponent[] = {2, 1, 0, 3};
+constexpr std::uint8_t kOpaque = 255;
 
 // 8-bit layouts made of R, G, B (and A) bytes only, packed or planar.
 bool IsRgbLayout(AVPixelFormat format) {
@@ -96,7 +96,7 @@ bool CVideoEncoder::OpenCodec(const SVideoEncoding& encoding) {
     context.pix_fmt = pixelFormat;
     context.color_range = encoding.fullRangeYuv ? AVCOL_RANGE_JPEG : AVCOL_RANGE_UNSPECIFIED;
     av_reduce(&context.time_base.num, &context.time_base.den, encoding.timeScale, encoding.rate,
-              largestTimeBaseDenominator);
+              kLargestTimeBaseDenominator);
     context.framerate = av_inv_q(context.time_base);
     // One thread and bit-exact output: the same frames must always give the same file.
     context.thread_count = 1;
@@ -192,10 +192,10 @@ void CVideoEncoder::CopyIntoRgbFrame(const std::uint8_t* pixels) {
             std::uint8_t* out = frame_->data[target.plane] +
                                 static_cast<std::ptrdiff_t>(y) * frame_->linesize[target.plane] +
                                 target.offset;
-            const int sourceByte = inputByteOfComponent[component];
+            const int sourceByte = kInputByteOfComponent[component];
             for (int x = 0; x < width; ++x) {
                 out[x * target.step] =
-                    sourceByte < inputBytesPerPixel_ ? source[x * inputBytesPerPixel_ + sourceByte] : opaque;
+                    sourceByte < inputBytesPerPixel_ ? source[x * inputBytesPerPixel_ + sourceByte] : kOpaque;
             }
         }
     }

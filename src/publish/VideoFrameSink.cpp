@@ -5,7 +5,7 @@
 
 bool CVideoFrameSink::Open() {
     return writer_.Open(settings_.path, settings_.framesPerSecond, settings_.frameCount, settings_.width,
-                        settings_.height, KeyFrameInterval, settings_.quantiser, settings_.flv,
+                        settings_.height, kKeyFrameInterval, settings_.quantiser, settings_.flv,
                         settings_.bitRate, settings_.codec) ||
            Fail();
 }

@@ -11,7 +11,7 @@
 // frame. A finished SWF gets its HTML page beside it when asked.
 class CVideoFrameSink : public CFrameSink {
 public:
-    static constexpr int KeyFrameInterval = 5;
+    static constexpr int kKeyFrameInterval = 5;
 
     struct SSettings {
         std::string path;
@@ -22,7 +22,7 @@ public:
         int height = 0;
         int quantiser = 15;
         int bitRate = 250;
-        int codec = CVideoStreamWriter::sorensonCodec;
+        int codec = CVideoStreamWriter::kSorensonCodec;
         bool createHtml = false;
         ColorRef htmlColour = 0;
     };

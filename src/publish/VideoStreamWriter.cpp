@@ -14,18 +14,18 @@
 
 namespace {
 
-constexpr std::uint32_t swfVideoCharacterId = 1000;
-constexpr std::uint32_t swfDisplayDepth = 2;
-constexpr std::uint32_t swfLengthPlaceholder = 68696;
-constexpr int twipsPerPixel = 20;
+constexpr std::uint32_t kSwfVideoCharacterId = 1000;
+constexpr std::uint32_t kSwfDisplayDepth = 2;
+constexpr std::uint32_t kSwfLengthPlaceholder = 68696;
+constexpr int kTwipsPerPixel = 20;
 // Bits of each signed field of the SWF RECT and MATRIX records, given in their 5-bit count.
-constexpr int swfFieldBits = 16;
-constexpr int swfSmallestStageSide = 10;
-constexpr std::uint32_t largestFlvDataSize = 0xFFFFFF;
+constexpr int kSwfFieldBits = 16;
+constexpr int kSwfSmallestStageSide = 10;
+constexpr std::uint32_t kLargestFlvDataSize = 0xFFFFFF;
 // The onMetaData tag: its name, an array of one number and the array's end marker.
-constexpr std::uint32_t flvMetadataSize = 40;
-constexpr int searchRange = 6;
-constexpr bool deblocking = true;
+constexpr std::uint32_t kFlvMetadataSize = 40;
+constexpr int kSearchRange = 6;
+constexpr bool kDeblocking = true;
 
 std::string SizeText(int width, int height) {
     return std::to_string(width) + " × " + std::to_string(height);
@@ -42,8 +42,8 @@ std::uint32_t Twips(int value) {
 // Bits per signed field of a stage rectangle from 0 to the stage size in twips: 16, or 17 for
 // stages wider or taller than 1638 pixels.
 int StageFieldBits(int stageWidth, int stageHeight) {
-    const int largest = twipsPerPixel * std::max(stageWidth, stageHeight);
-    return largest < (1 << 15) ? swfFieldBits : swfFieldBits + 1;
+    const int largest = kTwipsPerPixel * std::max(stageWidth, stageHeight);
+    return largest < (1 << 15) ? kSwfFieldBits : kSwfFieldBits + 1;
 }
 
 int RoundUpTo16(int value) {
@@ -69,25 +69,25 @@ std::string CVideoStreamWriter::CheckSettings(float framesPerSecond, int frameCo
     if (width < 1 || height < 1) {
         return "The video must be at least 1 × 1 pixels; it is " + SizeText(width, height) + ".";
     }
-    if (codec != sorensonCodec && codec != vp6Codec) {
+    if (codec != kSorensonCodec && codec != kVp6Codec) {
         return "Unknown video format " + std::to_string(codec) + ".";
     }
-    if (!flv && (width > largestSwfSide || height > largestSwfSide)) {
-        return "An SWF movie holds at most " + SizeText(largestSwfSide, largestSwfSide) +
+    if (!flv && (width > kLargestSwfSide || height > kLargestSwfSide)) {
+        return "An SWF movie holds at most " + SizeText(kLargestSwfSide, kLargestSwfSide) +
                " pixels; this one is " + SizeText(width, height) + ".";
     }
-    if (!flv && frameCount > largestSwfFrameCount) {
-        return "An SWF movie holds at most " + std::to_string(largestSwfFrameCount) +
+    if (!flv && frameCount > kLargestSwfFrameCount) {
+        return "An SWF movie holds at most " + std::to_string(kLargestSwfFrameCount) +
                " frames; this one has " + std::to_string(frameCount) + ".";
     }
-    if (codec == sorensonCodec && (width > largestSorensonSide || height > largestSorensonSide)) {
-        return "Sorenson video holds at most " + SizeText(largestSorensonSide, largestSorensonSide) +
+    if (codec == kSorensonCodec && (width > kLargestSorensonSide || height > kLargestSorensonSide)) {
+        return "Sorenson video holds at most " + SizeText(kLargestSorensonSide, kLargestSorensonSide) +
                " pixels.";
     }
-    if (static_cast<std::int64_t>(width) * height > largestFramePixels) {
+    if (static_cast<std::int64_t>(width) * height > kLargestFramePixels) {
         return "Video frames of " + SizeText(width, height) + " pixels are more than the encoder can hold.";
     }
-    if (codec == vp6Codec && !IsVp6Available()) {
+    if (codec == kVp6Codec && !IsVp6Available()) {
         return vp6PublishRefusedText;
     }
     return {};
@@ -115,12 +115,12 @@ bool CVideoStreamWriter::Open(const std::string& path, float framesPerSecond, in
     flv_ = flv;
     failed_ = false;
     try {
-        picture_.assign(codec == sorensonCodec ? CH263Encoder::PictureBufferSize(width, height) : 0, 0);
+        picture_.assign(codec == kSorensonCodec ? CH263Encoder::PictureBufferSize(width, height) : 0, 0);
     } catch (const std::bad_alloc&) {
         lastError_ = "Not enough memory for " + SizeText(width, height) + " video.";
         return false;
     }
-    if (codec == vp6Codec && !StartVp6(bitRate)) {
+    if (codec == kVp6Codec && !StartVp6(bitRate)) {
         return false;
     }
     file_ = std::fopen(path.c_str(), "wb");
@@ -177,7 +177,7 @@ void CVideoStreamWriter::WriteFlvHeader() {
     out.U32Be(9);                                          // header size
     out.U32Be(0);                                          // previous tag size
     out.U8(18);                                            // tag type: script data
-    out.U24Be(flvMetadataSize);                            // data size
+    out.U24Be(kFlvMetadataSize);                            // data size
     out.U24Be(0);                                          // timestamp
     out.U8(0);                                             // timestamp extension
     out.U24Be(0);                                          // stream id
@@ -192,27 +192,27 @@ void CVideoStreamWriter::WriteFlvHeader() {
     out.F64Be(static_cast<double>(milliseconds) / 1000.0); // duration in seconds
     out.U16Be(0);                                          // end of the array: empty key
     out.U8(9);                                             // end of the array: object end marker
-    previousTagSize_ = 11 + flvMetadataSize;
+    previousTagSize_ = 11 + kFlvMetadataSize;
 }
 
 void CVideoStreamWriter::WriteSwfHeader() {
-    const int stageWidth = std::max(width_, swfSmallestStageSide);
-    const int stageHeight = std::max(height_, swfSmallestStageSide);
+    const int stageWidth = std::max(width_, kSwfSmallestStageSide);
+    const int stageHeight = std::max(height_, kSwfSmallestStageSide);
     const int wholeFrames = static_cast<int>(framesPerSecond_);
     const int fraction = static_cast<int>((framesPerSecond_ - static_cast<float>(wholeFrames)) * 256.0f);
     CByteWriter out(record_);
     out.Text("FWS");                 // signature: uncompressed
     out.U8(8);                       // version
-    out.U32Le(swfLengthPlaceholder); // file length, the real one written by Close
+    out.U32Le(kSwfLengthPlaceholder); // file length, the real one written by Close
     // The stage starts at the origin and covers the whole video: players and tools expect that
     // form, and the video placed at the origin then fills it exactly.
     const int fieldBits = StageFieldBits(stageWidth, stageHeight);
     CBitWriter stage(record_);
     stage.Put(static_cast<std::uint32_t>(fieldBits), 5);      // stage rectangle: bits per field
     stage.Put(0, fieldBits);                                  // Xmin
-    stage.Put(Twips(twipsPerPixel * stageWidth), fieldBits);  // Xmax
+    stage.Put(Twips(kTwipsPerPixel * stageWidth), fieldBits);  // Xmax
     stage.Put(0, fieldBits);                                  // Ymin
-    stage.Put(Twips(twipsPerPixel * stageHeight), fieldBits); // Ymax
+    stage.Put(Twips(kTwipsPerPixel * stageHeight), fieldBits); // Ymax
     stage.Align();
     out.U8(static_cast<std::uint32_t>(std::clamp(fraction, 0, 255))); // frame rate, 8.8: fraction
     out.U8(static_cast<std::uint32_t>(std::min(wholeFrames, 255)));   // frame rate, 8.8: whole frames
@@ -222,12 +222,12 @@ void CVideoStreamWriter::WriteSwfHeader() {
     out.U8(0);                                                        // green
     out.U8(0);                                                        // blue
     out.U16Le(0x0F0A);                                                // DefineVideoStream: tag 60, length 10
-    out.U16Le(swfVideoCharacterId);                                   // character id
+    out.U16Le(kSwfVideoCharacterId);                                   // character id
     out.U16Le(static_cast<std::uint32_t>(frameCount_));               // number of frames
     out.U16Le(static_cast<std::uint32_t>(width_));                    // width
     out.U16Le(static_cast<std::uint32_t>(height_));                   // height
     out.U8(0x05);                       // flags: deblocking level 1, smoothing on
-    out.U8(codec_ == vp6Codec ? 4 : 2); // codec id: VP6 or Sorenson H.263
+    out.U8(codec_ == kVp6Codec ? 4 : 2); // codec id: VP6 or Sorenson H.263
 }
 
 bool CVideoStreamWriter::WriteFrame(int index, const CRgbImage& frame) {
@@ -275,7 +275,7 @@ bool CVideoStreamWriter::WriteFrame(int index, const std::uint8_t* bgrTopDown, i
 
 bool CVideoStreamWriter::EncodeFrame(int index, const std::uint8_t* bgrTopDown, const std::uint8_t*& payload,
                                      std::size_t& payloadSize, bool& keyFrame) {
-    if (codec_ == vp6Codec) {
+    if (codec_ == kVp6Codec) {
         if (!vp6_->Compress(bgrTopDown, keyFrame)) {
             return false;
         }
@@ -286,8 +286,8 @@ bool CVideoStreamWriter::EncodeFrame(int index, const std::uint8_t* bgrTopDown, 
     CH263Encoder::ConvertToYuv(width_, height_, bgrTopDown, 3, picture_.data());
     keyFrame = index % keyFrameInterval_ == 0;
     const bool encoded =
-        keyFrame ? encoder_.EncodeIntra(width_, height_, picture_.data(), quantiser_, deblocking)
-                 : encoder_.EncodeInter(picture_.data(), quantiser_, deblocking, searchRange, false);
+        keyFrame ? encoder_.EncodeIntra(width_, height_, picture_.data(), quantiser_, kDeblocking)
+                 : encoder_.EncodeInter(picture_.data(), quantiser_, kDeblocking, kSearchRange, false);
     payload = encoder_.Output();
     payloadSize = encoder_.OutputSize();
     return encoded;
@@ -297,9 +297,9 @@ void CVideoStreamWriter::WriteFlvVideoTag(int index, const std::uint8_t* payload
                                           bool keyFrame) {
     // VP6 in FLV carries one byte before the frame: the columns and rows to crop from the
     // 16-pixel-aligned coded size.
-    const bool vp6 = codec_ == vp6Codec;
+    const bool vp6 = codec_ == kVp6Codec;
     const std::size_t headerBytes = vp6 ? 2 : 1;
-    if (payloadSize > largestFlvDataSize - headerBytes) {
+    if (payloadSize > kLargestFlvDataSize - headerBytes) {
         Fail("Frame " + std::to_string(index) + " is too large for an FLV tag.");
         return;
     }
@@ -335,25 +335,25 @@ void CVideoStreamWriter::WriteSwfFrame(int index, const std::uint8_t* payload, s
     CByteWriter out(record_);
     out.U16Le(0x0F7F);                                      // VideoFrame: tag 61, long length
     out.U32Le(static_cast<std::uint32_t>(payloadSize + 4)); // length
-    out.U16Le(swfVideoCharacterId);                         // stream id
+    out.U16Le(kSwfVideoCharacterId);                         // stream id
     out.U16Le(static_cast<std::uint32_t>(index));           // frame number
     out.Bytes(payload, payloadSize);
     if (index == 0) {
         out.U16Le(0x068A);              // PlaceObject2: tag 26, length 10
         out.U8(0x06);                   // flags: has matrix, has character
-        out.U16Le(swfDisplayDepth);     // depth
-        out.U16Le(swfVideoCharacterId); // character id
+        out.U16Le(kSwfDisplayDepth);     // depth
+        out.U16Le(kSwfVideoCharacterId); // character id
         CBitWriter matrix(record_);
         matrix.PutBit(false);        // has scale
         matrix.PutBit(false);        // has rotate
-        matrix.Put(swfFieldBits, 5); // translate bits
-        matrix.Put(0, swfFieldBits); // translate x
-        matrix.Put(0, swfFieldBits); // translate y
+        matrix.Put(kSwfFieldBits, 5); // translate bits
+        matrix.Put(0, kSwfFieldBits); // translate x
+        matrix.Put(0, kSwfFieldBits); // translate y
         matrix.Align();
     } else {
         out.U16Le(0x0685);                            // PlaceObject2: tag 26, length 5
         out.U8(0x11);                                 // flags: move, has ratio
-        out.U16Le(swfDisplayDepth);                   // depth
+        out.U16Le(kSwfDisplayDepth);                   // depth
         out.U16Le(static_cast<std::uint32_t>(index)); // ratio
     }
     out.U16Le(0x0040); // ShowFrame

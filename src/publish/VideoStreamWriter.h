@@ -17,15 +17,15 @@ class CRgbImage;
 // LastError() says why. Destroying an open writer closes the file without finishing it.
 class CVideoStreamWriter {
 public:
-    static constexpr int sorensonCodec = 0; // VideoCodec
-    static constexpr int vp6Codec = 1;
+    static constexpr int kSorensonCodec = 0; // VideoCodec
+    static constexpr int kVp6Codec = 1;
     // The SWF stage rectangle and placement are 16-bit twip values (20 twips a pixel).
-    static constexpr int largestSwfSide = 3276;
-    static constexpr int largestSwfFrameCount = 65535;
-    static constexpr int largestSorensonSide = 65535;
+    static constexpr int kLargestSwfSide = 3276;
+    static constexpr int kLargestSwfFrameCount = 65535;
+    static constexpr int kLargestSorensonSide = 65535;
     // The most the publish settings allow (10000 × 10000); the encoder's buffers take about
     // eight bytes a pixel.
-    static constexpr std::int64_t largestFramePixels = 100'000'000;
+    static constexpr std::int64_t kLargestFramePixels = 100'000'000;
 
     CVideoStreamWriter() = default;
     ~CVideoStreamWriter();
@@ -75,7 +75,7 @@ private:
     int height_ = 0;
     int keyFrameInterval_ = 1;
     int quantiser_ = 1;
-    int codec_ = sorensonCodec;
+    int codec_ = kSorensonCodec;
     bool flv_ = false;
     std::uint32_t previousTagSize_ = 0;
     int nextIndex_ = 0;

@@ -40,7 +40,7 @@ void WriteInt32(std::vector<std::uint8_t>& block, int offset, std::int32_t value
 }
 
 int IndexOfOffset(int offset) {
-    const auto& offsets = CVp6Settings::valueOffsets;
+    const auto& offsets = CVp6Settings::kValueOffsets;
     const auto found = std::find(offsets.begin(), offsets.end(), offset);
     return found == offsets.end() ? -1 : static_cast<int>(found - offsets.begin());
 }
@@ -52,52 +52,52 @@ Vp6CompressorFactory SetVp6CompressorFactory(Vp6CompressorFactory factory) {
 }
 
 int CVp6Settings::PathOffset(std::int32_t marker) {
-    if (marker == pathAt196Marker) {
+    if (marker == kPathAt196Marker) {
         return 196;
     }
-    return marker == pathAt200Marker ? 200 : -1;
+    return marker == kPathAt200Marker ? 200 : -1;
 }
 
 bool CVp6Settings::ReadFrom(const std::vector<std::uint8_t>& state) {
-    if (state.size() < stateSize) {
+    if (state.size() < kStateSize) {
         return false;
     }
-    for (std::size_t i = 0; i < valueOffsets.size(); ++i) {
-        values_[i] = ReadInt32(state, valueOffsets[i]);
+    for (std::size_t i = 0; i < kValueOffsets.size(); ++i) {
+        values_[i] = ReadInt32(state, kValueOffsets[i]);
     }
-    marker_ = ReadInt32(state, markerOffset);
+    marker_ = ReadInt32(state, kMarkerOffset);
     const int pathOffset = PathOffset(marker_);
     if (pathOffset >= 0) {
         const char* path = reinterpret_cast<const char*>(state.data() + pathOffset);
-        filePath_.assign(path, strnlen(path, pathSize));
+        filePath_.assign(path, strnlen(path, kPathSize));
     }
     return true;
 }
 
 bool CVp6Settings::WriteInto(std::vector<std::uint8_t>& state) const {
-    if (state.size() < stateSize) {
+    if (state.size() < kStateSize) {
         return false;
     }
-    for (std::size_t i = 0; i < valueOffsets.size(); ++i) {
-        WriteInt32(state, valueOffsets[i], values_[i]);
+    for (std::size_t i = 0; i < kValueOffsets.size(); ++i) {
+        WriteInt32(state, kValueOffsets[i], values_[i]);
     }
-    const int pathOffset = PathOffset(ReadInt32(state, markerOffset));
+    const int pathOffset = PathOffset(ReadInt32(state, kMarkerOffset));
     if (pathOffset >= 0) {
-        // The path field ends with a terminator, so a longer path is cut to pathSize - 1 bytes.
-        const std::size_t length = std::min(filePath_.size(), pathSize - 1);
+        // The path field ends with a terminator, so a longer path is cut to kPathSize - 1 bytes.
+        const std::size_t length = std::min(filePath_.size(), kPathSize - 1);
         std::uint8_t* field = state.data() + pathOffset;
-        std::fill(field, field + pathSize, std::uint8_t{0});
+        std::fill(field, field + kPathSize, std::uint8_t{0});
         std::memcpy(field, filePath_.data(), length);
     }
     return true;
 }
 
 void CVp6Settings::SetPublishValues(int bitRate, int keyFrameInterval, const std::string& codecFilePath) {
-    SetValue(bitRateOffset, bitRate);
+    SetValue(kBitRateOffset, bitRate);
     SetValue(24, 45);
     SetValue(28, 0);
     SetValue(44, 1);
-    SetValue(keyFrameIntervalOffset, keyFrameInterval);
+    SetValue(kKeyFrameIntervalOffset, keyFrameInterval);
     for (int offset : {60, 64, 68, 100, 104, 148}) {
         SetValue(offset, 0);
     }

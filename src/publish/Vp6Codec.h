@@ -45,23 +45,23 @@ Vp6CompressorFactory SetVp6CompressorFactory(Vp6CompressorFactory factory);
 // on the block's layout marker.
 class CVp6Settings {
 public:
-    static constexpr std::size_t stateSize = 460;
-    static constexpr int markerOffset = 8;
-    static constexpr int bitRateOffset = 20;
-    static constexpr int keyFrameIntervalOffset = 56;
-    static constexpr std::int32_t pathAt196Marker = 1724;
-    static constexpr std::int32_t pathAt200Marker = 1728;
-    static constexpr std::size_t pathSize = 256;
+    static constexpr std::size_t kStateSize = 460;
+    static constexpr int kMarkerOffset = 8;
+    static constexpr int kBitRateOffset = 20;
+    static constexpr int kKeyFrameIntervalOffset = 56;
+    static constexpr std::int32_t kPathAt196Marker = 1724;
+    static constexpr std::int32_t kPathAt200Marker = 1728;
+    static constexpr std::size_t kPathSize = 256;
     // Offsets of the 32-bit values the record carries.
-    static constexpr std::array<int, 26> valueOffsets{20,  24,  28,  36,  44,  56,  60,  64,  68,
+    static constexpr std::array<int, 26> kValueOffsets{20,  24,  28,  36,  44,  56,  60,  64,  68,
                                                       100, 104, 108, 112, 116, 120, 124, 148, 152,
                                                       156, 160, 168, 172, 176, 184, 188, 192};
 
     // Takes the values (and the path, when the marker places it) from a state block; false when
-    // the block is shorter than stateSize.
+    // the block is shorter than kStateSize.
     bool ReadFrom(const std::vector<std::uint8_t>& state);
     // Puts the values (and the path, when the marker places it) into a state block of at least
-    // stateSize bytes; the other bytes stay as they are.
+    // kStateSize bytes; the other bytes stay as they are.
     bool WriteInto(std::vector<std::uint8_t>& state) const;
 
     // The values a publish run sets: bit rate (kbit/s), key-frame interval and the compressor's
@@ -76,7 +76,7 @@ public:
 private:
     static int PathOffset(std::int32_t marker);
 
-    std::array<std::int32_t, valueOffsets.size()> values_{};
+    std::array<std::int32_t, kValueOffsets.size()> values_{};
     std::int32_t marker_ = 0;
     std::string filePath_;
 };

@@ -24,7 +24,7 @@ std::uint8_t Clip(int value) {
     return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
 }
 
-struct CPlanes {
+struct SPlanes {
     std::uint8_t* luma;
     std::uint8_t* cb;
     std::uint8_t* cr;
@@ -32,7 +32,7 @@ struct CPlanes {
     int chromaStride;
 };
 
-struct CFrame {
+struct SFrame {
     const std::uint8_t* pixels;
     int width;
     int height;
@@ -43,7 +43,7 @@ struct CFrame {
 };
 
 // One 2×2 group, any part of which may lie outside the frame.
-void ConvertGroup(const CFrame& frame, int groupX, int groupY, const CPlanes& planes) {
+void ConvertGroup(const SFrame& frame, int groupX, int groupY, const SPlanes& planes) {
     float sumCb = 0.0f;
     float sumCr = 0.0f;
     int inside = 0;
@@ -76,7 +76,7 @@ __m128i PackToBytes(__m128i low, __m128i high) {
 }
 
 // Four neighbouring groups wholly inside the frame, one per lane.
-void ConvertFourGroups(const CFrame& frame, int groupX, int groupY, const CPlanes& planes) {
+void ConvertFourGroups(const SFrame& frame, int groupX, int groupY, const SPlanes& planes) {
     // Channel values by pixel of the group (top left, top right, bottom left, bottom right),
     // channel (B, G, R) and group.
     alignas(16) std::int32_t values[4][3][4];
@@ -123,9 +123,9 @@ void ConvertFourGroups(const CFrame& frame, int groupX, int groupY, const CPlane
 
 void ConvertBgrToYuv(int width, int height, const std::uint8_t* pixels, int bytesPerPixel, int paddedWidth,
                      int paddedHeight, std::uint8_t* picture) {
-    const CFrame frame{pixels, width, height, bytesPerPixel};
+    const SFrame frame{pixels, width, height, bytesPerPixel};
     const std::size_t lumaSize = static_cast<std::size_t>(paddedWidth) * paddedHeight;
-    const CPlanes planes{picture, picture + lumaSize, picture + lumaSize + lumaSize / 4, paddedWidth,
+    const SPlanes planes{picture, picture + lumaSize, picture + lumaSize + lumaSize / 4, paddedWidth,
                          paddedWidth / 2};
     const int wholeGroupsAcross = width / 2;
     for (int groupY = 0; groupY < paddedHeight / 2; ++groupY) {

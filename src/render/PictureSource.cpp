@@ -45,7 +45,7 @@ void CPictureSource::FitWithin(int limit) {
     if (picture_.Width() <= limit && picture_.Height() <= limit) {
         return;
     }
-    const FitSize size = FitByLargerRatio(picture_.Width(), picture_.Height(), limit, limit, false);
+    const SFitSize size = FitByLargerRatio(picture_.Width(), picture_.Height(), limit, limit, false);
     std::vector<std::vector<std::uint8_t>> frames;
     std::vector<int> delays;
     for (int i = 0; i < picture_.FrameCount(); ++i) {

@@ -31,7 +31,7 @@ std::uint32_t StoredPremultiplied(std::uint32_t r, std::uint32_t g, std::uint32_
 }
 
 bool IsAcceptedSize(std::int64_t width, std::int64_t height) {
-    return width > 0 && height > 0 && width * height <= CSwfBitmapDecoder::maxPixels;
+    return width > 0 && height > 0 && width * height <= CSwfBitmapDecoder::kMaxPixels;
 }
 
 // Inflates exactly expected bytes; more data than that is ignored.
@@ -102,13 +102,13 @@ bool StartsWith(const std::uint8_t* data, std::size_t size, const char* signatur
 }
 
 bool DecodePicture(const std::uint8_t* data, std::size_t size, const std::vector<std::uint8_t>& tables,
-                   DecodedPicture& picture) {
+                   SDecodedPicture& picture) {
     const std::vector<std::uint8_t> bytes(data, data + size);
     if (StartsWith(data, size, "\x89PNG")) {
         return ReadPng(bytes, picture);
     }
     if (StartsWith(data, size, "GIF8")) {
-        LoadRequest request;
+        SLoadRequest request;
         request.allFrames = false;
         return ReadGif(bytes, request, picture);
     }
@@ -158,7 +158,7 @@ bool CSwfBitmapDecoder::DecodeJpeg(const std::uint8_t* data, std::size_t size,
                                    const std::vector<std::uint8_t>& tables, const std::uint8_t* alpha,
                                    std::size_t alphaSize, SSwfBitmap& out) {
     out = {};
-    DecodedPicture picture;
+    SDecodedPicture picture;
     if (!DecodePicture(data, size, tables, picture) || picture.frames.empty() ||
         !IsAcceptedSize(picture.width, picture.height)) {
         return false;

@@ -20,7 +20,7 @@ std::uint32_t PremultipliedPixel(std::uint32_t r, std::uint32_t g, std::uint32_t
 class CSwfBitmapDecoder {
 public:
     // A bitmap of at most this many pixels (4096 x 4096) is decoded.
-    static constexpr std::int64_t maxPixels = std::int64_t{1} << 24;
+    static constexpr std::int64_t kMaxPixels = std::int64_t{1} << 24;
 
     // DefineBits (with the movie's JPEG tables), DefineBitsJPEG2 (JPEG, PNG or GIF data) and
     // DefineBitsJPEG3 (with zlib-compressed alpha bytes, alphaSize 0 when none).

@@ -240,7 +240,7 @@ bool CSwfMovie::ReadControlTag(const STag& tag, SSwfTimeline& timeline) {
     CSwfBitReader body(bytes_.data() + tag.offset, tag.size);
     switch (tag.code) {
     case kShowFrame:
-        if (frameTotal_ < maxFrames && timeline.frameEnds.size() < kMaxFrameNumber) {
+        if (frameTotal_ < kMaxFrames && timeline.frameEnds.size() < kMaxFrameNumber) {
             timeline.frameEnds.push_back(timeline.placements.size());
             ++frameTotal_;
         }
@@ -332,7 +332,7 @@ void CSwfMovie::ReadPlaceObject23(const STag& tag, SSwfTimeline& timeline) {
 }
 
 void CSwfMovie::AddPlacement(SSwfTimeline& timeline, const SSwfPlacement& placement) {
-    if (placementCount_ >= maxPlacements) {
+    if (placementCount_ >= kMaxPlacements) {
         NoteLeftOut("objects beyond the player's limit");
         return;
     }
@@ -401,10 +401,10 @@ void CSwfMovie::ReadShape(const STag& tag, int version) {
     SSwfShape shape;
     CSwfShapeReader reader(version);
     const bool whole = reader.Read(body, shape);
-    if (!whole || edgeTotal_ + shape.edgeCount > maxTotalEdges) {
+    if (!whole || edgeTotal_ + shape.edgeCount > kMaxTotalEdges) {
         NoteLeftOut("damaged or oversized shapes");
     }
-    if (edgeTotal_ + shape.edgeCount > maxTotalEdges) {
+    if (edgeTotal_ + shape.edgeCount > kMaxTotalEdges) {
         return;
     }
     edgeTotal_ += shape.edgeCount;
@@ -435,7 +435,7 @@ void CSwfMovie::ReadBitmap(const STag& tag) {
                                                 body.Remaining() - image, bitmap);
     }
     const std::int64_t pixels = static_cast<std::int64_t>(bitmap.width) * bitmap.height;
-    if (!decoded || bitmapPixels_ + pixels > maxTotalBitmapPixels) {
+    if (!decoded || bitmapPixels_ + pixels > kMaxTotalBitmapPixels) {
         NoteLeftOut("damaged or oversized bitmaps");
         return;
     }

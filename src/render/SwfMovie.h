@@ -62,10 +62,10 @@ struct SSwfCharacter {
 class CSwfMovie {
 public:
     // Upper bounds on what one movie may make the player hold, whatever its tags declare.
-    static constexpr std::size_t maxPlacements = 1'000'000;
-    static constexpr std::size_t maxFrames = 1'000'000;
-    static constexpr std::size_t maxTotalEdges = 4'000'000;
-    static constexpr std::int64_t maxTotalBitmapPixels = std::int64_t{1} << 26;
+    static constexpr std::size_t kMaxPlacements = 1'000'000;
+    static constexpr std::size_t kMaxFrames = 1'000'000;
+    static constexpr std::size_t kMaxTotalEdges = 4'000'000;
+    static constexpr std::int64_t kMaxTotalBitmapPixels = std::int64_t{1} << 26;
 
     // Reads an uncompressed or zlib-compressed movie. False when the file is missing, not a
     // movie, its compressed body does not inflate, or its header is cut short.

@@ -86,8 +86,8 @@ CSwfPainter::CSwfPainter(const CSwfMovie& movie, VideoFrames videoFrames)
 }
 
 bool CSwfPainter::Draw(cairo_t* cr, const CSwfDisplayList& list) {
-    edgesLeft_ = maxEdgesPerFrame;
-    objectsLeft_ = maxObjectsPerFrame;
+    edgesLeft_ = kMaxEdgesPerFrame;
+    objectsLeft_ = kMaxObjectsPerFrame;
     changesLeft_ = kMaxReplayedChanges;
     whole_ = true;
     DrawObjects(cr, list.Objects().begin(), list.Objects().end(), {}, 0, list.CurrentFrame());
@@ -177,7 +177,7 @@ void CSwfPainter::DrawSprite(cairo_t* cr, const SSwfTimeline& sprite, const SSwf
     // A sprite runs its own timeline from the frame it was placed in, repeating.
     const int spriteFrame = std::max(0, frame - object.placedFrame) % sprite.FrameCount();
     const std::size_t changes = sprite.frameEnds[spriteFrame];
-    if (nesting >= maxNesting || changes > changesLeft_) {
+    if (nesting >= kMaxNesting || changes > changesLeft_) {
         whole_ = false;
         return;
     }
@@ -308,12 +308,12 @@ void CSwfPainter::SetLineStyle(cairo_t* cr, const SSwfLineStyle& line) {
     double pixelY = 0;
     cairo_device_to_user_distance(cr, &pixelX, &pixelY);
     cairo_set_line_width(cr, std::max<double>(line.width, std::hypot(pixelX, pixelY)));
-    static constexpr cairo_line_cap_t caps[] = {CAIRO_LINE_CAP_ROUND, CAIRO_LINE_CAP_BUTT,
+    static constexpr cairo_line_cap_t kCaps[] = {CAIRO_LINE_CAP_ROUND, CAIRO_LINE_CAP_BUTT,
                                                 CAIRO_LINE_CAP_SQUARE};
-    static constexpr cairo_line_join_t joins[] = {CAIRO_LINE_JOIN_ROUND, CAIRO_LINE_JOIN_BEVEL,
+    static constexpr cairo_line_join_t kJoins[] = {CAIRO_LINE_JOIN_ROUND, CAIRO_LINE_JOIN_BEVEL,
                                                   CAIRO_LINE_JOIN_MITER};
-    cairo_set_line_cap(cr, caps[std::min(line.startCap, 2)]);
-    cairo_set_line_join(cr, joins[std::min(line.join, 2)]);
+    cairo_set_line_cap(cr, kCaps[std::min(line.startCap, 2)]);
+    cairo_set_line_join(cr, kJoins[std::min(line.join, 2)]);
     cairo_set_miter_limit(cr, std::max(1.0, line.miterLimit));
 }
 

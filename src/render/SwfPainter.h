@@ -15,9 +15,9 @@
 // millions of edges ends its frame early instead of hanging.
 class CSwfPainter {
 public:
-    static constexpr int maxNesting = 16;
-    static constexpr std::size_t maxEdgesPerFrame = 4'000'000;
-    static constexpr std::size_t maxObjectsPerFrame = 100'000;
+    static constexpr int kMaxNesting = 16;
+    static constexpr std::size_t kMaxEdgesPerFrame = 4'000'000;
+    static constexpr std::size_t kMaxObjectsPerFrame = 100'000;
 
     // The picture of frame number n of video stream i, or null.
     using VideoFrames = std::function<const SSwfBitmap*(std::size_t stream, int number)>;

@@ -94,7 +94,7 @@ bool CSwfShapeReader::Read(CSwfBitReader& reader, SSwfShape& shape) {
         return false;
     }
     while (!reader.Failed()) {
-        if (edges_.size() + shape.edgeCount >= maxEdges) {
+        if (edges_.size() + shape.edgeCount >= kMaxEdges) {
             FinishLayer(shape);
             return false;
         }

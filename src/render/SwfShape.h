@@ -80,10 +80,10 @@ struct SSwfShape {
 
 // Reads the body of DefineShape (version 1), DefineShape2, 3 or 4 after its character id and
 // joins the edges into closed fill outlines and line paths. Counts come from the file: more than
-// maxEdges edges end the shape early (the shape is then incomplete).
+// kMaxEdges edges end the shape early (the shape is then incomplete).
 class CSwfShapeReader {
 public:
-    static constexpr std::size_t maxEdges = 200'000;
+    static constexpr std::size_t kMaxEdges = 200'000;
 
     explicit CSwfShapeReader(int version) : version_(version) {}
 

@@ -149,7 +149,7 @@ void CSwfVideoDecoder::KeepPicture() {
     const int width = frame_->width;
     const int height = frame_->height;
     if (width <= 0 || height <= 0 ||
-        static_cast<std::int64_t>(width) * height > CSwfBitmapDecoder::maxPixels) {
+        static_cast<std::int64_t>(width) * height > CSwfBitmapDecoder::kMaxPixels) {
         return;
     }
     scaler_ = sws_getCachedContext(scaler_, width, height, static_cast<AVPixelFormat>(frame_->format), width,

@@ -308,7 +308,7 @@ private slots:
             QCOMPARE(Control<QLineEdit>("Codec")->text(), QString::fromStdString(CodecDisplayName(code)));
         } else {
             QCOMPARE(prompts_->errors, QStringList{message});
-            QCOMPARE(Project().PublishSettings().Avi().codec, uncompressedFourcc);
+            QCOMPARE(Project().PublishSettings().Avi().codec, kUncompressedFourcc);
             QCOMPARE(Control<QLineEdit>("Codec")->text(), QString("<Uncompressed>"));
         }
     }
@@ -320,7 +320,7 @@ private slots:
         QCOMPARE(compressors->itemText(0), QString("<Uncompressed> (keeps transparency)"));
         QCOMPARE(compressors->count(), int(ListAviCodecs().size()));
         const SAviCodecChoice unchanged = dialog.Choice();
-        QCOMPARE(unchanged.fourcc, uncompressedFourcc);
+        QCOMPARE(unchanged.fourcc, kUncompressedFourcc);
         QCOMPARE(unchanged.quality, 9000);
         QCOMPARE(unchanged.keyFrameRate, 15);
         QCOMPARE(unchanged.dataRate, 10);

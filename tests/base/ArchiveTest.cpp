@@ -98,7 +98,7 @@ TEST(ArchiveTest, ReadingPastTheEndRaisesAnErrorWithItsOffset) {
 TEST(ArchiveTest, NestingIsLimitedOnlyWhenLoading) {
     CArchive reader(Bytes{});
     std::vector<std::unique_ptr<CArchive::NestingGuard>> levels;
-    for (int i = 0; i < CArchive::MaxNesting; ++i)
+    for (int i = 0; i < CArchive::kMaxNesting; ++i)
         levels.push_back(std::make_unique<CArchive::NestingGuard>(reader));
     EXPECT_THROW(CArchive::NestingGuard tooDeep(reader), CArchiveError);
     levels.pop_back();
@@ -106,7 +106,7 @@ TEST(ArchiveTest, NestingIsLimitedOnlyWhenLoading) {
 
     CArchive writer;
     std::vector<std::unique_ptr<CArchive::NestingGuard>> deep;
-    for (int i = 0; i < 2 * CArchive::MaxNesting; ++i)
+    for (int i = 0; i < 2 * CArchive::kMaxNesting; ++i)
         EXPECT_NO_THROW(deep.push_back(std::make_unique<CArchive::NestingGuard>(writer)));
 }
 

@@ -26,7 +26,7 @@ std::vector<float> KeyTimes(const CParamCurve& curve) {
 }
 
 TEST(ParamCurveTest, PercentRangeScalesTheValueBySeed) {
-    const CParamCurve curve = RandomCurve(CParamCurve::PercentRandom, 8.0f, 50.0f, 150.0f);
+    const CParamCurve curve = RandomCurve(CParamCurve::kPercentRandom, 8.0f, 50.0f, 150.0f);
     EXPECT_FLOAT_EQ(curve.Evaluate(0.3f, 0), 4.0f);
     EXPECT_FLOAT_EQ(curve.Evaluate(0.3f, 9999), 1.4999f * 8.0f);
     EXPECT_EQ(curve.Evaluate(0.7f, 3), curve.Evaluate(0.2f, 10003));
@@ -37,7 +37,7 @@ TEST(ParamCurveTest, AbsoluteRangeReplacesTheValue) {
     EXPECT_FLOAT_EQ(curve.Evaluate(0.0f, 0), -15.0f);
     EXPECT_FLOAT_EQ(curve.Evaluate(0.0f, 5000), 0.0f);
     for (int i = 0; i < 200; ++i) {
-        const float drawn = curve.Evaluate(0.0f, CParamCurve::FreshSeed);
+        const float drawn = curve.Evaluate(0.0f, CParamCurve::kFreshSeed);
         EXPECT_GE(drawn, -15.0f);
         EXPECT_LE(drawn, 15.0f);
     }

@@ -82,7 +82,7 @@ TEST_F(PresetTest, FireCurvesFollowTheTable) {
     EXPECT_EQ(life.RandomMin(), 80.0f);
     EXPECT_EQ(life.RandomMax(), 130.0f);
     EXPECT_TRUE(flame.LifeCurve().IsRandomEnabled());
-    EXPECT_EQ(flame.LifeCurve().GetRandomMode(), CParamCurve::PercentRandom);
+    EXPECT_EQ(flame.LifeCurve().GetRandomMode(), CParamCurve::kPercentRandom);
     EXPECT_EQ(FirstKey(flame.Curve(NodeCurve::WidthBase)).Value(), 37.0f / 10.0f * 4.0f);
     EXPECT_EQ(FirstKey(flame.Curve(NodeCurve::AccelYBase)).Value(), 10.0f * -3.0f / 10.0f);
     EXPECT_EQ(FirstKey(puff.Curve(NodeCurve::AccelYBase)).Value(), 10.0f * -5.0f / 10.0f);
@@ -145,7 +145,7 @@ TEST_F(PresetTest, FlagsOfTheSpecialPresets) {
     EXPECT_EQ(Create("Sparkle")->ParticleTypeAt(0)->Repeat(), 5);
     EXPECT_FALSE(Create("Drip")->ParticleTypeAt(0)->UniformSize());
 
-    for (int id = 1; id < PresetIdCount; ++id) {
+    for (int id = 1; id < kPresetIdCount; ++id) {
         std::unique_ptr<CParticleEffect> effect = CreatePresetEffect(id, &project);
         for (int i = 0; i < effect->ChildCount(); ++i)
             EXPECT_EQ(effect->ParticleTypeAt(i)->Additive(), id != 2) << PresetNameOf(id) << " type " << i;

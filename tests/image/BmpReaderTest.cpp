@@ -176,7 +176,7 @@ TEST(BmpReader, RunsPastTheRowEndAreCutThere) {
     ExpectIndexedPicture(LoadBmp(BuildBmp({3, 2, 4, 2, palette, rle4})), {{3, 4, 5}, {1, 2, 1}}, palette);
 
     const std::vector<std::uint8_t> belowTheLastRow = {3, 1, 0, 0, 3, 1, 0, 0, 3, 1, 0, 1};
-    DecodedPicture refused;
+    SDecodedPicture refused;
     EXPECT_FALSE(ReadBmp(BuildBmp({3, 2, 8, 1, palette, belowTheLastRow}), refused));
 }
 

@@ -79,8 +79,8 @@ std::vector<BadFile> ValidFiles(const CTempFolder& folder) {
     files.push_back({"gif", "gif", ReadFileBytes(folder.File("v.gif"))});
     EXPECT_TRUE(WriteTiff(folder.File("v.tif"), 24, 16, {MakeColorRef(1, 2, 3)}));
     files.push_back({"tiff", "tif", ReadFileBytes(folder.File("v.tif"))});
-    files.push_back({"pcx", "pcx", PcxHeader(8, 3, 24, 16, 24).Repeat(0x41, 24 * 3 * 16).Data()});
-    ByteBuilder tga = TgaHeader(10, 24, 24, 16, 0);
+    files.push_back({"pcx", "pcx", SPcxHeader(8, 3, 24, 16, 24).Repeat(0x41, 24 * 3 * 16).Data()});
+    ByteBuilder tga = STgaHeader(10, 24, 24, 16, 0);
     for (int row = 0; row < 16; ++row) {
         tga.Bytes({0x80 + 23, 1, 2, 3}); // one run of 24 pixels per row
     }
@@ -135,13 +135,13 @@ std::vector<BadFile> LyingFiles(const std::vector<BadFile>& valid) {
         {"gif frame larger than its data", "gif", Patched(gif, kGifFrameSize, {0xE8, 0x03, 0xE8, 0x03})},
         {"tiff directory count huge", "tif",
          ByteBuilder().Bytes({'I', 'I', 42, 0}).U32(8).U16(0xFFFF).Repeat(0, 40).Data()},
-        {"pcx 60000 x 60000", "pcx", PcxHeader(8, 3, 60000, 60000, 60000).Repeat(0x41, 200).Data()},
-        {"pcx zero bytes per line", "pcx", PcxHeader(8, 3, 24, 16, 0).Repeat(0x41, 200).Data()},
-        {"tga zero width", "tga", TgaHeader(2, 24, 0, 16, 0).Repeat(1, 300).Data()},
-        {"tga 65535 x 65535 uncompressed", "tga", TgaHeader(2, 24, 65535, 65535, 0).Repeat(1, 300).Data()},
-        {"tga rle run past the end", "tga", TgaHeader(10, 24, 2, 2, 0).Bytes({0xFF, 1, 2, 3}).Data()},
-        {"tga colour map beyond the data", "tga", TgaHeader(1, 8, 2, 2, 0, 65535, 24).Repeat(1, 30).Data()},
-        {"tga 12 bits per pixel", "tga", TgaHeader(2, 12, 2, 2, 0).Repeat(1, 30).Data()},
+        {"pcx 60000 x 60000", "pcx", SPcxHeader(8, 3, 60000, 60000, 60000).Repeat(0x41, 200).Data()},
+        {"pcx zero bytes per line", "pcx", SPcxHeader(8, 3, 24, 16, 0).Repeat(0x41, 200).Data()},
+        {"tga zero width", "tga", STgaHeader(2, 24, 0, 16, 0).Repeat(1, 300).Data()},
+        {"tga 65535 x 65535 uncompressed", "tga", STgaHeader(2, 24, 65535, 65535, 0).Repeat(1, 300).Data()},
+        {"tga rle run past the end", "tga", STgaHeader(10, 24, 2, 2, 0).Bytes({0xFF, 1, 2, 3}).Data()},
+        {"tga colour map beyond the data", "tga", STgaHeader(1, 8, 2, 2, 0, 65535, 24).Repeat(1, 30).Data()},
+        {"tga 12 bits per pixel", "tga", STgaHeader(2, 12, 2, 2, 0).Repeat(1, 30).Data()},
     };
 }
 

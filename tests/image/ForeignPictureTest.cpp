@@ -51,9 +51,9 @@ TEST(ForeignPictures, EveryReaderRefusesOversizedPicturesNamingFileAndSize) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = kFuzzCorpus + c.file;
-        DecodedPicture picture;
+        SDecodedPicture picture;
         std::string error;
-        EXPECT_FALSE(LoadPicture(path, LoadRequest{}, picture, error));
+        EXPECT_FALSE(LoadPicture(path, SLoadRequest{}, picture, error));
         EXPECT_EQ(error, PictureSizeRefusal(path, c.width, c.height));
         EXPECT_NE(error.find(path), std::string::npos);
         EXPECT_NE(error.find(std::to_string(c.width) + " x " + std::to_string(c.height)), std::string::npos);

@@ -363,7 +363,7 @@ TEST_F(ProjectFileTest, OlderParticleTypesGetRepeatOneAndStayAdditive) {
         Erase(old, repeatOffset + 8 - c.removed, c.removed);
         PutInt(old, 4, c.version);
         CArchive reader(old);
-        ASSERT_EQ(reader.ReadInt32(), CEffectNode::ParticleTypeKind);
+        ASSERT_EQ(reader.ReadInt32(), CEffectNode::kParticleTypeKind);
         CParticleType type(nullptr);
         type.SetRepeat(7);
         type.Serialize(reader);
@@ -585,7 +585,7 @@ TEST_F(ProjectFileTest, MalformedFilesGiveAnErrorWithTheOffset) {
     CEffectProject project;
     ASSERT_TRUE(LoadBytes(project, shallow, folder)) << project.LastFileError();
     EXPECT_EQ(project.EffectCount(), 1);
-    EXPECT_EQ(project.EffectAt(0)->ChildAt(0)->ChildAt(0)->Kind(), CEffectNode::EffectKind);
+    EXPECT_EQ(project.EffectAt(0)->ChildAt(0)->ChildAt(0)->Kind(), CEffectNode::kEffectKind);
 }
 
 TEST_F(ProjectFileTest, FailedSaveKeepsThePreviousFile) {

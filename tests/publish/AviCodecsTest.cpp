@@ -11,7 +11,7 @@ constexpr std::uint32_t ulra = MakeFourcc('U', 'L', 'R', 'A');
 constexpr std::uint32_t unknown = MakeFourcc('Q', 'Z', 'X', '9');
 
 TEST(AviCodecsTest, MakeDibHeaderBuildsABottomUpRgbHeader) {
-    const DibHeader header = MakeDibHeader(320, 240, 32);
+    const SDibHeader header = MakeDibHeader(320, 240, 32);
     EXPECT_EQ(header.size, 40u);
     EXPECT_EQ(header.width, 320);
     EXPECT_EQ(header.height, 240);
@@ -25,14 +25,14 @@ TEST(AviCodecsTest, MakeDibHeaderBuildsABottomUpRgbHeader) {
 
 TEST(AviCodecsTest, DisplayNames) {
     EXPECT_EQ(CodecDisplayName(0), "<Uncompressed>");
-    EXPECT_EQ(CodecDisplayName(uncompressedFourcc), "<Uncompressed>");
+    EXPECT_EQ(CodecDisplayName(kUncompressedFourcc), "<Uncompressed>");
     EXPECT_EQ(CodecDisplayName(unknown), "Unknown");
     EXPECT_EQ(CodecDisplayName(mjpg), "Motion JPEG");
 }
 
 TEST(AviCodecsTest, IsCompressorOnlyForRealCodes) {
     EXPECT_FALSE(IsCompressor(0));
-    EXPECT_FALSE(IsCompressor(uncompressedFourcc));
+    EXPECT_FALSE(IsCompressor(kUncompressedFourcc));
     EXPECT_TRUE(IsCompressor(mjpg));
     EXPECT_TRUE(IsCompressor(unknown));
 }
@@ -40,12 +40,12 @@ TEST(AviCodecsTest, IsCompressorOnlyForRealCodes) {
 struct CompatibilityCase {
     const char* name;
     std::uint32_t code;
-    DibHeader header;
+    SDibHeader header;
     bool compatible;
 };
 
-DibHeader OddHeader() {
-    DibHeader header = MakeDibHeader(64, 48, 24);
+SDibHeader OddHeader() {
+    SDibHeader header = MakeDibHeader(64, 48, 24);
     header.bitCount = 8;
     return header;
 }
@@ -65,21 +65,21 @@ INSTANTIATE_TEST_SUITE_P(
                     CompatibilityCase{"UtVideoRgbaTakes24", ulra, MakeDibHeader(320, 240, 24), true},
                     CompatibilityCase{"Mpeg4TooWide", xvid, MakeDibHeader(8192, 16, 24), false},
                     CompatibilityCase{"Mpeg4", xvid, MakeDibHeader(640, 480, 24), true},
-                    CompatibilityCase{"CompressorRefusesEmptyHeader", ulra, DibHeader{}, false},
+                    CompatibilityCase{"CompressorRefusesEmptyHeader", ulra, SDibHeader{}, false},
                     CompatibilityCase{"CompressorRefusesEightBit", ulra, OddHeader(), false},
                     CompatibilityCase{"UnknownCompressor", unknown, MakeDibHeader(320, 240, 24), false},
-                    CompatibilityCase{"Dib32", uncompressedFourcc, MakeDibHeader(320, 240, 32), true},
+                    CompatibilityCase{"Dib32", kUncompressedFourcc, MakeDibHeader(320, 240, 32), true},
                     CompatibilityCase{"ZeroAlwaysCompatible", 0, OddHeader(), true},
-                    CompatibilityCase{"DibAlwaysCompatible", uncompressedFourcc, DibHeader{}, true}),
+                    CompatibilityCase{"DibAlwaysCompatible", kUncompressedFourcc, SDibHeader{}, true}),
     [](const testing::TestParamInfo<CompatibilityCase>& param) { return std::string(param.param.name); });
 
 TEST(AviCodecsTest, ListStartsUncompressedAndAgreesWithCompatibility) {
-    const std::vector<AviCodecChoice> choices = ListAviCodecs();
+    const std::vector<SAvailableAviCodec> choices = ListAviCodecs();
     ASSERT_GE(choices.size(), 2u);
-    EXPECT_EQ(choices.front().fourcc, uncompressedFourcc);
+    EXPECT_EQ(choices.front().fourcc, kUncompressedFourcc);
     EXPECT_EQ(choices.front().name, "<Uncompressed>");
     EXPECT_TRUE(choices.front().alpha);
-    for (const AviCodecChoice& choice : choices) {
+    for (const SAvailableAviCodec& choice : choices) {
         SCOPED_TRACE(FourccText(choice.fourcc));
         EXPECT_EQ(choice.name, CodecDisplayName(choice.fourcc));
         EXPECT_TRUE(IsCodecCompatible(choice.fourcc, MakeDibHeader(320, 240, 24)));

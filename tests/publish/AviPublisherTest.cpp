@@ -21,19 +21,19 @@ namespace {
 
 using Frame = std::vector<std::uint8_t>;
 
-constexpr float framesPerSecond = 25.0f;
-constexpr int defaultQuality = 9000;
-constexpr int defaultKeyFrameRate = 15;
-constexpr int defaultDataRate = 10;
+constexpr float kFramesPerSecond = 25.0f;
+constexpr int kDefaultQuality = 9000;
+constexpr int kDefaultKeyFrameRate = 15;
+constexpr int kDefaultDataRate = 10;
 
-int BytesPerPixel(const DibHeader& header) {
+int BytesPerPixel(const SDibHeader& header) {
     return header.bitCount / 8;
 }
 
 // Frames as the publish run hands them over: bottom-up B,G,R(,A). Smooth ramps that move from frame
 // to frame and differ per channel, so a lost, repeated, flipped or channel-swapped frame shows,
 // while a lossy compressor still keeps them well.
-std::vector<Frame> MakeFrames(const DibHeader& header, int count) {
+std::vector<Frame> MakeFrames(const SDibHeader& header, int count) {
     const int bytes = BytesPerPixel(header);
     std::vector<Frame> frames;
     for (int f = 0; f < count; ++f) {
@@ -54,7 +54,7 @@ std::vector<Frame> MakeFrames(const DibHeader& header, int count) {
 }
 
 // Decoders hand out the top row first.
-Frame TopDown(const Frame& bottomUp, const DibHeader& header) {
+Frame TopDown(const Frame& bottomUp, const SDibHeader& header) {
     const std::size_t rowBytes = static_cast<std::size_t>(header.width) * BytesPerPixel(header);
     Frame flipped;
     for (int row = header.height - 1; row >= 0; --row) {
@@ -86,19 +86,19 @@ double Psnr(const Frame& expected, const std::string& actual, std::size_t offset
 }
 
 struct AviJob {
-    std::uint32_t codec = uncompressedFourcc;
-    DibHeader header = MakeDibHeader(64, 48, 24);
+    std::uint32_t codec = kUncompressedFourcc;
+    SDibHeader header = MakeDibHeader(64, 48, 24);
     int frameCount = 6;
-    int keyFrameRate = defaultKeyFrameRate;
-    float framesPerSecond = 25.0f;
-    std::uint64_t riffPartLimit = CAviFileWriter::defaultRiffPartLimit;
+    int keyFrameRate = kDefaultKeyFrameRate;
+    float framesPerSecond = kFramesPerSecond;
+    std::uint64_t riffPartLimit = CAviFileWriter::kDefaultRiffPartLimit;
 };
 
 // Publishes frames exactly as the publish run does: open, every frame, close.
 bool Publish(const std::string& path, const AviJob& job, const std::vector<Frame>& frames) {
     CAviPublisher publisher(job.riffPartLimit);
-    if (!publisher.Open(path, job.header, job.frameCount, job.framesPerSecond, job.codec, defaultQuality,
-                        job.keyFrameRate, defaultDataRate)) {
+    if (!publisher.Open(path, job.header, job.frameCount, job.framesPerSecond, job.codec, kDefaultQuality,
+                        job.keyFrameRate, kDefaultDataRate)) {
         return false;
     }
     for (const Frame& frame : frames) {
@@ -160,7 +160,7 @@ std::vector<bool> KeyFrameFlags(const std::string& path) {
 }
 
 // Decodes every frame with ffmpeg into top-down B,G,R or B,G,R,A bytes.
-std::string Decode(const std::string& path, const DibHeader& header) {
+std::string Decode(const std::string& path, const SDibHeader& header) {
     const ProcessResult decode = RunProcess({"ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo",
                                              "-pix_fmt", header.bitCount == 32 ? "bgra" : "bgr24", "-"});
     EXPECT_EQ(decode.exitCode, 0) << decode.errors;
@@ -169,7 +169,7 @@ std::string Decode(const std::string& path, const DibHeader& header) {
 }
 
 // minimumPsnr 0: the decoded frames must equal the input exactly.
-void ExpectDecodesTo(const std::string& path, const DibHeader& header, const std::vector<Frame>& frames,
+void ExpectDecodesTo(const std::string& path, const SDibHeader& header, const std::vector<Frame>& frames,
                      double minimumPsnr = 0) {
     const std::string decoded = Decode(path, header);
     const std::size_t frameBytes = FrameByteCount(header);
@@ -231,8 +231,8 @@ TEST_P(AviCodecRoundTripTest, DecodesToTheFramesThatWentIn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codecs, AviCodecRoundTripTest,
-    testing::Values(CodecCase{"Uncompressed24", uncompressedFourcc, 24, "rawvideo", 0},
-                    CodecCase{"Uncompressed32", uncompressedFourcc, 32, "rawvideo", 0},
+    testing::Values(CodecCase{"Uncompressed24", kUncompressedFourcc, 24, "rawvideo", 0},
+                    CodecCase{"Uncompressed32", kUncompressedFourcc, 32, "rawvideo", 0},
                     CodecCase{"ZeroIsUncompressed", 0, 24, "rawvideo", 0},
                     CodecCase{"Ffv1_24", MakeFourcc('F', 'F', 'V', '1'), 24, "ffv1", 0},
                     CodecCase{"Ffv1_32", MakeFourcc('F', 'F', 'V', '1'), 32, "ffv1", 0},
@@ -256,7 +256,7 @@ TEST_F(AviPublisherTest, KeyFramesFollowTheKeyFrameRate) {
         std::vector<bool> keyFrames;
     };
     const std::vector<Case> cases = {
-        {uncompressedFourcc, 3, std::vector<bool>(8, true)}, // every uncompressed frame is a key frame
+        {kUncompressedFourcc, 3, std::vector<bool>(8, true)}, // every uncompressed frame is a key frame
         {MakeFourcc('X', 'V', 'I', 'D'), 3, {true, false, false, true, false, false, true, false}},
     };
     for (const Case& c : cases) {
@@ -305,8 +305,8 @@ TEST_F(AviPublisherTest, OneFrameMoreThanAnnouncedFailsAndKeepsTheOthers) {
     const std::vector<Frame> frames = MakeFrames(job.header, 4);
     const std::string path = folder_.File("movie.avi");
     CAviPublisher publisher;
-    ASSERT_TRUE(publisher.Open(path, job.header, job.frameCount, framesPerSecond, job.codec, defaultQuality,
-                               defaultKeyFrameRate, defaultDataRate));
+    ASSERT_TRUE(publisher.Open(path, job.header, job.frameCount, kFramesPerSecond, job.codec, kDefaultQuality,
+                               kDefaultKeyFrameRate, kDefaultDataRate));
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(publisher.WriteFrame(frames[i].data()));
     }
@@ -320,13 +320,13 @@ TEST_F(AviPublisherTest, OneFrameMoreThanAnnouncedFailsAndKeepsTheOthers) {
 
 // A run that stops early (cancelled) leaves a file whose stream length is what was written.
 TEST_F(AviPublisherTest, StoppedRunRecordsTheFramesWritten) {
-    const DibHeader header = MakeDibHeader(32, 16, 24);
+    const SDibHeader header = MakeDibHeader(32, 16, 24);
     const std::vector<Frame> frames = MakeFrames(header, 4);
     const std::string path = folder_.File("movie.avi");
     {
         CAviPublisher publisher;
-        ASSERT_TRUE(publisher.Open(path, header, 100, framesPerSecond, MakeFourcc('F', 'F', 'V', '1'),
-                                   defaultQuality, defaultKeyFrameRate, defaultDataRate));
+        ASSERT_TRUE(publisher.Open(path, header, 100, kFramesPerSecond, MakeFourcc('F', 'F', 'V', '1'),
+                                   kDefaultQuality, kDefaultKeyFrameRate, kDefaultDataRate));
         for (const Frame& frame : frames) {
             ASSERT_TRUE(publisher.WriteFrame(frame.data()));
         }
@@ -341,30 +341,30 @@ TEST_F(AviPublisherTest, OpenRefusals) {
     struct Case {
         const char* name;
         std::string path;
-        DibHeader header;
+        SDibHeader header;
         float framesPerSecond;
         std::uint32_t codec;
     };
-    const DibHeader good = MakeDibHeader(64, 48, 24);
-    DibHeader eightBit = good;
+    const SDibHeader good = MakeDibHeader(64, 48, 24);
+    SDibHeader eightBit = good;
     eightBit.bitCount = 8;
     const std::string path = folder_.File("movie.avi");
     const std::vector<Case> cases = {
-        {"no path", "", good, framesPerSecond, uncompressedFourcc},
-        {"no header", path, DibHeader{}, framesPerSecond, uncompressedFourcc},
-        {"8-bit header", path, eightBit, framesPerSecond, uncompressedFourcc},
-        {"missing folder", folder_.File("missing/movie.avi"), good, framesPerSecond, uncompressedFourcc},
-        {"alpha into MJPEG", path, MakeDibHeader(64, 48, 32), framesPerSecond,
+        {"no path", "", good, kFramesPerSecond, kUncompressedFourcc},
+        {"no header", path, SDibHeader{}, kFramesPerSecond, kUncompressedFourcc},
+        {"8-bit header", path, eightBit, kFramesPerSecond, kUncompressedFourcc},
+        {"missing folder", folder_.File("missing/movie.avi"), good, kFramesPerSecond, kUncompressedFourcc},
+        {"alpha into MJPEG", path, MakeDibHeader(64, 48, 32), kFramesPerSecond,
          MakeFourcc('M', 'J', 'P', 'G')},
-        {"unknown compressor", path, good, framesPerSecond, MakeFourcc('Q', 'Z', 'X', '9')},
-        {"no frame rate", path, good, 0.0f, uncompressedFourcc},
-        {"frame rate below 1/1000", path, good, 0.0005f, uncompressedFourcc},
+        {"unknown compressor", path, good, kFramesPerSecond, MakeFourcc('Q', 'Z', 'X', '9')},
+        {"no frame rate", path, good, 0.0f, kUncompressedFourcc},
+        {"frame rate below 1/1000", path, good, 0.0005f, kUncompressedFourcc},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CAviPublisher publisher;
-        EXPECT_FALSE(publisher.Open(c.path, c.header, 5, c.framesPerSecond, c.codec, defaultQuality,
-                                    defaultKeyFrameRate, defaultDataRate));
+        EXPECT_FALSE(publisher.Open(c.path, c.header, 5, c.framesPerSecond, c.codec, kDefaultQuality,
+                                    kDefaultKeyFrameRate, kDefaultDataRate));
         EXPECT_FALSE(publisher.IsOpen());
         EXPECT_FALSE(publisher.Close());
         EXPECT_FALSE(std::filesystem::exists(path)) << "a refused Open writes nothing";
@@ -372,17 +372,17 @@ TEST_F(AviPublisherTest, OpenRefusals) {
 }
 
 TEST_F(AviPublisherTest, OpenSaysWhyItFailed) {
-    const DibHeader good = MakeDibHeader(64, 48, 24);
+    const SDibHeader good = MakeDibHeader(64, 48, 24);
     const std::string path = folder_.File("movie.avi");
     std::filesystem::create_directory(folder_.File("taken.avi"));
     const struct {
         const char* name;
         std::string path;
-        DibHeader header;
+        SDibHeader header;
         std::uint32_t codec;
         std::string cause;
     } cases[] = {
-        {"missing folder", folder_.File("missing/movie.avi"), good, uncompressedFourcc,
+        {"missing folder", folder_.File("missing/movie.avi"), good, kUncompressedFourcc,
          "the folder " + folder_.File("missing") + " does not exist"},
         // The folder speaks before the compressor.
         {"missing folder and alpha into MJPEG", folder_.File("missing/movie.avi"), MakeDibHeader(64, 48, 32),
@@ -393,13 +393,13 @@ TEST_F(AviPublisherTest, OpenSaysWhyItFailed) {
          "the compressor MPEG-4 Part 2 (Xvid compatible) cannot take 9000 x 16 frames"},
         {"unknown compressor", path, good, MakeFourcc('Q', 'Z', 'X', '9'),
          "the compressor Unknown cannot take 64 x 48 frames"},
-        {"a folder in the file's place", folder_.File("taken.avi"), good, uncompressedFourcc,
+        {"a folder in the file's place", folder_.File("taken.avi"), good, kUncompressedFourcc,
          "the file could not be created"},
     };
     for (const auto& c : cases) {
         CAviPublisher publisher;
-        const SOpenResult opened = publisher.Open(c.path, c.header, 5, framesPerSecond, c.codec,
-                                                  defaultQuality, defaultKeyFrameRate, defaultDataRate);
+        const SOpenResult opened = publisher.Open(c.path, c.header, 5, kFramesPerSecond, c.codec,
+                                                  kDefaultQuality, kDefaultKeyFrameRate, kDefaultDataRate);
         EXPECT_FALSE(opened.Opened()) << c.name;
         EXPECT_EQ(opened.cause, c.cause) << c.name;
     }
@@ -411,10 +411,10 @@ TEST_F(AviPublisherTest, SecondOpenIsRefusedAndTheFirstFileCarriesOn) {
     const std::string first = folder_.File("first.avi");
     const std::string second = folder_.File("second.avi");
     CAviPublisher publisher;
-    ASSERT_TRUE(publisher.Open(first, job.header, job.frameCount, framesPerSecond, job.codec, defaultQuality,
-                               defaultKeyFrameRate, defaultDataRate));
-    EXPECT_FALSE(publisher.Open(second, job.header, job.frameCount, framesPerSecond, job.codec,
-                                defaultQuality, defaultKeyFrameRate, defaultDataRate));
+    ASSERT_TRUE(publisher.Open(first, job.header, job.frameCount, kFramesPerSecond, job.codec, kDefaultQuality,
+                               kDefaultKeyFrameRate, kDefaultDataRate));
+    EXPECT_FALSE(publisher.Open(second, job.header, job.frameCount, kFramesPerSecond, job.codec,
+                                kDefaultQuality, kDefaultKeyFrameRate, kDefaultDataRate));
     EXPECT_FALSE(std::filesystem::exists(second));
     for (const Frame& frame : frames) {
         EXPECT_TRUE(publisher.WriteFrame(frame.data()));
@@ -425,19 +425,19 @@ TEST_F(AviPublisherTest, SecondOpenIsRefusedAndTheFirstFileCarriesOn) {
 
 // A frame that cannot be written fails at once and closes the writer.
 TEST_F(AviPublisherTest, FrameWriteErrorIsReported) {
-    const DibHeader header = MakeDibHeader(256, 256, 32);
+    const SDibHeader header = MakeDibHeader(256, 256, 32);
     const std::vector<Frame> frames = MakeFrames(header, 1);
     CFileSizeLimit limit(64 * 1024);
     CAviPublisher publisher;
-    ASSERT_TRUE(publisher.Open(folder_.File("movie.avi"), header, 1, framesPerSecond, uncompressedFourcc,
-                               defaultQuality, defaultKeyFrameRate, defaultDataRate));
+    ASSERT_TRUE(publisher.Open(folder_.File("movie.avi"), header, 1, kFramesPerSecond, kUncompressedFourcc,
+                               kDefaultQuality, kDefaultKeyFrameRate, kDefaultDataRate));
     EXPECT_FALSE(publisher.WriteFrame(frames[0].data()));
     EXPECT_FALSE(publisher.IsOpen());
 }
 
 // When only the end of the file (indexes, final counts) cannot be written, Close says so.
 TEST_F(AviPublisherTest, CloseReportsAnUnfinishedFile) {
-    for (std::uint32_t codec : {uncompressedFourcc, MakeFourcc('F', 'F', 'V', '1')}) {
+    for (std::uint32_t codec : {kUncompressedFourcc, MakeFourcc('F', 'F', 'V', '1')}) {
         SCOPED_TRACE(FourccText(codec));
         AviJob job;
         job.codec = codec;
@@ -448,8 +448,8 @@ TEST_F(AviPublisherTest, CloseReportsAnUnfinishedFile) {
 
         CFileSizeLimit limit(std::filesystem::file_size(complete) - 1);
         CAviPublisher publisher;
-        ASSERT_TRUE(publisher.Open(folder_.File("short.avi"), job.header, job.frameCount, framesPerSecond,
-                                   codec, defaultQuality, defaultKeyFrameRate, defaultDataRate));
+        ASSERT_TRUE(publisher.Open(folder_.File("short.avi"), job.header, job.frameCount, kFramesPerSecond,
+                                   codec, kDefaultQuality, kDefaultKeyFrameRate, kDefaultDataRate));
         for (const Frame& frame : frames) {
             EXPECT_TRUE(publisher.WriteFrame(frame.data()));
         }
@@ -622,14 +622,14 @@ TEST_P(AviPartTest, EveryFrameIsIndexedAndDecodes) {
     ExpectDecodesTo(path, job.header, frames);
 }
 
-constexpr std::uint64_t smallPart = 64 * 1024;
+constexpr std::uint64_t kSmallPart = 64 * 1024;
 
 INSTANTIATE_TEST_SUITE_P(
     Parts, AviPartTest,
-    testing::Values(PartCase{"OnePart", uncompressedFourcc, 24, CAviFileWriter::defaultRiffPartLimit, false},
-                    PartCase{"Uncompressed", uncompressedFourcc, 24, smallPart, true},
-                    PartCase{"UncompressedAlpha", uncompressedFourcc, 32, smallPart, true},
-                    PartCase{"Ffv1Alpha", MakeFourcc('F', 'F', 'V', '1'), 32, smallPart / 8, true}),
+    testing::Values(PartCase{"OnePart", kUncompressedFourcc, 24, CAviFileWriter::kDefaultRiffPartLimit, false},
+                    PartCase{"Uncompressed", kUncompressedFourcc, 24, kSmallPart, true},
+                    PartCase{"UncompressedAlpha", kUncompressedFourcc, 32, kSmallPart, true},
+                    PartCase{"Ffv1Alpha", MakeFourcc('F', 'F', 'V', '1'), 32, kSmallPart / 8, true}),
     [](const testing::TestParamInfo<PartCase>& param) { return std::string(param.param.name); });
 
 } // namespace

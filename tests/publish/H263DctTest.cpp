@@ -9,14 +9,14 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+constexpr double kPi = 3.14159265358979323846;
 
 double Basis(int frequency, int position) {
     const double scale = frequency == 0 ? std::sqrt(0.5) : 1.0;
-    return scale * std::cos((2 * position + 1) * frequency * pi / 16.0);
+    return scale * std::cos((2 * position + 1) * frequency * kPi / 16.0);
 }
 
-// F(u, v) = 1/4 C(u) C(v) sum f(x, y) cos((2x+1)u pi/16) cos((2y+1)v pi/16), row-major [v][u].
+// F(u, v) = 1/4 C(u) C(v) sum f(x, y) cos((2x+1)u kPi/16) cos((2y+1)v kPi/16), row-major [v][u].
 double DefinitionForward(const std::int16_t* samples, int v, int u) {
     double sum = 0.0;
     for (int y = 0; y < 8; ++y) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int searchRange = 6;
+constexpr int kSearchRange = 6;
 
 struct CPlaneDifference {
     int largest = 0;
@@ -58,7 +58,7 @@ bool EncodePicture(CH263Encoder& encoder, int index, int keyFrameInterval, int w
                    const std::vector<std::uint8_t>& picture, int quantiser, bool fullSearch = false) {
     return index % keyFrameInterval == 0
                ? encoder.EncodeIntra(width, height, picture.data(), quantiser, true)
-               : encoder.EncodeInter(picture.data(), quantiser, true, searchRange, fullSearch);
+               : encoder.EncodeInter(picture.data(), quantiser, true, kSearchRange, fullSearch);
 }
 
 struct CPictureHeader {
@@ -153,7 +153,7 @@ TEST(H263Encoder, ChangesSizeAtAnIntraPicture) {
         EXPECT_EQ(decoded.width, width);
         EXPECT_EQ(decoded.height, height);
         EXPECT_GT(Compare(decoded, picture, encoder.PaddedWidth(), encoder.PaddedHeight()).Psnr(), 40.0);
-        ASSERT_TRUE(encoder.EncodeInter(picture.data(), 4, true, searchRange, false));
+        ASSERT_TRUE(encoder.EncodeInter(picture.data(), 4, true, kSearchRange, false));
         ASSERT_TRUE(decoder.Decode(encoder.Output(), encoder.OutputSize(), decoded));
     }
     EXPECT_EQ(encoder.TemporalReference(), 4); // counted since the reset, across the size change
@@ -169,10 +169,10 @@ TEST(H263Encoder, SceneCutGivesIntraMacroblocksInAPPicture) {
     ASSERT_TRUE(encoder.EncodeIntra(width, height, flat.data(), 4, true));
     CDecodedPicture decoded;
     ASSERT_TRUE(decoder.Decode(encoder.Output(), encoder.OutputSize(), decoded));
-    ASSERT_TRUE(encoder.EncodeInter(cut.data(), 4, true, searchRange, false));
+    ASSERT_TRUE(encoder.EncodeInter(cut.data(), 4, true, kSearchRange, false));
     const auto& motion = encoder.Motion();
     EXPECT_GT(std::count_if(motion.begin(), motion.end(),
-                            [](const CMacroblockMotion& m) { return m.mode == CMacroblockMotion::intra; }),
+                            [](const SMacroblockMotion& m) { return m.mode == SMacroblockMotion::kIntra; }),
               0);
     ASSERT_TRUE(decoder.Decode(encoder.Output(), encoder.OutputSize(), decoded));
     EXPECT_LE(
@@ -266,7 +266,7 @@ TEST(H263Encoder, TemporalReferenceWrapsAfter255) {
     const std::vector<std::uint8_t> picture = FlatPicture(16, 16, 100, 128);
     ASSERT_TRUE(encoder.EncodeIntra(16, 16, picture.data(), 4, true));
     for (int index = 1; index <= 256; ++index) {
-        ASSERT_TRUE(encoder.EncodeInter(picture.data(), 4, true, searchRange, false));
+        ASSERT_TRUE(encoder.EncodeInter(picture.data(), 4, true, kSearchRange, false));
         CBitReader bits(encoder.Output(), encoder.OutputSize());
         const CPictureHeader header = ReadHeader(bits);
         ASSERT_EQ(header.temporalReference, std::uint32_t(index % 256)) << "picture " << index;
@@ -302,7 +302,7 @@ TEST(H263Encoder, PPictureEqualToItsReferenceSkipsEveryMacroblock) {
     const std::vector<std::uint8_t> picture = SyntheticPicture(CSyntheticScene::Gradient, width, height, 0);
     ASSERT_TRUE(encoder.EncodeIntra(width, height, picture.data(), 4, true));
     const std::vector<std::uint8_t> reference = encoder.Reconstruction();
-    ASSERT_TRUE(encoder.EncodeInter(reference.data(), 4, true, searchRange, false));
+    ASSERT_TRUE(encoder.EncodeInter(reference.data(), 4, true, kSearchRange, false));
     CBitReader bits(encoder.Output(), encoder.OutputSize());
     EXPECT_EQ(ReadHeader(bits).pictureType, 1u);
     for (int macroblock = 0; macroblock < 6; ++macroblock) {
@@ -315,15 +315,15 @@ TEST(H263Encoder, PPictureEqualToItsReferenceSkipsEveryMacroblock) {
 TEST(H263Encoder, RefusesPPicturesWithoutAnIntraPictureAndImpossibleSizes) {
     CH263Encoder encoder;
     const std::vector<std::uint8_t> picture = FlatPicture(16, 16, 100, 128);
-    EXPECT_FALSE(encoder.EncodeInter(picture.data(), 4, true, searchRange, false));
+    EXPECT_FALSE(encoder.EncodeInter(picture.data(), 4, true, kSearchRange, false));
     EXPECT_EQ(encoder.OutputSize(), 0u);
     EXPECT_FALSE(encoder.EncodeIntra(0, 16, picture.data(), 4, true));
     EXPECT_FALSE(encoder.EncodeIntra(16, 65536, picture.data(), 4, true));
     EXPECT_FALSE(encoder.EncodeIntra(16, 16, nullptr, 4, true));
-    EXPECT_FALSE(encoder.EncodeInter(picture.data(), 4, true, searchRange, false));
+    EXPECT_FALSE(encoder.EncodeInter(picture.data(), 4, true, kSearchRange, false));
     ASSERT_TRUE(encoder.EncodeIntra(16, 16, picture.data(), 4, true));
     encoder.Reset();
-    EXPECT_FALSE(encoder.EncodeInter(picture.data(), 4, true, searchRange, false));
+    EXPECT_FALSE(encoder.EncodeInter(picture.data(), 4, true, kSearchRange, false));
 }
 
 // --- Input conversion ------------------------------------------------------------------------

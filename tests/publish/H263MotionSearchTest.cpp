@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int width = 64, height = 48; // 4 × 3 macroblocks
+constexpr int kWidth = 64, kHeight = 48; // 4 × 3 macroblocks
 
 // A texture with no repeats nearby, so that only the true shift matches.
 std::uint8_t Texture(int x, int y) {
@@ -19,10 +19,10 @@ std::uint8_t Texture(int x, int y) {
 
 // The reference texture moved by (dx, dy) pixels: current(x, y) = reference(x - dx, y - dy).
 std::vector<std::uint8_t> Plane(int dx, int dy) {
-    std::vector<std::uint8_t> plane(width * height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            plane[y * width + x] = Texture(x - dx, y - dy);
+    std::vector<std::uint8_t> plane(kWidth * kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            plane[y * kWidth + x] = Texture(x - dx, y - dy);
         }
     }
     return plane;
@@ -32,10 +32,10 @@ TEST(H263MotionSearch, FullSearchFindsTheShiftInHalfPixels) {
     const std::vector<std::uint8_t> reference = Plane(0, 0);
     const std::vector<std::uint8_t> current = Plane(2, -1);
     CH263MotionSearch search;
-    search.Allocate(width, height);
+    search.Allocate(kWidth, kHeight);
     search.SetReference(reference.data());
-    const CMacroblockMotion motion = search.Search(current.data(), 1, 1, 6, true);
-    EXPECT_EQ(motion.mode, CMacroblockMotion::inter);
+    const SMacroblockMotion motion = search.Search(current.data(), 1, 1, 6, true);
+    EXPECT_EQ(motion.mode, SMacroblockMotion::kInter);
     EXPECT_EQ(motion.VectorX(), -4); // the block came from 2 pixels to the left
     EXPECT_EQ(motion.VectorY(), 2);
     EXPECT_EQ(motion.fullX, -2);
@@ -49,49 +49,49 @@ TEST(H263MotionSearch, WindowStopsAtThePictureEdges) {
     const std::vector<std::uint8_t> reference = Plane(0, 0);
     const std::vector<std::uint8_t> current = Plane(-2, -2);
     CH263MotionSearch search;
-    search.Allocate(width, height);
+    search.Allocate(kWidth, kHeight);
     search.SetReference(reference.data());
     for (bool full : {false, true}) {
         for (int row = 0; row < 3; ++row) {
             for (int column = 0; column < 4; ++column) {
-                const CMacroblockMotion motion = search.Search(current.data(), column, row, 31, full);
+                const SMacroblockMotion motion = search.Search(current.data(), column, row, 31, full);
                 EXPECT_GE(32 * column + motion.VectorX(), 0);
-                EXPECT_LE(32 * column + motion.VectorX(), 2 * width - 32);
+                EXPECT_LE(32 * column + motion.VectorX(), 2 * kWidth - 32);
                 EXPECT_GE(32 * row + motion.VectorY(), 0);
-                EXPECT_LE(32 * row + motion.VectorY(), 2 * height - 32);
+                EXPECT_LE(32 * row + motion.VectorY(), 2 * kHeight - 32);
             }
         }
     }
-    const CMacroblockMotion corner = search.Search(current.data(), 0, 0, 6, true);
+    const SMacroblockMotion corner = search.Search(current.data(), 0, 0, 6, true);
     EXPECT_EQ(corner.VectorX(), 4);
     EXPECT_EQ(corner.VectorY(), 4);
 }
 
 TEST(H263MotionSearch, ZeroVectorWinsTiesAndFlatSurroundings) {
-    const std::vector<std::uint8_t> flat(width * height, 1);
-    const std::vector<std::uint8_t> black(width * height, 0);
+    const std::vector<std::uint8_t> flat(kWidth * kHeight, 1);
+    const std::vector<std::uint8_t> black(kWidth * kHeight, 0);
     CH263MotionSearch search;
-    search.Allocate(width, height);
+    search.Allocate(kWidth, kHeight);
     search.SetReference(flat.data());
-    const CMacroblockMotion motion = search.Search(black.data(), 2, 1, 6, false);
+    const SMacroblockMotion motion = search.Search(black.data(), 2, 1, 6, false);
     EXPECT_TRUE(motion.IsZero());
     EXPECT_EQ(motion.sad, 256 - 100); // the zero vector's SAD less its bias
-    EXPECT_EQ(motion.mode, CMacroblockMotion::inter);
+    EXPECT_EQ(motion.mode, SMacroblockMotion::kInter);
 }
 
 TEST(H263MotionSearch, NewContentIsCodedIntra) {
-    const std::vector<std::uint8_t> flat(width * height, 30);
+    const std::vector<std::uint8_t> flat(kWidth * kHeight, 30);
     const std::vector<std::uint8_t> texture = Plane(0, 0);
     CH263MotionSearch search;
-    search.Allocate(width, height);
+    search.Allocate(kWidth, kHeight);
     search.SetReference(flat.data());
-    const CMacroblockMotion motion = search.Search(texture.data(), 1, 1, 6, false);
-    EXPECT_EQ(motion.mode, CMacroblockMotion::intra);
+    const SMacroblockMotion motion = search.Search(texture.data(), 1, 1, 6, false);
+    EXPECT_EQ(motion.mode, SMacroblockMotion::kIntra);
     EXPECT_TRUE(motion.IsZero());
 }
 
 TEST(H263MotionSearch, HalfPixelVectorsKeepTheirSign) {
-    CMacroblockMotion motion;
+    SMacroblockMotion motion;
     motion.SetVector(-3, 5);
     EXPECT_EQ(motion.fullX, -1);
     EXPECT_EQ(motion.halfX, -1);
@@ -102,14 +102,14 @@ TEST(H263MotionSearch, HalfPixelVectorsKeepTheirSign) {
 }
 
 TEST(H263MotionSearch, PredictionTakesTheInterpolatedSamples) {
-    std::vector<std::uint8_t> reference(width * height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            reference[y * width + x] = static_cast<std::uint8_t>(x + 100 * (y % 2));
+    std::vector<std::uint8_t> reference(kWidth * kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            reference[y * kWidth + x] = static_cast<std::uint8_t>(x + 100 * (y % 2));
         }
     }
     CH263MotionSearch search;
-    search.Allocate(width, height);
+    search.Allocate(kWidth, kHeight);
     search.SetReference(reference.data());
     std::uint8_t prediction[256];
     search.PredictLuma(1, 1, 1, 0, prediction); // half a pixel right: (a + b + 1) >> 1
@@ -120,8 +120,8 @@ TEST(H263MotionSearch, PredictionTakesTheInterpolatedSamples) {
     EXPECT_EQ(prediction[0], (115 + 116 + 15 + 16 + 2) >> 2);
 }
 
-std::vector<CMacroblockMotion> Records(const std::vector<std::pair<int, int>>& vectors) {
-    std::vector<CMacroblockMotion> records(vectors.size());
+std::vector<SMacroblockMotion> Records(const std::vector<std::pair<int, int>>& vectors) {
+    std::vector<SMacroblockMotion> records(vectors.size());
     for (std::size_t i = 0; i < vectors.size(); ++i) {
         records[i].SetVector(vectors[i].first, vectors[i].second);
     }
@@ -130,7 +130,7 @@ std::vector<CMacroblockMotion> Records(const std::vector<std::pair<int, int>>& v
 
 TEST(H263MotionSearch, PredictorIsTheLeftVectorInTheFirstRowAndAMedianBelow) {
     // 3 × 2 macroblocks.
-    const std::vector<CMacroblockMotion> records =
+    const std::vector<SMacroblockMotion> records =
         Records({{4, -2}, {9, 9}, {-7, 1}, {1, 3}, {0, 0}, {0, 0}});
     int x = 0, y = 0;
     PredictMotionVector(records, 3, 0, 0, x, y);

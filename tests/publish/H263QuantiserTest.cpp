@@ -131,7 +131,7 @@ TEST(H263Quantiser, NegligibleResidualsReallyQuantiseToZero) {
             pixels[i] = static_cast<std::uint8_t>(std::clamp(base + (spike ? 0 : offset(random)), 0, 255));
         }
         alignas(16) std::int16_t residual[64];
-        const BlockPixels::CResidualSums sums = BlockPixels::Subtract(pixels, 8, prediction, 8, residual);
+        const BlockPixels::SResidualSums sums = BlockPixels::Subtract(pixels, 8, prediction, 8, residual);
         if (!H263Quantiser::InterLevelsAllZero(sums, qp)) {
             continue;
         }

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string Bits(CVlcCode code) {
+std::string Bits(SVlcCode code) {
     std::string text;
     for (int i = code.length - 1; i >= 0; --i) {
         text += (code.code >> i) & 1 ? '1' : '0';
@@ -20,7 +20,7 @@ std::string Bits(CVlcCode code) {
 }
 
 // No code of the set may begin another, or a decoder could not tell them apart.
-void ExpectPrefixFree(const std::vector<CVlcCode>& codes, const char* table) {
+void ExpectPrefixFree(const std::vector<SVlcCode>& codes, const char* table) {
     for (std::size_t i = 0; i < codes.size(); ++i) {
         ASSERT_GT(codes[i].length, 0) << table << " entry " << i;
         for (std::size_t j = 0; j < codes.size(); ++j) {
@@ -33,14 +33,14 @@ void ExpectPrefixFree(const std::vector<CVlcCode>& codes, const char* table) {
 }
 
 TEST(H263Vlc, TablesArePrefixFree) {
-    std::vector<CVlcCode> tcoef;
+    std::vector<SVlcCode> tcoef;
     for (int i = 0; i < H263Vlc::TcoefEntryCount(); ++i) {
         tcoef.push_back(H263Vlc::TcoefEntry(i).code);
     }
     EXPECT_EQ(tcoef.size(), 102u);
-    tcoef.push_back(H263Vlc::tcoefEscape);
+    tcoef.push_back(H263Vlc::kTcoefEscape);
     ExpectPrefixFree(tcoef, "TCOEF");
-    std::vector<CVlcCode> intraMcbpc, interMcbpc, cbpy, mvd;
+    std::vector<SVlcCode> intraMcbpc, interMcbpc, cbpy, mvd;
     for (int cbpc = 0; cbpc < 4; ++cbpc) {
         intraMcbpc.push_back(H263Vlc::IntraMcbpc(cbpc));
         interMcbpc.push_back(H263Vlc::InterMcbpc(0, cbpc));
@@ -60,8 +60,8 @@ TEST(H263Vlc, TablesArePrefixFree) {
 
 TEST(H263Vlc, TableEntriesAreFoundByRunAndLevel) {
     for (int i = 0; i < H263Vlc::TcoefEntryCount(); ++i) {
-        const H263Vlc::CTcoefEntry entry = H263Vlc::TcoefEntry(i);
-        const CVlcCode found = H263Vlc::Tcoef(entry.last, entry.run, entry.magnitude);
+        const H263Vlc::STcoefEntry entry = H263Vlc::TcoefEntry(i);
+        const SVlcCode found = H263Vlc::Tcoef(entry.last, entry.run, entry.magnitude);
         EXPECT_EQ(found.code, entry.code.code);
         EXPECT_EQ(found.length, entry.code.length);
     }
@@ -160,7 +160,7 @@ TEST(H263Vlc, MotionVectorDifferencesWrapIntoTheCodeRange) {
         std::vector<std::uint8_t> bytes;
         CBitWriter bits(bytes);
         H263Vlc::WriteMotionVectorDifference(bits, c.vector, c.predictor);
-        const CVlcCode expected = H263Vlc::Mvd(static_cast<int>(c.index));
+        const SVlcCode expected = H263Vlc::Mvd(static_cast<int>(c.index));
         EXPECT_EQ(bits.BitCount(), expected.length + (c.sign >= 0 ? 1u : 0u))
             << c.vector << " from " << c.predictor;
         bits.Align();

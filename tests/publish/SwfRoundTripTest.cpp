@@ -39,7 +39,7 @@ TEST(SwfRoundTripTest, WrittenMoviesPlayBackEveryFrameInPlace) {
         const std::string path = folder.File("published.swf");
         CVideoStreamWriter writer;
         ASSERT_TRUE(writer.Open(path, 12, kFrameCount, width, height, 5, QualityQuantizer(kBestQuality),
-                                false, QualityBitRate(kBestQuality), CVideoStreamWriter::sorensonCodec));
+                                false, QualityBitRate(kBestQuality), CVideoStreamWriter::kSorensonCodec));
         for (int i = 0; i < kFrameCount; ++i) {
             ASSERT_TRUE(writer.WriteFrame(i, SyntheticFrame(scene, width, height, i).data(), width, height));
         }

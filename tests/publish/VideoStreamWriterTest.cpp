@@ -26,7 +26,7 @@
 namespace {
 
 // The FLV header and its metadata tag.
-constexpr std::size_t flvHeaderSize = 64;
+constexpr std::size_t kFlvHeaderSize = 64;
 
 std::uint32_t Le(const Bytes& b, std::size_t at, int size) {
     std::uint32_t value = 0;
@@ -57,7 +57,7 @@ struct CStream {
 // Writes a whole stream; false when any call fails.
 bool WriteStream(CVideoStreamWriter& writer, const std::string& path, bool flv, const CStream& s) {
     if (!writer.Open(path, s.framesPerSecond, s.frameCount, s.width, s.height, s.keyFrameInterval,
-                     s.quantiser, flv, 550, CVideoStreamWriter::sorensonCodec)) {
+                     s.quantiser, flv, 550, CVideoStreamWriter::kSorensonCodec)) {
         return false;
     }
     for (int i = 0; i < s.frameCount; ++i) {
@@ -91,7 +91,7 @@ TEST(VideoStreamWriter, FlvHasItsHeaderMetadataAndOneVideoTagPerFrame) {
                                    0,   0,   40,  0,   0,   0,   0,   0,   0,   0,   2, 0, 10, 'o',
                                    'n', 'M', 'e', 't', 'a', 'D', 'a', 't', 'a', 8,   0, 0, 0,  1,
                                    0,   8,   'd', 'u', 'r', 'a', 't', 'i', 'o', 'n', 0};
-    ASSERT_GE(file.size(), flvHeaderSize);
+    ASSERT_GE(file.size(), kFlvHeaderSize);
     EXPECT_TRUE(std::equal(std::begin(header), std::end(header), file.begin()));
     std::uint64_t durationBits = 0;
     for (int i = 0; i < 8; ++i) {
@@ -100,7 +100,7 @@ TEST(VideoStreamWriter, FlvHasItsHeaderMetadataAndOneVideoTagPerFrame) {
     EXPECT_EQ(std::bit_cast<double>(durationBits), 6.0); // 120 frames at 20 per second
     EXPECT_EQ(Be(file, 61, 3), 9u);                      // the array's end marker
 
-    std::size_t at = flvHeaderSize;
+    std::size_t at = kFlvHeaderSize;
     std::uint32_t previousTagSize = 51;
     for (int i = 0; i < 120; ++i) {
         SCOPED_TRACE("frame " + std::to_string(i));
@@ -124,7 +124,7 @@ TEST(VideoStreamWriter, FlvTimestampsBeyond24BitsGoOnInTheExtension) {
     // 100 s a frame: frame 168 is at 16 800 000 ms, beyond 2^24.
     const CStream stream{.width = 16, .height = 16, .framesPerSecond = 0.01f, .frameCount = 170};
     const Bytes file = WrittenFile(path, true, stream);
-    std::size_t at = flvHeaderSize;
+    std::size_t at = kFlvHeaderSize;
     for (int i = 0; i < 170; ++i) {
         const std::uint32_t timestamp = Be(file, at + 8, 3) | std::uint32_t(file.at(at + 11)) << 24;
         ASSERT_EQ(timestamp, static_cast<std::uint32_t>(i * 1000.0 / 0.01f)) << "frame " << i;
@@ -340,7 +340,7 @@ TEST(VideoStreamWriter, KeyFramesComeAtTheIntervalAndNeverLessThanEveryFrame) {
         ASSERT_TRUE(WriteStream(folder.File("k.flv"), true, stream));
         const Bytes file = ReadFileBytes(folder.File("k.flv"));
         std::string found;
-        for (std::size_t at = flvHeaderSize; at + 16 <= file.size(); at += 4 + 11 + Be(file, at + 5, 3)) {
+        for (std::size_t at = kFlvHeaderSize; at + 16 <= file.size(); at += 4 + 11 + Be(file, at + 5, 3)) {
             found += file[at + 15] == 0x12 ? 'K' : 'I';
         }
         EXPECT_EQ(found, keys) << "interval " << interval;
@@ -414,7 +414,7 @@ TEST(VideoStreamWriter, FramesOutOfOrderOrOfAnotherSizeAreRefusedAndLeaveTheFile
     EXPECT_TRUE(writer.Close());
     const Bytes file = ReadFileBytes(path);
     std::size_t tags = 0;
-    for (std::size_t at = flvHeaderSize; at + 16 <= file.size(); at += 4 + 11 + Be(file, at + 5, 3)) {
+    for (std::size_t at = kFlvHeaderSize; at + 16 <= file.size(); at += 4 + 11 + Be(file, at + 5, 3)) {
         ++tags;
     }
     EXPECT_EQ(tags, 3u);

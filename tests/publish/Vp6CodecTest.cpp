@@ -112,7 +112,7 @@ TEST(Vp6Codec, WithoutACompressorFlash8IsRefused) {
     for (bool flv : {false, true}) {
         const std::string path = folder.File(flv ? "clip.flv" : "clip.swf");
         CVideoStreamWriter writer;
-        EXPECT_FALSE(writer.Open(path, 20, 10, 64, 48, 5, 8, flv, 550, CVideoStreamWriter::vp6Codec));
+        EXPECT_FALSE(writer.Open(path, 20, 10, 64, 48, 5, 8, flv, 550, CVideoStreamWriter::kVp6Codec));
         EXPECT_EQ(writer.LastError(), vp6PublishRefusedText);
         EXPECT_FALSE(std::filesystem::exists(path));
     }
@@ -167,8 +167,8 @@ TEST(Vp6Codec, SettingsReadBackWhatWasWritten) {
     ASSERT_EQ(WriteVp6Settings(settings), 0);
     CVp6Settings again;
     ASSERT_EQ(ReadVp6Settings(again), 0);
-    EXPECT_EQ(again.Value(CVp6Settings::bitRateOffset), 150);
-    EXPECT_EQ(again.Value(CVp6Settings::keyFrameIntervalOffset), 5);
+    EXPECT_EQ(again.Value(CVp6Settings::kBitRateOffset), 150);
+    EXPECT_EQ(again.Value(CVp6Settings::kKeyFrameIntervalOffset), 5);
     EXPECT_EQ(again.FilePath(), std::string(255, 'x'));
     EXPECT_EQ(again.Marker(), 1728);
 }
@@ -198,7 +198,7 @@ TEST(Vp6Codec, StreamWriterCarriesTheCompressorsFrames) {
             CVideoStreamWriter writer;
             writer.SetScratchFolder(folder.Path());
             ASSERT_TRUE(
-                writer.Open(path, 20, frames, width, height, 5, 8, flv, 800, CVideoStreamWriter::vp6Codec));
+                writer.Open(path, 20, frames, width, height, 5, 8, flv, 800, CVideoStreamWriter::kVp6Codec));
             for (int i = 0; i < frames; ++i) {
                 const Bytes frame(width * height * 3, static_cast<std::uint8_t>(10 * i));
                 ASSERT_TRUE(writer.WriteFrame(i, frame.data(), width, height));
@@ -243,7 +243,7 @@ TEST(Vp6Codec, CompressorFailureFailsTheFrame) {
     CTempFolder folder;
     CVideoStreamWriter writer;
     ASSERT_TRUE(
-        writer.Open(folder.File("clip.flv"), 20, 3, 16, 16, 5, 8, true, 550, CVideoStreamWriter::vp6Codec));
+        writer.Open(folder.File("clip.flv"), 20, 3, 16, 16, 5, 8, true, 550, CVideoStreamWriter::kVp6Codec));
     const Bytes frame(16 * 16 * 3, 0);
     EXPECT_FALSE(writer.WriteFrame(0, frame.data(), 16, 16));
     EXPECT_FALSE(writer.LastError().empty());

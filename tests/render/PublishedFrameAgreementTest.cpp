@@ -42,7 +42,7 @@ struct SFrameCase {
 
 std::vector<SFrameCase> FrameCases() {
     std::vector<SFrameCase> cases;
-    for (int preset = 1; preset < PresetIdCount; ++preset) {
+    for (int preset = 1; preset < kPresetIdCount; ++preset) {
         for (const SOutput& output : kOutputs) {
             for (const SBackground& background : kBackgrounds) {
                 // Known gap: at an odd output the picture's texel boundaries fall exactly on pixel

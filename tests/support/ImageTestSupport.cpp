@@ -116,7 +116,7 @@ bool WriteTiff(const std::string& path, int width, int height, const std::vector
     return ok;
 }
 
-ByteBuilder PcxHeader(int bitsPerPixel, int planes, int width, int height, int bytesPerLine,
+ByteBuilder SPcxHeader(int bitsPerPixel, int planes, int width, int height, int bytesPerLine,
                       const std::vector<ColorRef>& egaPalette) {
     ByteBuilder pcx;
     pcx.U8(0x0A).U8(5).U8(1).U8(bitsPerPixel);        // maker, version, run-length coding, depth
@@ -131,7 +131,7 @@ ByteBuilder PcxHeader(int bitsPerPixel, int planes, int width, int height, int b
     return pcx;
 }
 
-ByteBuilder TgaHeader(int type, int bits, int width, int height, int descriptor, int mapLength, int mapBits) {
+ByteBuilder STgaHeader(int type, int bits, int width, int height, int descriptor, int mapLength, int mapBits) {
     ByteBuilder tga;
     tga.U8(0).U8(mapLength > 0 ? 1 : 0).U8(type); // id length, colour map present, image type
     tga.U16(0).U16(mapLength).U8(mapBits);        // colour map first entry, length, entry size

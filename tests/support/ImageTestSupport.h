@@ -52,11 +52,11 @@ bool WriteGif(const std::string& path, int width, int height, const std::vector<
 bool WriteTiff(const std::string& path, int width, int height, const std::vector<ColorRef>& pages);
 
 // The 128-byte header of a run-length coded PCX.
-ByteBuilder PcxHeader(int bitsPerPixel, int planes, int width, int height, int bytesPerLine,
+ByteBuilder SPcxHeader(int bitsPerPixel, int planes, int width, int height, int bytesPerLine,
                       const std::vector<ColorRef>& egaPalette = {});
 
 // The 18-byte header of a TGA without image id.
-ByteBuilder TgaHeader(int type, int bits, int width, int height, int descriptor, int mapLength = 0,
+ByteBuilder STgaHeader(int type, int bits, int width, int height, int descriptor, int mapLength = 0,
                       int mapBits = 0);
 
 // Peak signal-to-noise ratio in dB over the first three channels of two pictures of the same size
