@@ -46,6 +46,11 @@ void SetEncoderOptions(AVCodecContext* encoder, const SMovieFormat& format, int 
         av_opt_set_int(encoder->priv_data, "row-mt", 1, 0);
     } else if (format.encoder == std::string("libx264")) {
         av_opt_set_int(encoder->priv_data, "crf", factor, 0);
+        // x264's AVX-512 macroblock-tree step reads past each row of macroblocks into memory it
+        // never wrote, so without this the bytes depend on what the heap held before (a second
+        // publish in one session differed). Its portable version also gives every processor the
+        // same bytes.
+        av_opt_set(encoder->priv_data, "x264-params", "cpu-independent=1", 0);
     } else if (format.encoder == std::string("prores_ks")) {
         av_opt_set(encoder->priv_data, "profile", "4444", 0);
         av_opt_set(encoder->priv_data, "vendor", "apl0", 0);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <malloc.h>
 
 namespace {
 
@@ -80,6 +81,40 @@ TEST(MovieFileWriterTest, FfmpegReadsEveryFrameWithItsColourAndAlpha) {
                 EXPECT_GE(AlphaPsnr(movie.frames[i], source), c.alphaFloor) << "frame " << i;
             }
         }
+    }
+}
+
+// A second publish in one session reuses memory the first one left behind; an encoder that reads
+// memory it never wrote would make the two files differ. Every allocation of each run starts filled
+// with a byte of its own, so leftovers show whatever ran before. 96 pixels are 6 macroblocks, not a
+// multiple of the 8 that wide vector code takes at a time.
+TEST(MovieFileWriterTest, PublishingTheSameFramesTwiceInOneProcessGivesTheSameBytes) {
+    const struct {
+        const SMovieFormat* format;
+        bool transparent;
+    } cases[] = {
+        {&MovieFormats::WebM, true},
+        {&MovieFormats::Mp4, false},
+        {&MovieFormats::Mov, true},
+    };
+    constexpr int kLeftoverBytes[] = {0x55, 0xaa};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format->name);
+        CTempFolder folder;
+        std::string published[2];
+        for (int run = 0; run < 2; ++run) {
+            const std::string path = folder.File("run" + std::to_string(run) + c.format->extension);
+            mallopt(M_PERTURB, kLeftoverBytes[run]);
+            {
+                CMovieFileWriter writer({path, c.format, Width, Height, 25.0f, 2, c.transparent});
+                EXPECT_TRUE(WriteAll(writer, c.transparent)) << writer.ErrorText();
+            }
+            mallopt(M_PERTURB, 0);
+            published[run] = FileText(path);
+        }
+        EXPECT_FALSE(published[0].empty());
+        EXPECT_TRUE(published[0] == published[1])
+            << published[0].size() << " and " << published[1].size() << " bytes";
     }
 }
 
