@@ -32,6 +32,9 @@ SAxisFilter MakeAxisFilter(int sourceLength, int targetLength) {
     const double stretch = std::max(scale, 1.0);
     const double support = 2.0 * stretch;
     std::vector<float> taps;
+    // About 2 * support taps per position: one allocation even for a screen 65535 pixels wide.
+    filter.weights.reserve(static_cast<std::size_t>(targetLength) *
+                           static_cast<std::size_t>(2.0 * support + 2.0));
     for (int d = 0; d < targetLength; ++d) {
         const double centre = (d + 0.5) * scale - 0.5;
         const int low = static_cast<int>(std::floor(centre - support)) + 1;
@@ -55,43 +58,94 @@ SAxisFilter MakeAxisFilter(int sourceLength, int targetLength) {
     return filter;
 }
 
-// One pass along rows (step 1 between taps) or columns (step = row length); samples are floats
-// holding colour pre-multiplied by alpha when there is an alpha channel.
-void FilterPass(const float* source, int sourceStride, float* target, int lines, int targetLength,
-                int channels, const SAxisFilter& filter, bool alongRows) {
-    const int targetStride = alongRows ? targetLength * channels : channels;
-    const int sourceLineStep = alongRows ? sourceStride : channels;
-    const int tapStep = alongRows ? channels : sourceStride;
-    const int targetLineStep = alongRows ? targetStride : channels;
-    const int targetPositionStep = alongRows ? channels : lines * channels;
-    for (int line = 0; line < lines; ++line) {
-        const float* sourceLine = source + static_cast<std::size_t>(line) * sourceLineStep;
-        float* targetLine = target + static_cast<std::size_t>(line) * targetLineStep;
-        for (int d = 0; d < targetLength; ++d) {
-            const float* weights = filter.weights.data() + filter.offset[static_cast<std::size_t>(d)];
-            const float* tap =
-                sourceLine + static_cast<std::size_t>(filter.first[static_cast<std::size_t>(d)]) * tapStep;
-            float* out = targetLine + static_cast<std::size_t>(d) * targetPositionStep;
-            for (int c = 0; c < channels; ++c) {
-                out[c] = 0.0f;
+// A picture's pixels as runs of one row each.
+class CDenseRows : public CSparsePixels {
+public:
+    explicit CDenseRows(const SPixelView& view) : view_(view) {}
+
+    int Width() const override { return view_.width; }
+    int Height() const override { return view_.height; }
+    int Channels() const override { return view_.channels; }
+    void RowRuns(int y, std::vector<SPixelRun>& runs) const override {
+        runs.assign(1, SPixelRun{0, view_.width, view_.Pixel(0, y)});
+    }
+
+private:
+    SPixelView view_;
+};
+
+// A run of a row as floats, colour pre-multiplied by alpha in four-channel pictures.
+struct SLoadedRun {
+    int left = 0;
+    int end = 0;            // one past its last column
+    std::size_t offset = 0; // of its first sample in the row's samples
+};
+
+void LoadRuns(const std::vector<SPixelRun>& runs, int channels, std::vector<SLoadedRun>& loaded,
+              std::vector<float>& samples) {
+    const auto step = static_cast<std::size_t>(channels);
+    loaded.clear();
+    std::size_t total = 0;
+    for (const SPixelRun& run : runs) {
+        loaded.push_back({run.left, run.left + run.width, total});
+        total += static_cast<std::size_t>(run.width) * step;
+    }
+    samples.resize(total);
+    float* out = samples.data();
+    for (const SPixelRun& run : runs) {
+        const std::uint8_t* in = run.bits;
+        for (int p = 0; p < run.width; ++p, in += step, out += step) {
+            const float alpha = channels == 4 ? in[3] / 255.0f : 1.0f;
+            for (std::size_t c = 0; c < step; ++c) {
+                out[c] = c < 3 ? in[c] * alpha : in[c];
             }
-            for (int t = 0; t < filter.count[static_cast<std::size_t>(d)]; ++t, tap += tapStep) {
+        }
+    }
+}
+
+// One row filtered across into target (targetLength pixels). Taps are summed in their order and
+// only where the row holds pixels: the others would add zeros, which leaves every sum as it is.
+void FilterAcross(const std::vector<SLoadedRun>& runs, const std::vector<float>& samples, int channels,
+                  const SAxisFilter& filter, int targetLength, float* target) {
+    std::size_t passed = 0; // runs left of every later position: first taps never move left
+    for (int d = 0; d < targetLength; ++d, target += channels) {
+        const int first = filter.first[static_cast<std::size_t>(d)];
+        const int end = first + filter.count[static_cast<std::size_t>(d)];
+        const float* weights = filter.weights.data() + filter.offset[static_cast<std::size_t>(d)];
+        while (passed < runs.size() && runs[passed].end <= first) {
+            ++passed;
+        }
+        for (std::size_t r = passed; r < runs.size() && runs[r].left < end; ++r) {
+            const int from = std::max(runs[r].left, first);
+            const int to = std::min(runs[r].end, end);
+            const float* tap =
+                samples.data() + runs[r].offset +
+                static_cast<std::size_t>(from - runs[r].left) * static_cast<std::size_t>(channels);
+            for (int s = from; s < to; ++s, tap += channels) {
                 for (int c = 0; c < channels; ++c) {
-                    out[c] += weights[t] * tap[c];
+                    target[c] += weights[s - first] * tap[c];
                 }
             }
         }
     }
 }
 
-// Source row y as floats, colour pre-multiplied by alpha in four-channel pictures.
-void LoadRow(const SPixelView& source, int y, std::vector<float>& row) {
-    const auto channels = static_cast<std::size_t>(source.channels);
-    const std::uint8_t* in = source.Pixel(0, y);
-    for (std::size_t p = 0; p < static_cast<std::size_t>(source.width); ++p, in += channels) {
-        const float alpha = channels == 4 ? in[3] / 255.0f : 1.0f;
-        for (std::size_t c = 0; c < channels; ++c) {
-            row[p * channels + c] = c < 3 ? in[c] * alpha : in[c];
+// The filtered rows down into target (targetLength rows of rowLength samples); rows not held
+// (heldIndex below 0) are zero and left out.
+void FilterDown(const std::vector<float>& rows, const std::vector<int>& heldIndex, std::size_t rowLength,
+                const SAxisFilter& filter, int targetLength, float* target) {
+    for (int d = 0; d < targetLength; ++d, target += rowLength) {
+        const int first = filter.first[static_cast<std::size_t>(d)];
+        const float* weights = filter.weights.data() + filter.offset[static_cast<std::size_t>(d)];
+        for (int t = 0; t < filter.count[static_cast<std::size_t>(d)]; ++t) {
+            const int held = heldIndex[static_cast<std::size_t>(first + t)];
+            if (held < 0) {
+                continue;
+            }
+            const float* row = rows.data() + static_cast<std::size_t>(held) * rowLength;
+            for (std::size_t i = 0; i < rowLength; ++i) {
+                target[i] += weights[t] * row[i];
+            }
         }
     }
 }
@@ -117,22 +171,38 @@ std::vector<std::uint8_t> FromSamples(const std::vector<float>& samples, int cha
 } // namespace
 
 std::vector<std::uint8_t> ResampleBicubic(const SPixelView& source, int newWidth, int newHeight) {
-    if (source.bits == nullptr || source.width < 1 || source.height < 1 || newWidth < 1 || newHeight < 1) {
+    if (source.bits == nullptr) {
         return {};
     }
-    const int channels = source.channels;
-    const std::size_t wideRow = static_cast<std::size_t>(newWidth) * static_cast<std::size_t>(channels);
-    std::vector<float> wide(wideRow * static_cast<std::size_t>(source.height));
-    std::vector<float> sourceRow(static_cast<std::size_t>(source.width) * static_cast<std::size_t>(channels));
-    const SAxisFilter across = MakeAxisFilter(source.width, newWidth);
-    for (int y = 0; y < source.height; ++y) {
-        LoadRow(source, y, sourceRow);
-        FilterPass(sourceRow.data(), 0, wide.data() + wideRow * static_cast<std::size_t>(y), 1, newWidth,
-                   channels, across, true);
+    return ResampleBicubic(CDenseRows(source), newWidth, newHeight);
+}
+
+std::vector<std::uint8_t> ResampleBicubic(const CSparsePixels& source, int newWidth, int newHeight) {
+    const int width = source.Width();
+    const int height = source.Height();
+    const int channels = source.Channels();
+    if (width < 1 || height < 1 || newWidth < 1 || newHeight < 1) {
+        return {};
     }
-    std::vector<float> result(static_cast<std::size_t>(newWidth) * static_cast<std::size_t>(newHeight) *
-                              static_cast<std::size_t>(channels));
-    FilterPass(wide.data(), newWidth * channels, result.data(), newWidth, newHeight, channels,
-               MakeAxisFilter(source.height, newHeight), false);
+    const std::size_t wideRow = static_cast<std::size_t>(newWidth) * static_cast<std::size_t>(channels);
+    std::vector<float> wide; // the held rows filtered across, one after the other
+    std::vector<int> heldIndex(static_cast<std::size_t>(height), -1);
+    const SAxisFilter across = MakeAxisFilter(width, newWidth);
+    std::vector<SPixelRun> runs;
+    std::vector<SLoadedRun> loaded;
+    std::vector<float> samples;
+    int heldRows = 0;
+    for (int y = 0; y < height; ++y) {
+        source.RowRuns(y, runs);
+        if (runs.empty()) {
+            continue;
+        }
+        LoadRuns(runs, channels, loaded, samples);
+        heldIndex[static_cast<std::size_t>(y)] = heldRows++;
+        wide.resize(wideRow * static_cast<std::size_t>(heldRows));
+        FilterAcross(loaded, samples, channels, across, newWidth, wide.data() + wide.size() - wideRow);
+    }
+    std::vector<float> result(wideRow * static_cast<std::size_t>(newHeight));
+    FilterDown(wide, heldIndex, wideRow, MakeAxisFilter(height, newHeight), newHeight, result.data());
     return FromSamples(result, channels);
 }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include <gif_lib.h>
 
 #include "image/BicubicResampler.h"
+#include "image/GifScreen.h"
 #include "image/ImageFit.h"
 #include "image/PictureLimits.h"
 
@@ -54,11 +56,22 @@ std::vector<int> RowOrder(int height, bool interlaced) {
     return order;
 }
 
+// RGBA pixels as RGB of animated pictures: transparent -> (0, 0, 0), opaque pure black -> (1, 0, 0).
+void ToAnimationRgb(const std::uint8_t* rgba, std::size_t count, std::uint8_t* rgb) {
+    for (std::size_t p = 0; p < count; ++p, rgba += 4, rgb += 3) {
+        const bool opaque = rgba[3] != 0;
+        const bool black = rgba[0] == 0 && rgba[1] == 0 && rgba[2] == 0;
+        rgb[0] = opaque ? (black ? 1 : rgba[0]) : 0;
+        rgb[1] = opaque ? rgba[1] : 0;
+        rgb[2] = opaque ? rgba[2] : 0;
+    }
+}
+
 class CGifDecoder {
 public:
     CGifDecoder(GifFileType* gif, const MemoryInput& input, const SLoadRequest& request, SDecodedPicture& out)
-        : gif_(gif), input_(input), request_(request), out_(out), width_(gif->SWidth), height_(gif->SHeight) {
-    }
+        : gif_(gif), input_(input), request_(request), out_(out), width_(gif->SWidth), height_(gif->SHeight),
+          screen_(width_, height_) {}
 
     bool Decode() {
         if (!AcceptDeclaredSize(width_, height_, out_)) {
@@ -77,9 +90,6 @@ public:
     }
 
 private:
-    std::size_t CanvasBytes() const {
-        return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
-    }
     bool Finished() const { return ended_ || (!request_.allFrames && !out_.frames.empty()); }
 
     bool NextRecord() {
@@ -128,15 +138,11 @@ private:
             !IsAcceptedPictureSize(target_.width, target_.height, out_.frames.size() + 1)) {
             return false;
         }
-        if (canvas_.empty()) {
-            // Only now: a file that declares a screen but holds no frame costs nothing.
-            canvas_.assign(CanvasBytes(), 0);
-        }
         const int disposal = hasControl_ ? control_.DisposalMode : DISPOSAL_UNSPECIFIED;
         const int transparent = hasControl_ ? control_.TransparentColor : NO_TRANSPARENT_COLOR;
-        std::vector<std::uint8_t> saved;
+        std::optional<CGifScreen> saved;
         if (disposal == DISPOSE_PREVIOUS) {
-            saved = canvas_;
+            saved = screen_;
         }
         if (!DrawFrame(frame, *colours, transparent)) {
             return false;
@@ -156,6 +162,7 @@ private:
     }
 
     bool DrawFrame(const GifImageDesc& frame, const ColorMapObject& colours, int transparent) {
+        screen_.Include(frame.Left, frame.Top, frame.Width, frame.Height);
         std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
         for (int row : RowOrder(frame.Height, frame.Interlace)) {
             if (DGifGetLine(gif_, line.data(), frame.Width) == GIF_ERROR) {
@@ -171,7 +178,7 @@ private:
                 if (x < 0 || x >= width_ || index == transparent || index >= colours.ColorCount) {
                     continue; // out-of-map indices show through like transparent ones
                 }
-                std::uint8_t* pixel = canvas_.data() + (static_cast<std::size_t>(y) * width_ + x) * 4;
+                std::uint8_t* pixel = screen_.Pixel(x, y);
                 const GifColorType& colour = colours.Colors[index];
                 pixel[0] = colour.Red;
                 pixel[1] = colour.Green;
@@ -182,37 +189,33 @@ private:
         return true;
     }
 
-    void Dispose(const GifImageDesc& frame, int disposal, std::vector<std::uint8_t>& saved) {
+    void Dispose(const GifImageDesc& frame, int disposal, std::optional<CGifScreen>& saved) {
         if (disposal == DISPOSE_PREVIOUS) {
-            canvas_.swap(saved);
+            screen_ = std::move(*saved);
         } else if (disposal == DISPOSE_BACKGROUND) {
-            const int left = std::clamp(frame.Left, 0, width_);
-            const int right = std::clamp(frame.Left + frame.Width, 0, width_);
-            for (int y = std::clamp(frame.Top, 0, height_);
-                 y < std::clamp(frame.Top + frame.Height, 0, height_); ++y) {
-                std::uint8_t* row = canvas_.data() + static_cast<std::size_t>(y) * width_ * 4;
-                std::fill(row + left * 4, row + right * 4, 0);
-            }
+            screen_.Clear(frame.Left, frame.Top, frame.Width, frame.Height);
         }
     }
 
-    // The canvas at the output size with the transparency convention applied.
+    // The screen at the output size with the transparency convention applied. Unfitted, only the
+    // tiles frames were placed on are converted: the rest is transparent, (0, 0, 0) already.
     std::vector<std::uint8_t> CurrentFrame() const {
-        const bool fitted = target_.width != width_ || target_.height != height_;
-        std::vector<std::uint8_t> scaled;
-        if (fitted) {
-            scaled =
-                ResampleBicubic(SPixelView{canvas_.data(), width_, height_, 4}, target_.width, target_.height);
+        if (target_.width != width_ || target_.height != height_) {
+            const std::vector<std::uint8_t> rgba = ResampleBicubic(screen_, target_.width, target_.height);
+            std::vector<std::uint8_t> rgb(rgba.size() / 4 * 3);
+            ToAnimationRgb(rgba.data(), rgba.size() / 4, rgb.data());
+            return rgb;
         }
-        const std::vector<std::uint8_t>& rgba = fitted ? scaled : canvas_;
-        std::vector<std::uint8_t> rgb(rgba.size() / 4 * 3);
-        for (std::size_t p = 0; p < rgba.size() / 4; ++p) {
-            const std::uint8_t* in = &rgba[p * 4];
-            const bool opaque = in[3] != 0;
-            const bool black = in[0] == 0 && in[1] == 0 && in[2] == 0;
-            rgb[p * 3] = opaque ? (black ? 1 : in[0]) : 0;
-            rgb[p * 3 + 1] = opaque ? in[1] : 0;
-            rgb[p * 3 + 2] = opaque ? in[2] : 0;
+        std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) *
+                                      3);
+        std::vector<SPixelRun> runs;
+        for (int y = 0; y < height_; ++y) {
+            screen_.RowRuns(y, runs);
+            for (const SPixelRun& run : runs) {
+                const auto at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                                static_cast<std::size_t>(run.left);
+                ToAnimationRgb(run.bits, static_cast<std::size_t>(run.width), rgb.data() + at * 3);
+            }
         }
         return rgb;
     }
@@ -224,7 +227,7 @@ private:
     int width_;
     int height_;
     SFitSize target_;
-    std::vector<std::uint8_t> canvas_; // R, G, B, A of the logical screen
+    CGifScreen screen_;
     GraphicsControlBlock control_{};
     bool hasControl_ = false;
     bool ended_ = false;
