@@ -61,7 +61,7 @@ SRun Measure(CEffectProject& project, float frameRate, double seconds, bool draw
     SRun run;
     run.framesPerSecond = static_cast<double>(preview.PaintCount() - paintsBefore) * 1000.0 /
                           static_cast<double>(clock.elapsed());
-    run.liveObjects = project.LiveObjectCount();
+    run.liveObjects = preview.ParticleCount();
     preview.Stop();
     return run;
 }

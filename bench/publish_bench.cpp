@@ -112,7 +112,7 @@ void TimeSteps(const SCase& c, FrameRenderer drawing, int width, int height, int
         draw += Seconds(t1, t2);
         readBack += Seconds(t2, t3);
         write += Seconds(t3, t4);
-        particles += project.LiveObjectCount();
+        particles += renderer.Timeline().Simulation().LiveCount();
     }
     sink->Finish();
     const double total = simulate + draw + readBack + write;

@@ -7,6 +7,7 @@
 // also counts heap allocations per frame once the population has settled.
 
 #include "engine/ParticleEffect.h"
+#include "engine/Simulation.h"
 #include "engine/SimulationChecksum.h"
 #include "project/EffectProject.h"
 
@@ -53,19 +54,19 @@ struct SPass {
     int peak = 0;
 };
 
-SPass RunPass(CEffectProject& project, const CRgbImage& source) {
+SPass RunPass(CSimulation& simulation, const CRgbImage& source) {
     SPass pass;
-    project.PrepareSimulation();
+    simulation.Prepare();
     bool masksReady = false;
     const double start = CpuSeconds();
     for (int frame = 0; frame < kFrames; ++frame) {
         const long long before = allocations.load();
-        project.SimulateFrame(frame, &source, masksReady, nullptr);
+        simulation.SimulateFrame(frame, &source, masksReady, nullptr);
         if (frame >= kFrames / 2)
             pass.settledAllocations += allocations.load() - before;
-        pass.updates += project.LiveObjectCount();
-        if (project.LiveObjectCount() > pass.peak)
-            pass.peak = project.LiveObjectCount();
+        pass.updates += simulation.LiveCount();
+        if (simulation.LiveCount() > pass.peak)
+            pass.peak = simulation.LiveCount();
     }
     pass.seconds = CpuSeconds() - start;
     return pass;
@@ -103,14 +104,15 @@ int main() {
     CParticleEffect* fire = project.CreateEffect(1);
     fire->SetDensity(100.0f);
     const CRgbImage source = RingPicture();
+    CSimulation simulation(project);
 
-    const SPass computed = RunPass(project, source);
-    const std::string computedChecksum = SimulationChecksum(project.LiveObjects());
-    const SPass replayed = RunPass(project, source);
+    const SPass computed = RunPass(simulation, source);
+    const std::string computedChecksum = SimulationChecksum(simulation.LiveObjects());
+    const SPass replayed = RunPass(simulation, source);
     Report("births computed, masks built", computed);
     Report("births replayed from cache", replayed);
     std::printf("checksum after the last frame: %s (%s)\n", computedChecksum.c_str(),
-                computedChecksum == SimulationChecksum(project.LiveObjects()) ? "same in both passes"
-                                                                              : "DIFFERS");
+                computedChecksum == SimulationChecksum(simulation.LiveObjects()) ? "same in both passes"
+                                                                                 : "DIFFERS");
     return 0;
 }

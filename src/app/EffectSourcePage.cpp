@@ -22,6 +22,7 @@
 #include "app/WaitCursor.h"
 #include "base/Paths.h"
 #include "engine/ParticleEffect.h"
+#include "engine/Simulation.h"
 #include "project/EffectProject.h"
 #include "project/SettingsStore.h"
 
@@ -48,12 +49,13 @@ const char* const kNothingSelected = "Nothing is selected: the effect emits no p
 const char* const kNothingMatches =
     "No pixel of the source matches this color: the effect emits no particles.";
 
-// The mask was built from a source and not one of its pixels emits.
-bool MaskBuiltEmpty(const CParticleEffect& effect) {
-    const SEmitterMask& mask = effect.MaskBuffer();
-    if (mask.width <= 0 || mask.height <= 0) {
+// The preview built the effect's mask from a source and not one of its pixels emits.
+bool MaskBuiltEmpty(const CSimulation& preview, const CParticleEffect& effect) {
+    const SEmitterMask* built = preview.MaskOf(effect);
+    if (!built || built->width <= 0 || built->height <= 0) {
         return false;
     }
+    const SEmitterMask& mask = *built;
     for (std::size_t alpha = 3; alpha < mask.pixels.size(); alpha += 4) {
         if (mask.pixels[alpha] != 0) {
             return false;
@@ -215,7 +217,7 @@ void CEffectSourcePage::UpdateControls() {
             anySection = anySection || on;
         }
         sectionNote_->setText(anySection ? kNothingMatches : kNothingSelected);
-        sectionNote_->setVisible(!anySection || MaskBuiltEmpty(*effect));
+        sectionNote_->setVisible(!anySection || MaskBuiltEmpty(Pane().View().Simulation(), *effect));
     }
     Pane().UpdateControls();
 }

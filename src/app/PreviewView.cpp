@@ -12,7 +12,7 @@
 
 CPreviewView::CPreviewView(CEffectProject& project, QWidget* parent)
     : QOpenGLWidget(parent), project_(project), media_(project), timeline_(project, &media_),
-      renderer_(std::make_unique<CGLRenderer>(project, media_, false)) {
+      renderer_(std::make_unique<CGLRenderer>(project, timeline_.Simulation(), media_, false)) {
     setFormat(PreviewSurfaceFormat());
     setMinimumSize(120, 90);
     setFocusPolicy(Qt::ClickFocus);
@@ -223,7 +223,7 @@ SEffectSourceResult CPreviewView::SetEffectSource(const QString& path) {
 }
 
 int CPreviewView::ParticleCount() const {
-    return project_.LiveObjectCount();
+    return timeline_.Simulation().LiveCount();
 }
 
 CViewGeometry CPreviewView::CurrentGeometry() const {

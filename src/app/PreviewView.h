@@ -25,6 +25,8 @@ public:
 
     CGLRenderer& Renderer() { return *renderer_; }
     CEffectProject& Project() const { return project_; }
+    // The preview's own simulation run: what it shows and counts.
+    const CSimulation& Simulation() const { return timeline_.Simulation(); }
 
     // Reads the background and the effect source anew and recreates the textures, then shows
     // frame 0 (resetToStart) or replays up to the current frame. Waits for the context when the

@@ -9,9 +9,9 @@
 
 namespace {
 
-void PrintFrame(const CEffectProject& project, int pass, int frame) {
+void PrintFrame(const CSimulation& simulation, int pass, int frame) {
     std::printf("{\"pass\": %d, \"frame\": %d, \"objects\": %d, \"checksum\": \"%s\"}\n", pass, frame,
-                project.LiveObjectCount(), SimulationChecksum(project.LiveObjects()).c_str());
+                simulation.LiveCount(), SimulationChecksum(simulation.LiveObjects()).c_str());
 }
 
 } // namespace
@@ -43,7 +43,7 @@ int RunSimulateCommand(const CommandArguments& arguments) {
     for (int pass = 0; pass < passes; ++pass)
         for (int frame = from; frame <= to; ++frame) {
             timeline.PublishFrame(frame);
-            PrintFrame(project, pass, frame);
+            PrintFrame(timeline.Simulation(), pass, frame);
         }
     return 0;
 }

@@ -1,9 +1,11 @@
 #include "engine/EffectHost.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "engine/EffectNode.h"
+#include "engine/Simulation.h"
 
 namespace {
 
@@ -43,4 +45,33 @@ int CEffectHost::IntroEndingEndFrame() const {
     if (!EndsWithFullLife(GetEffectMode()))
         return 0;
     return DurationFrames() - MaxLifeFrames() - 1;
+}
+
+CEffectHost::~CEffectHost() {
+    ReleaseSimulations();
+}
+
+void CEffectHost::AttachSimulation(CSimulation& simulation) {
+    simulations_.push_back(&simulation);
+}
+
+void CEffectHost::DetachSimulation(CSimulation& simulation) {
+    simulations_.erase(std::remove(simulations_.begin(), simulations_.end(), &simulation),
+                       simulations_.end());
+}
+
+void CEffectHost::DiscardSimulationOf(const CEffectNode& node) {
+    for (CSimulation* simulation : simulations_)
+        simulation->DiscardObjectsOf(node);
+}
+
+void CEffectHost::ForgetSimulatedEffects() {
+    for (CSimulation* simulation : simulations_)
+        simulation->ForgetEffects();
+}
+
+void CEffectHost::ReleaseSimulations() {
+    for (CSimulation* simulation : simulations_)
+        simulation->ReleaseHost();
+    simulations_.clear();
 }

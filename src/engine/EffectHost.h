@@ -1,19 +1,26 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/ProjectChange.h"
 #include "engine/EffectMode.h"
 
 class CEffectNode;
+class CSimulation;
 
 // What the engine needs from the document that holds its effects: the timing the simulation runs
-// with, the effects it simulates, the modified flag, the live objects of a node that goes and the
-// texture registry of the particle types. The host implements it; engine objects made without
-// a host (tests, scratch copies) have nothing to ask or to flag.
+// with, the effects it simulates, the modified flag and the texture registry of the particle
+// types; and where the simulation runs over those effects are known, so that an effect that goes
+// leaves every one of them. The host implements it; engine objects made without a host (tests,
+// scratch copies) have nothing to ask or to flag.
 class CEffectHost {
 public:
-    virtual ~CEffectHost() = default;
+    CEffectHost() = default;
+    // Releases the runs still registered; a derived host releases them before its effects go.
+    virtual ~CEffectHost();
+    CEffectHost(const CEffectHost&) = delete;
+    CEffectHost& operator=(const CEffectHost&) = delete;
 
     // Timing.
     virtual float FrameRate() const = 0;
@@ -33,11 +40,23 @@ public:
 
     // Sets the modified flag and tells whoever listens what changed.
     virtual void NoteChange(ProjectChange change) = 0;
-    // Removes the live objects of an effect or particle type that is about to be deleted.
-    virtual void DiscardSimulationOf(const CEffectNode& node) = 0;
+
+    // Simulation runs register for their lifetime.
+    void AttachSimulation(CSimulation& simulation);
+    void DetachSimulation(CSimulation& simulation);
+    // Removes the live objects of an effect or particle type that is about to be deleted from
+    // every run.
+    void DiscardSimulationOf(const CEffectNode& node);
+    // Every run forgets its live objects, masks and births: all effects are about to go.
+    void ForgetSimulatedEffects();
+    // Every run forgets the effects and stops: the host is going.
+    void ReleaseSimulations();
 
     // Texture registry: the first index of the entry of that name (without regard to case) or -1;
     // registering appends an entry and returns its first index.
     virtual int FindTexture(const std::string& name) const = 0;
     virtual int RegisterTexture(const std::string& name, int frameCount) = 0;
+
+private:
+    std::vector<CSimulation*> simulations_;
 };

@@ -5,6 +5,7 @@
 
 #include "engine/BirthCache.h"
 #include "engine/EffectHost.h"
+#include "engine/EffectRunState.h"
 #include "engine/MaskScan.h"
 #include "engine/ParticleEffect.h"
 #include "engine/ParticleType.h"
@@ -51,7 +52,8 @@ void CEmitter::Update(float t) {
 }
 
 void CEmitter::Emit(float t, float dt, float lifeFraction) {
-    CBirthCache& cache = effect_->BirthCache();
+    SEffectRunState& state = simulation_->StateOf(*effect_);
+    CBirthCache& cache = state.births;
     if (!cache.HasFrames())
         cache.Allocate(host_ ? host_->DurationFrames() : 0);
     const int frame = CBirthCache::FrameIndexOf(t, FramesPerSecond());
@@ -59,7 +61,7 @@ void CEmitter::Emit(float t, float dt, float lifeFraction) {
     if (cache.IsCached(frame))
         ReplayBirths(*cache.Frame(frame), t);
     else
-        ComputeBirths(cache.Frame(frame), t, dt, lifeFraction);
+        ComputeBirths(cache.Frame(frame), state.mask, t, dt, lifeFraction);
 }
 
 void CEmitter::ReplayBirths(const SFrameBirths& births, float t) {
@@ -67,14 +69,15 @@ void CEmitter::ReplayBirths(const SFrameBirths& births, float t) {
         SpawnAt(*record.type, record.count, t, record.x, record.y);
 }
 
-void CEmitter::ComputeBirths(SFrameBirths* births, float t, float dt, float lifeFraction) {
+void CEmitter::ComputeBirths(SFrameBirths* births, const SEmitterMask& mask, float t, float dt,
+                             float lifeFraction) {
     int lowest = TruncateTowardZero(effect_->MinSkip(lifeFraction));
     int highest = TruncateTowardZero(effect_->MaxSkip(lifeFraction));
     if (lowest > highest)
         std::swap(lowest, highest);
-    if (effect_->AreaKind() != kMaskArea || !effect_->Mask())
+    if (effect_->AreaKind() != kMaskArea || mask.pixels.empty())
         return;
-    CMaskScan scan(effect_->MaskBuffer());
+    CMaskScan scan(mask);
     const bool available = scan.HasEmittingPixel();
     if (births) {
         births->cached = true;

@@ -6,12 +6,13 @@ class CParticleEffect;
 class CParticleType;
 class CSimulation;
 class CSpriteParticle;
+struct SEmitterMask;
 struct SFrameBirths;
 
-// The run-time emitter of one effect. Each update it emits on the effect's mask: the first time a
-// frame is reached it walks the mask, picks emission points and decides the births of every
-// particle type there, recording them in the effect's birth cache; when the frame is reached again
-// it replays the recorded births. Every spawn reseeds the generator, so a replayed birth is the
+// The run-time emitter of one effect. Each update it emits on the run's mask of the effect: the
+// first time a frame is reached it walks the mask, picks emission points and decides the births of
+// every particle type there, recording them in the run's birth cache; when the frame is reached
+// again it replays the recorded births. Every spawn reseeds the generator, so a replayed birth is the
 // same particle as the first time.
 class CEmitter : public CParticle {
 public:
@@ -34,7 +35,7 @@ private:
     void Emit(float t, float dt, float lifeFraction);
     void ReplayBirths(const SFrameBirths& births, float t);
     // births is null for a frame past the cache's end: nothing is recorded then.
-    void ComputeBirths(SFrameBirths* births, float t, float dt, float lifeFraction);
+    void ComputeBirths(SFrameBirths* births, const SEmitterMask& mask, float t, float dt, float lifeFraction);
     int BirthCount(const CParticleType& type, float lifeFraction, float dt) const;
     // Spawns count particles at one point, numbering their seeds on from the update's counter.
     void SpawnAt(CParticleType& type, int count, float t, float x, float y);

@@ -1,6 +1,7 @@
 #include "engine/ParticleEffect.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <unordered_map>
@@ -26,6 +27,12 @@ constexpr float kHighestParameter = 500.0f;
 constexpr int kMaskFitSize = 256;
 // Key colour when every pixel has the corner colour: blue as a packed colour.
 constexpr ColorRef kNoKeyColor = 0xFF0000;
+
+// Shared by every effect: a revision is never handed out twice.
+std::uint64_t NextBirthsRevision() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 // (int)(x * scale + 0.5) / scale in single precision; values that an int cannot hold are left as
 // they are (the clamps that follow bring them into range).
@@ -73,7 +80,7 @@ ColorRef MostFrequentColor(const CRgbImage& picture) {
 
 CParticleEffect::CParticleEffect(CEffectHost* host)
     : CEffectNode(host, kEffectKind), spareCurve_(host), startTimeCurve_(host), durationCurve_(host),
-      minSkipCurve_(host), maxSkipCurve_(host) {
+      minSkipCurve_(host), maxSkipCurve_(host), birthsRevision_(NextBirthsRevision()) {
 }
 
 void CParticleEffect::RebuildPreset(bool /*full*/) {
@@ -110,7 +117,7 @@ void CParticleEffect::SetDensity(float density) {
     const float stored = ClampToRange(RoundToScale(density, 10.0f), kLowestParameter, kHighestDensity);
     if (stored == density_)
         return;
-    birthCache_.Clear();
+    DiscardBirths();
     density_ = stored;
     MarkModified(Host());
     RebuildPreset(false);
@@ -182,9 +189,13 @@ float CParticleEffect::MaxSkip(float t) const {
     return maxSkipCurve_.Evaluate(t, CParamCurve::kFreshSeed);
 }
 
+void CParticleEffect::DiscardBirths() {
+    birthsRevision_ = NextBirthsRevision();
+}
+
 void CParticleEffect::MarkMaskStale() {
     maskStale_ = true;
-    birthCache_.Clear();
+    DiscardBirths();
 }
 
 SMaskKeying CParticleEffect::MaskKeying() const {
@@ -192,8 +203,8 @@ SMaskKeying CParticleEffect::MaskKeying() const {
             columnRunStarts_, columnRunEnds_, fillArea_,   allEdges_};
 }
 
-void CParticleEffect::BuildMask(const CRgbImage* source) {
-    CEmitterMaskBuilder(MaskKeying()).Build(source, mask_);
+void CParticleEffect::BuildMask(const CRgbImage* source, SEmitterMask& mask) {
+    CEmitterMaskBuilder(MaskKeying()).Build(source, mask);
     maskStale_ = true;
 }
 

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/BirthCache.h"
 #include "engine/EffectNode.h"
 #include "engine/EmitterMaskBuilder.h"
 #include "image/RgbImage.h"
@@ -20,8 +19,8 @@ struct SEmitterMask {
 };
 
 // One effect placed in the project: its particle types are its children. Holds the top-level
-// parameters the presets derive their curves from, the emitter-mask settings, the placement and
-// the birth cache of the simulation.
+// parameters the presets derive their curves from, the emitter-mask settings and the placement.
+// What a simulation builds from them (the emitter mask, the cached births) belongs to the run.
 class CParticleEffect : public CEffectNode {
 public:
     static constexpr int kPresetHeaderVersion = 1;
@@ -43,6 +42,11 @@ public:
 
     // Top-level parameters: rounded to one decimal and clamped; a change rebuilds the preset.
     void SetDensity(float density); // also discards the cached births
+    // Which births the settings give: a new value whenever a change makes the births a run cached
+    // for this effect invalid. Values are unique in the process, so an effect made at the address
+    // of a deleted one never matches what a run cached for that one.
+    std::uint64_t BirthsRevision() const { return birthsRevision_; }
+    void DiscardBirths();
     void SetSpeed(float speed);
     void SetSize(float size);
     void SetSpareParam(float value);
@@ -77,9 +81,9 @@ public:
     void SetSpritePath(const std::string& path);
     // Sets maskStale and discards the cached births.
     void MarkMaskStale();
-    // Rebuilds the emitter mask by keying the source picture (the frame handed to the simulation);
-    // a missing source or one without pixels leaves the mask empty. Sets maskStale.
-    void BuildMask(const CRgbImage* source);
+    // Builds the emitter mask into mask by keying the source picture (the frame handed to the
+    // simulation); a missing source or one without pixels leaves the mask empty. Sets maskStale.
+    void BuildMask(const CRgbImage* source, SEmitterMask& mask);
     SMaskKeying MaskKeying() const;
 
     // -1 without an extension, 0 for a movie (swf), 1 for a GIF, 2 for any other picture.
@@ -115,7 +119,6 @@ public:
     float Size() const { return size_; }
     float SpareParam() const { return spareParam_; }
     float Life() const { return life_; }
-    CBirthCache& BirthCache() { return birthCache_; }
     int AreaKind() const { return areaKind_; }
     bool UseBackground() const { return useBackground_; }
     const std::string& MaskImagePath() const { return maskImagePath_; }
@@ -150,14 +153,9 @@ public:
     float Param1() const { return param1_; }
     float Param2() const { return param2_; }
 
-    // The built emitter mask; Mask() is null while it is empty.
-    const std::uint8_t* Mask() const { return mask_.pixels.empty() ? nullptr : mask_.pixels.data(); }
-    SEmitterMask& MaskBuffer() { return mask_; }
-    const SEmitterMask& MaskBuffer() const { return mask_; }
-
 protected:
     // A particle type is going: its births may no longer be replayed.
-    void ChildRemoved() override { birthCache_.Clear(); }
+    void ChildRemoved() override { DiscardBirths(); }
     // Preset constructors set their starting values directly, without rounding or rebuilding.
     void SetPresetStart(int presetId, float density, float speed, float size, float spareParam);
     void SetPresetParam1(float value) { param1_ = value; }
@@ -183,11 +181,11 @@ private:
     float size_ = 10.0f;
     float spareParam_ = 5.0f;
     float life_ = 30.0f;
-    CBirthCache birthCache_;
     int areaKind_ = 0;
     bool useBackground_ = false;
     CParamCurve minSkipCurve_;
     CParamCurve maxSkipCurve_;
+    std::uint64_t birthsRevision_;
     std::string maskImagePath_;
     int maskWidth_ = 100;
     int maskHeight_ = 100;
@@ -219,5 +217,4 @@ private:
     bool param2Visible_ = false;
     float param1_ = 0.0f;
     float param2_ = 0.0f;
-    SEmitterMask mask_;
 };

@@ -22,10 +22,14 @@ void Prefetch(const CParticle* object) {
 
 } // namespace
 
-CSimulation::CSimulation(CEffectHost& host) : host_(host) {
+CSimulation::CSimulation(CEffectHost& host) : host_(&host) {
+    host.AttachSimulation(*this);
 }
 
-CSimulation::~CSimulation() = default;
+CSimulation::~CSimulation() {
+    if (host_)
+        host_->DetachSimulation(*this);
+}
 
 void CSimulation::Clear() {
     live_.clear();
@@ -33,27 +37,63 @@ void CSimulation::Clear() {
     emitters_.clear();
 }
 
+void CSimulation::ForgetEffects() {
+    Clear();
+    effectStates_.clear();
+}
+
+void CSimulation::ReleaseHost() {
+    ForgetEffects();
+    host_ = nullptr;
+}
+
 void CSimulation::Prepare() {
     Clear();
-    for (int i = 0; i < host_.EffectCount(); ++i) {
-        CEffectNode* node = host_.EffectAt(i);
+    currentFrame_ = -1;
+    if (!host_)
+        return;
+    for (int i = 0; i < host_->EffectCount(); ++i) {
+        CEffectNode* node = host_->EffectAt(i);
         if (node && node->Kind() == CEffectNode::kEffectKind)
             AddEmitter(static_cast<CParticleEffect&>(*node), i);
     }
-    SeedWithOffset(host_.RandomSeed());
+    SeedWithOffset(host_->RandomSeed());
+}
+
+SEffectRunState& CSimulation::StateOf(const CParticleEffect& effect) {
+    auto [found, made] = effectStates_.try_emplace(&effect);
+    SEffectRunState& state = found->second;
+    if (made || state.birthsRevision != effect.BirthsRevision()) {
+        state.births.Clear();
+        state.birthsRevision = effect.BirthsRevision();
+    }
+    return state;
+}
+
+const SEmitterMask* CSimulation::MaskOf(const CParticleEffect& effect) const {
+    const auto found = effectStates_.find(&effect);
+    return found == effectStates_.end() || found->second.mask.pixels.empty() ? nullptr : &found->second.mask;
+}
+
+const CBirthCache* CSimulation::BirthsOf(const CParticleEffect& effect) const {
+    const auto found = effectStates_.find(&effect);
+    if (found == effectStates_.end() || found->second.birthsRevision != effect.BirthsRevision() ||
+        !found->second.births.HasFrames())
+        return nullptr;
+    return &found->second.births;
 }
 
 // The effect mode decides when the emitter may emit and for how long it lives.
 void CSimulation::AddEmitter(CParticleEffect& effect, int position) {
-    auto emitter = std::make_unique<CEmitter>(&host_, &effect, position, *this);
-    const float fps = host_.FrameRate();
-    const float movie = static_cast<float>(host_.DurationFrames()) / fps;
-    switch (host_.GetEffectMode()) {
+    auto emitter = std::make_unique<CEmitter>(host_, &effect, position, *this);
+    const float fps = host_->FrameRate();
+    const float movie = static_cast<float>(host_->DurationFrames()) / fps;
+    switch (host_->GetEffectMode()) {
     case EffectMode::Ending:
         emitter->SetTiming(0.0f, movie, false);
         break;
     case EffectMode::IntroEnding:
-        emitter->SetTiming(0.0f, static_cast<float>(host_.IntroEndingEndFrame()) / fps, false);
+        emitter->SetTiming(0.0f, static_cast<float>(host_->IntroEndingEndFrame()) / fps, false);
         break;
     case EffectMode::Looping:
         emitter->SetTiming(0.0f, movie, true);
@@ -69,8 +109,11 @@ void CSimulation::AddEmitter(CParticleEffect& effect, int position) {
 
 void CSimulation::SimulateFrame(int frame, const CRgbImage* maskImage, bool& outMasksReady,
                                 CRgbImage* scratchImage) {
-    const float t = static_cast<float>(frame) / host_.FrameRate();
+    currentFrame_ = frame;
     outMasksReady = true;
+    if (!host_)
+        return;
+    const float t = static_cast<float>(frame) / host_->FrameRate();
     RebuildStaleMasks(t, maskImage, outMasksReady, scratchImage);
     Advance(t);
 }
@@ -78,16 +121,17 @@ void CSimulation::SimulateFrame(int frame, const CRgbImage* maskImage, bool& out
 // Masks are built only for frames whose births are still to be computed.
 void CSimulation::RebuildStaleMasks(float t, const CRgbImage* maskImage, bool& outMasksReady,
                                     CRgbImage* scratchImage) {
-    const int frameIndex = CBirthCache::FrameIndexOf(t, host_.FrameRate());
-    for (int i = 0; i < host_.EffectCount(); ++i) {
-        CEffectNode* node = host_.EffectAt(i);
+    const int frameIndex = CBirthCache::FrameIndexOf(t, host_->FrameRate());
+    for (int i = 0; i < host_->EffectCount(); ++i) {
+        CEffectNode* node = host_->EffectAt(i);
         if (!node || node->Kind() != CEffectNode::kEffectKind)
             continue;
         auto& effect = static_cast<CParticleEffect&>(*node);
-        if (effect.AreaKind() != kMaskArea || effect.BirthCache().IsCached(frameIndex))
+        SEffectRunState& state = StateOf(effect);
+        if (effect.AreaKind() != kMaskArea || state.births.IsCached(frameIndex))
             continue;
         outMasksReady = false;
-        effect.BuildMask(maskImage);
+        effect.BuildMask(maskImage, state.mask);
         if (scratchImage)
             CEmitterMaskBuilder::CopyForDisplay(maskImage, *scratchImage);
     }
@@ -120,6 +164,8 @@ void CSimulation::Draw(CParticleCanvas& canvas, float originX, float originY, fl
 }
 
 void CSimulation::DiscardObjectsOf(const CEffectNode& node) {
+    if (node.Kind() == CEffectNode::kEffectKind)
+        effectStates_.erase(static_cast<const CParticleEffect*>(&node));
     std::size_t kept = 0;
     for (CParticle* object : live_) {
         const bool ofNode = object->Node() == &node || (object->Owner() && object->Owner()->Node() == &node);

@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/EffectRunState.h"
 #include "engine/ParticlePool.h"
 
 class CEffectNode;
@@ -14,8 +16,12 @@ class CParticleCanvas;
 class CParticleEffect;
 class CRgbImage;
 
-// The run-time side of a project: one flat list of live objects (the emitter of every effect and
-// the particles they spawn), advanced frame by frame and drawn in list order. Owned by the project.
+// One run of a project's effects: a flat list of live objects (the emitter of every effect and the
+// particles they spawn), advanced frame by frame and drawn in list order, with what the run keeps of
+// each effect (emitter mask, cached births). The preview and a publish run each have their own over
+// the same project and never disturb each other; the generator needs no state of its own per run,
+// because every object reseeds it when it updates. A run
+// registers with its host for its lifetime; the host must outlive it or release it first.
 class CSimulation {
 public:
     // The live list never grows beyond this many objects: a mask and birth rate that would need
@@ -28,12 +34,20 @@ public:
     CSimulation(const CSimulation&) = delete;
     CSimulation& operator=(const CSimulation&) = delete;
 
-    // Empties the list and creates one emitter per effect, timed by the effect mode.
+    // Empties the list, creates one emitter per effect, timed by the effect mode, and seeds the
+    // run's generator with the host's seed. The current frame becomes -1.
     void Prepare();
-    // Deletes every live object.
+    // Deletes every live object; the masks and cached births stay.
     void Clear();
-    // Rebuilds the masks of the effects whose births for the frame are not cached, then advances
-    // every live object to the frame's time, removing the dead ones. See CEffectProject.
+    // Deletes the live objects, masks and cached births: the effects are about to go.
+    void ForgetEffects();
+    // The host is going: the run forgets its effects and does nothing from now on.
+    void ReleaseHost();
+    // Advances the simulation to frame (time frame / frame rate). Effects whose births for the
+    // frame are not cached rebuild their mask from maskImage (null counts as a picture without
+    // pixels: the mask is empty and the effect emits nothing) and, when scratchImage is given, a
+    // display copy of maskImage goes into it; outMasksReady tells whether every effect had its
+    // births cached. Then every live object is updated and the dead ones are removed.
     void SimulateFrame(int frame, const CRgbImage* maskImage, bool& outMasksReady, CRgbImage* scratchImage);
     // Draws every live object in list order, oldest first.
     void Draw(CParticleCanvas& canvas, float originX, float originY, float scaleX, float scaleY) const;
@@ -43,6 +57,16 @@ public:
 
     int LiveCount() const { return static_cast<int>(live_.size()); }
     const std::vector<CParticle*>& LiveObjects() const { return live_; }
+    // The frame of the last step, -1 after Prepare, -2 before the first Prepare.
+    int CurrentFrame() const { return currentFrame_; }
+
+    // What the run keeps of an effect, made empty on first use and emptied of births the effect's
+    // settings no longer give.
+    SEffectRunState& StateOf(const CParticleEffect& effect);
+    // The effect's emitter mask as this run last built it; null when none was built or it is empty.
+    const SEmitterMask* MaskOf(const CParticleEffect& effect) const;
+    // The births this run cached for the effect; null when it has cached none.
+    const CBirthCache* BirthsOf(const CParticleEffect& effect) const;
 
     // For the emitters: a particle slot, or null when the list is full.
     CSpriteParticle* AcquireParticle();
@@ -54,10 +78,13 @@ private:
     void AddEmitter(CParticleEffect& effect, int position);
     void RebuildStaleMasks(float t, const CRgbImage* maskImage, bool& outMasksReady, CRgbImage* scratchImage);
 
-    CEffectHost& host_;
+    // Null once the host has released the run.
+    CEffectHost* host_;
     std::vector<CParticle*> live_;
     // Emitters stay here until the next Prepare, even after they have left the live list, so the
     // particles they spawned can keep pointing at them.
     std::vector<std::unique_ptr<CEmitter>> emitters_;
     CParticlePool pool_;
+    std::unordered_map<const CParticleEffect*, SEffectRunState> effectStates_;
+    int currentFrame_ = -2;
 };

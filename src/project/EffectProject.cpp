@@ -10,7 +10,6 @@
 #include "engine/ParticleEffect.h"
 #include "engine/ParticleType.h"
 #include "engine/PresetFactory.h"
-#include "engine/Simulation.h"
 #include "engine/SimulationRandom.h"
 #include "image/MovieHeader.h"
 #include "image/ScratchFolder.h"
@@ -59,14 +58,17 @@ std::unique_ptr<CEffectNode> CreateTopLevelNode(CArchive& archive, CEffectProjec
 
 } // namespace
 
-CEffectProject::CEffectProject() : simulation_(std::make_unique<CSimulation>(*this)) {
+CEffectProject::CEffectProject() {
     Reset();
 }
 
-CEffectProject::~CEffectProject() = default;
+// The runs still registered let go of the effects before they are deleted.
+CEffectProject::~CEffectProject() {
+    ReleaseSimulations();
+}
 
 void CEffectProject::Reset() {
-    simulation_->Clear();
+    ForgetSimulatedEffects();
     effects_.clear();
     currentEffect_ = nullptr;
     effectCursor_ = 0;
@@ -80,7 +82,6 @@ void CEffectProject::Reset() {
     effectMode_ = EffectMode::Looping;
     flatBackgroundColor_ = 0;
     randomSeed_ = DrawRandom();
-    currentFrame_ = -2;
 
     presetName_ = "Fire";
     publishFormat_ = PublishFormat::Avi;
@@ -292,7 +293,7 @@ bool CEffectProject::RemoveEffect(CEffectNode* effect) {
     if (effect && index >= 0) {
         if (currentEffect_ == effect)
             currentEffect_ = nullptr;
-        simulation_->DiscardObjectsOf(*effect);
+        DiscardSimulationOf(*effect);
         effects_.erase(effects_.begin() + index);
         NoteChange(ProjectChange::EffectParameters);
     }
@@ -352,7 +353,7 @@ void CEffectProject::SetPreset(const std::string& text, bool useLogo) {
 void CEffectProject::ClearEffectCaches() {
     for (const auto& node : effects_)
         if (CParticleEffect* effect = AsEffect(node.get()))
-            effect->BirthCache().Clear();
+            effect->DiscardBirths();
 }
 
 void CEffectProject::SetStageWidth(int width) {
@@ -386,34 +387,6 @@ void CEffectProject::SetLoopFlag(bool loop) {
 }
 void CEffectProject::SetRandomSeed(int seed) {
     StoreIfChanged(randomSeed_, seed, this, ProjectChange::Stage);
-}
-
-void CEffectProject::PrepareSimulation() {
-    simulation_->Prepare();
-    currentFrame_ = -1;
-}
-
-void CEffectProject::SimulateFrame(int frame, const CRgbImage* maskImage, bool& outMasksReady,
-                                   CRgbImage* scratchImage) {
-    currentFrame_ = frame;
-    simulation_->SimulateFrame(frame, maskImage, outMasksReady, scratchImage);
-}
-
-void CEffectProject::DrawParticles(CParticleCanvas& canvas, float originX, float originY, float scaleX,
-                                   float scaleY) {
-    simulation_->Draw(canvas, originX, originY, scaleX, scaleY);
-}
-
-int CEffectProject::LiveObjectCount() const {
-    return simulation_->LiveCount();
-}
-
-const std::vector<CParticle*>& CEffectProject::LiveObjects() const {
-    return simulation_->LiveObjects();
-}
-
-void CEffectProject::DiscardSimulationOf(const CEffectNode& node) {
-    simulation_->DiscardObjectsOf(node);
 }
 
 void CEffectProject::SetUseBackgroundImage(bool use) {

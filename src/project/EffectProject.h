@@ -15,15 +15,14 @@
 
 class CArchive;
 class CEffectNode;
-class CParticle;
 class CParticleCanvas;
 class CParticleEffect;
-class CSimulation;
 
 // The whole document: stage, background, the effects with the current one, the effect mode and
 // the settings of every publish format, plus the texture registry of the particle types.
 // Setters clamp where a range is given, and store and set the modified flag only on a change.
-// The project is the host of its effects: they read its timing and flag it as modified.
+// The project is the host of its effects: they read its timing and flag it as modified. It holds
+// no simulation: each preview and each publish run simulates the effects in a run of its own.
 class CEffectProject : public CEffectHost {
 public:
     CEffectProject();
@@ -77,7 +76,7 @@ public:
     // one), marks its mask stale and, with useLogo, gives it the default logo picture as mask.
     void SetPreset(const std::string& text, bool useLogo);
     const std::string& PresetName() const { return presetName_; }
-    // Discards the cached births of every effect.
+    // Discards the births every run has cached for every effect.
     void ClearEffectCaches();
 
     // Stage.
@@ -99,7 +98,6 @@ public:
     bool LoopFlag() const { return loopFlag_; }
     void SetRandomSeed(int seed);
     int RandomSeed() const override { return randomSeed_; }
-    int CurrentFrame() const { return currentFrame_; }
 
     // Background.
     void SetUseBackgroundImage(bool use);
@@ -190,24 +188,9 @@ public:
     // Copies the stage size and rate into every format that follows the stage (all with force).
     void SyncPublishSizes(bool force);
 
-    // Simulation. PrepareSimulation empties the live list, creates one emitter per effect timed by
-    // the effect mode and makes the current frame -1.
-    void PrepareSimulation();
-    // Advances the simulation to frame (time frame / frame rate). Effects whose births for the
-    // frame are not cached rebuild their mask from maskImage (null counts as a picture without
-    // pixels: the mask is empty and the effect emits nothing) and, when scratchImage is given, a
-    // display copy of maskImage goes into it; outMasksReady tells whether every effect had its
-    // births cached. Then every live object is updated and the dead ones are removed.
-    void SimulateFrame(int frame, const CRgbImage* maskImage, bool& outMasksReady, CRgbImage* scratchImage);
-    // Draws every live particle, oldest first, at origin - position x scale.
-    void DrawParticles(CParticleCanvas& canvas, float originX, float originY, float scaleX, float scaleY);
-    int LiveObjectCount() const;
-    // The live objects in list order: emitters and particles.
-    const std::vector<CParticle*>& LiveObjects() const;
     // The Ending and Looping modes start the movie full: publishing pre-builds the end of the
     // timeline first, and a return to frame 0 continues the running simulation.
     bool UsesPrebuild() const { return StartsWithFullEffect(); }
-    void DiscardSimulationOf(const CEffectNode& node) override;
 
     // Texture registry of the particle types: one entry a texture file with its frame count.
     int RegisterTextures();
@@ -232,8 +215,6 @@ private:
     bool NeedsMovieRecords() const;
 
     std::vector<std::unique_ptr<CEffectNode>> effects_;
-    // The live objects; emptied before any effect is deleted.
-    std::unique_ptr<CSimulation> simulation_;
     std::string presetName_;
     PublishFormat publishFormat_ = PublishFormat::Avi;
     CPublishSettings publish_;
@@ -269,7 +250,6 @@ private:
     std::string path_;
     bool modified_ = false;
     int randomSeed_ = 0;
-    int currentFrame_ = -2;
     CTextureRegistry textures_;
     std::string lastFileError_;
     std::vector<CProjectObserver*> observers_;

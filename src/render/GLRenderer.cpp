@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "engine/ParticleEffect.h"
+#include "engine/Simulation.h"
 #include "image/RgbImage.h"
 #include "project/EffectProject.h"
 #include "render/MediaSources.h"
@@ -64,9 +65,10 @@ void FilledRect(float left, float bottom, float right, float top) {
 
 } // namespace
 
-CGLRenderer::CGLRenderer(CEffectProject& project, CMediaSources& media, bool publishMode,
-                         CFrameCanvas* canvas)
-    : project_(project), media_(media), canvas_(canvas ? *canvas : ownCanvas_), publishMode_(publishMode) {
+CGLRenderer::CGLRenderer(CEffectProject& project, const CSimulation& simulation, CMediaSources& media,
+                         bool publishMode, CFrameCanvas* canvas)
+    : project_(project), simulation_(simulation), media_(media), canvas_(canvas ? *canvas : ownCanvas_),
+      publishMode_(publishMode) {
     media_.SetPublishMode(publishMode, media_.PublishBackgroundMode());
 }
 
@@ -267,10 +269,11 @@ void CGLRenderer::DrawSourceBitmap(const CViewGeometry& geometry) const {
 
 void CGLRenderer::DrawSourceArea(const CViewGeometry& geometry) const {
     const CParticleEffect* effect = project_.CurrentEditableEffect();
-    if (!showSourceArea_ || !effect || !effect->Mask()) {
+    const SEmitterMask* built = effect ? simulation_.MaskOf(*effect) : nullptr;
+    if (!showSourceArea_ || !built) {
         return;
     }
-    const SEmitterMask& mask = effect->MaskBuffer();
+    const SEmitterMask& mask = *built;
     const auto needed = static_cast<std::size_t>(std::max(mask.width, 0)) *
                         static_cast<std::size_t>(std::max(mask.height, 0)) * 4;
     if (needed == 0 || mask.pixels.size() < needed) {
@@ -320,7 +323,7 @@ void CGLRenderer::DrawParticles(const CViewGeometry& geometry) {
     const float positionY = effect ? effect->OffsetY() : 0.0f;
     const float scaleX = effect ? effect->ScaleX() : 100.0f;
     const float scaleY = effect ? effect->ScaleY() : 100.0f;
-    project_.DrawParticles(canvas_, geometry.EffectX(positionX) + geometry.PanX(),
-                           geometry.EffectY(positionY) + geometry.PanY(), geometry.SourceZoomX(scaleX),
-                           geometry.SourceZoomY(scaleY));
+    simulation_.Draw(canvas_, geometry.EffectX(positionX) + geometry.PanX(),
+                     geometry.EffectY(positionY) + geometry.PanY(), geometry.SourceZoomX(scaleX),
+                     geometry.SourceZoomY(scaleY));
 }

@@ -9,6 +9,7 @@
 
 class CEffectProject;
 class CMediaSources;
+class CSimulation;
 class CRgbImage;
 
 // What the preview shows behind the particles.
@@ -27,9 +28,10 @@ class CGLRenderer {
 public:
     // canvas is the drawing back end (a GL canvas that, say, also counts what it draws, or the CPU
     // canvas of a publish run); the renderer's own GL canvas when null. Only a GL canvas draws the
-    // preview's guides and checkerboard, so a preview needs one.
-    CGLRenderer(CEffectProject& project, CMediaSources& media, bool publishMode,
-                CFrameCanvas* canvas = nullptr);
+    // preview's guides and checkerboard, so a preview needs one. The particles and the source area
+    // drawn are those of the simulation run given.
+    CGLRenderer(CEffectProject& project, const CSimulation& simulation, CMediaSources& media,
+                bool publishMode, CFrameCanvas* canvas = nullptr);
     // Deletes the particle textures: the context must still be current.
     ~CGLRenderer();
     CGLRenderer(const CGLRenderer&) = delete;
@@ -102,6 +104,7 @@ private:
     void DrawParticles(const CViewGeometry& geometry);
 
     CEffectProject& project_;
+    const CSimulation& simulation_;
     CMediaSources& media_;
     CGlParticleCanvas ownCanvas_;
     CFrameCanvas& canvas_;

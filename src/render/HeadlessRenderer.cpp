@@ -8,7 +8,8 @@
 CHeadlessRenderer::CHeadlessRenderer(CEffectProject& project, FrameRenderer drawing)
     : project_(project), drawing_(drawing),
       cpuCanvas_(drawing == FrameRenderer::Cpu ? std::make_unique<CCpuParticleCanvas>() : nullptr),
-      media_(project), renderer_(project, media_, true, cpuCanvas_.get()), timeline_(project, &media_) {
+      media_(project), timeline_(project, &media_),
+      renderer_(project, timeline_.Simulation(), media_, true, cpuCanvas_.get()) {
 }
 
 CHeadlessRenderer::~CHeadlessRenderer() {

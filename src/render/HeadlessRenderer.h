@@ -82,6 +82,7 @@ private:
     CEglContext context_;
     std::unique_ptr<CCpuParticleCanvas> cpuCanvas_;
     CMediaSources media_;
-    CGLRenderer renderer_;
+    // Declared before the renderer, which draws the timeline's simulation.
     CTimeline timeline_;
+    CGLRenderer renderer_;
 };

@@ -4,11 +4,11 @@
 #include "render/MediaFrameProducer.h"
 
 CTimeline::CTimeline(CEffectProject& project, CMediaFrameProducer* producer)
-    : project_(project), producer_(producer) {
+    : project_(project), simulation_(project), producer_(producer) {
 }
 
 void CTimeline::Reset() {
-    project_.PrepareSimulation();
+    simulation_.Prepare();
 }
 
 void CTimeline::Seek(int n, bool restart) {
@@ -50,7 +50,7 @@ void CTimeline::SimulateStep(int frame) {
         producer_->ProduceMediaFrame(frame);
     const CRgbImage* maskSource = producer_ ? producer_->MaskSource() : nullptr;
     CRgbImage* display = producer_ ? producer_->SourceDisplay() : nullptr;
-    project_.SimulateFrame(frame, maskSource, masksReady_, display);
+    simulation_.SimulateFrame(frame, maskSource, masksReady_, display);
 }
 
 void CTimeline::StartPublishing() {

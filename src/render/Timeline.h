@@ -3,14 +3,17 @@
 #include <functional>
 #include <utility>
 
+#include "engine/Simulation.h"
+
 class CEffectProject;
 class CMediaFrameProducer;
 
-// Moves a project's simulation through its frames: which simulation steps run to reach a frame,
-// with or without a restart, the loop pre-build that publishing starts with, and the rule that a
-// return to frame 0 continues the running simulation in the modes that start full (Ending and
-// Looping). Before every step the producer makes that frame's media current; the step builds the
-// emitter masks from its mask source. The preview and the publish run both drive this class.
+// Moves a simulation run of a project through its frames: which simulation steps run to reach a
+// frame, with or without a restart, the loop pre-build that publishing starts with, and the rule
+// that a return to frame 0 continues the running simulation in the modes that start full (Ending
+// and Looping). Before every step the producer makes that frame's media current; the step builds
+// the emitter masks from its mask source. The preview and each publish run have a timeline, and
+// so a simulation, of their own.
 class CTimeline {
 public:
     // Receives (i - start) / (frames - start) after each pre-built frame i.
@@ -31,7 +34,11 @@ public:
     // Whether every effect found its births cached at the last step.
     bool MasksReady() const { return masksReady_; }
 
-    // Resets the particle system (the project's PrepareSimulation); the current frame stays.
+    // The run this timeline drives: what is drawn and counted.
+    CSimulation& Simulation() { return simulation_; }
+    const CSimulation& Simulation() const { return simulation_; }
+
+    // Resets the particle system (the simulation's Prepare); the current frame stays.
     void Reset();
     // Runs the steps that reach frame n. With the loop pre-build set, n 0 and restart: resets and
     // simulates the frames from the project's IntroEndingEndFrame() to the last one, then stands at
@@ -56,6 +63,7 @@ private:
     void SimulateStep(int frame);
 
     CEffectProject& project_;
+    CSimulation simulation_;
     CMediaFrameProducer* producer_;
     ProgressHook progress_;
     bool loopPrebuild_ = false;

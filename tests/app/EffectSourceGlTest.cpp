@@ -40,9 +40,9 @@ private slots:
         page.Commit();
         QVERIFY(!page.SectionNote()->isVisibleTo(&page));
         page.Pane().View().Seek(10);
-        QVERIFY(host.Project().LiveObjectCount() > 0);
+        QVERIFY(page.Pane().View().ParticleCount() > 0);
         QCOMPARE(page.Pane().ParticleCountLabel()->text(),
-                 QString("PC: %1").arg(host.Project().LiveObjectCount()));
+                 QString("PC: %1").arg(page.Pane().View().ParticleCount()));
     }
 };
 

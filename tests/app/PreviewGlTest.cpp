@@ -63,7 +63,7 @@ private slots:
         media.LoadMedia();
         CTimeline timeline(same, &media);
         timeline.Seek(Preview().CurrentFrame(), true);
-        QCOMPARE(project_->LiveObjectCount(), same.LiveObjectCount());
+        QCOMPARE(Preview().ParticleCount(), timeline.Simulation().LiveCount());
     }
 
     // A background that can no longer be read is told once, not at every reload, and again when
@@ -99,7 +99,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Preview().CurrentFrame() >= 3, 30000);
         Preview().Pause();
         QVERIFY(Preview().CurrentFrame() <= CPlaybackClock::FramesDue(20.0f, clock.elapsed()) + 1);
-        QVERIFY(project_->LiveObjectCount() > 0);
+        QVERIFY(Preview().ParticleCount() > 0);
         Preview().Stop();
         QCOMPARE(Preview().CurrentFrame(), 0);
         QVERIFY(!Preview().IsPlaying());

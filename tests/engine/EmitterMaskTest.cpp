@@ -81,9 +81,9 @@ TEST(EmitterMaskTest, RunFlagsChooseWhichEdgesEmit) {
 TEST(EmitterMaskTest, EmittingPixelsAreOpaqueYellowAndTheRestIsZero) {
     const CRgbImage picture = PictureWithWhiteBlock(4, 3, 1, 1, 1, 1);
     CParticleEffect effect(nullptr);
-    effect.BuildMask(&picture);
-    ASSERT_NE(effect.Mask(), nullptr);
-    const std::vector<std::uint8_t>& pixels = effect.MaskBuffer().pixels;
+    SEmitterMask mask;
+    effect.BuildMask(&picture, mask);
+    const std::vector<std::uint8_t>& pixels = mask.pixels;
     ASSERT_EQ(pixels.size(), 48u);
     const std::size_t marked = (1 * 4 + 1) * 4;
     for (std::size_t i = 0; i < pixels.size(); ++i) {
@@ -96,20 +96,21 @@ TEST(EmitterMaskTest, EmittingPixelsAreOpaqueYellowAndTheRestIsZero) {
 
 TEST(EmitterMaskTest, SourcesWithoutPixelsGiveAnEmptyMask) {
     CParticleEffect effect(nullptr);
+    SEmitterMask mask;
     const CRgbImage picture = PictureWithWhiteBlock(6, 6, 0, 0, 6, 6);
-    effect.BuildMask(&picture);
-    EXPECT_NE(effect.Mask(), nullptr);
+    effect.BuildMask(&picture, mask);
+    EXPECT_FALSE(mask.pixels.empty());
     const CRgbImage empty;
-    effect.BuildMask(&empty);
-    EXPECT_EQ(effect.Mask(), nullptr);
-    effect.BuildMask(&picture);
-    effect.BuildMask(nullptr);
-    EXPECT_EQ(effect.Mask(), nullptr);
-    EXPECT_EQ(effect.MaskBuffer().width, 0);
+    effect.BuildMask(&empty, mask);
+    EXPECT_TRUE(mask.pixels.empty());
+    effect.BuildMask(&picture, mask);
+    effect.BuildMask(nullptr, mask);
+    EXPECT_TRUE(mask.pixels.empty());
+    EXPECT_EQ(mask.width, 0);
 
     const CRgbImage onePixel = PictureWithWhiteBlock(1, 1, 0, 0, 1, 1);
-    effect.BuildMask(&onePixel);
-    EXPECT_EQ(EmittingCount(effect.MaskBuffer()), 1);
+    effect.BuildMask(&onePixel, mask);
+    EXPECT_EQ(EmittingCount(mask), 1);
 }
 
 TEST(EmitterMaskTest, DisplayCopyIsWidenedToAPowerOfTwoAndAnEvenHeight) {

@@ -1,5 +1,6 @@
 #include "engine/ParticleEffect.h"
 #include "TestEffectHost.h"
+#include "engine/BirthCache.h"
 #include "engine/ParticleType.h"
 #include "support/TempFolder.h"
 
@@ -62,15 +63,15 @@ TEST_F(ParticleEffectTest, AnUnchangedValueNeitherFlagsNorRebuilds) {
 }
 
 TEST_F(ParticleEffectTest, DensityAndMaskSettersDiscardTheCachedBirths) {
-    effect.BirthCache().Allocate(120);
-    effect.SetAllEdges(true); // unchanged: cache kept
-    EXPECT_TRUE(effect.BirthCache().HasFrames());
+    std::uint64_t revision = effect.BirthsRevision();
+    effect.SetAllEdges(true); // unchanged: births kept
+    EXPECT_EQ(effect.BirthsRevision(), revision);
     effect.SetTolerance(250);
     EXPECT_EQ(effect.Tolerance(), 100);
-    EXPECT_FALSE(effect.BirthCache().HasFrames());
-    effect.BirthCache().Allocate(120);
+    EXPECT_NE(effect.BirthsRevision(), revision);
+    revision = effect.BirthsRevision();
     effect.SetDensity(50.0f);
-    EXPECT_FALSE(effect.BirthCache().HasFrames());
+    EXPECT_NE(effect.BirthsRevision(), revision);
 }
 
 TEST_F(ParticleEffectTest, StartTimeAndDurationStayWithinTheProject) {
@@ -99,7 +100,7 @@ TEST_F(ParticleEffectTest, MaxLifeIsTheLongestOfTheTypesWhenTheEffectHasNone) {
 }
 
 TEST_F(ParticleEffectTest, BirthCacheHasNoEntryPastItsEnd) {
-    CBirthCache& cache = effect.BirthCache();
+    CBirthCache cache;
     EXPECT_EQ(cache.Frame(0), nullptr);
     cache.Allocate(3);
     ASSERT_NE(cache.Frame(2), nullptr);
@@ -168,13 +169,13 @@ TEST(MaskImageTest, PictureIsFittedAndKeyedByItsMostFrequentColour) {
 TEST(MaskImageTest, UnreadableSourceKeepsTheSettingsButNotThePath) {
     CTestEffectHost project;
     CParticleEffect effect(&project);
-    effect.BirthCache().Allocate(10);
+    const std::uint64_t revision = effect.BirthsRevision();
     EXPECT_FALSE(effect.SetMaskImage("/nonexistent/mask.png"));
     EXPECT_FALSE(effect.SetMaskImage("/nonexistent/movie.swf"));
     EXPECT_EQ(effect.MaskImagePath(), "/nonexistent/movie.swf");
     EXPECT_EQ(effect.MaskWidth(), 100);
     EXPECT_EQ(effect.MaskLoadCount(), 0);
-    EXPECT_TRUE(effect.BirthCache().HasFrames());
+    EXPECT_EQ(effect.BirthsRevision(), revision);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "engine/Simulation.h"
 #include "SimulationTestSupport.h"
 #include "TestEffectHost.h"
 #include "engine/Emitter.h"
@@ -34,6 +35,45 @@ TEST_F(SimulationTest, SameFramesAfterAResetAndInAnotherProject) {
     other.SetRandomSeed(project.RandomSeed() + 1234);
     other.PrepareSimulation();
     EXPECT_EQ(SimulateFrames(other, 0, 10, &source), first);
+}
+
+// The preview and a publish run each simulate the project in a run of their own: stepping one
+// between the other's frames changes nothing in either's particles. Skips drawn from a range and
+// births below one a frame make every frame's births differ.
+TEST(SimulationRunsTest, TwoRunsOverOneProjectDoNotDisturbEachOther) {
+    CTestEffectHost project;
+    CParticleEffect* effect = AddPlainEffect(project, 10.0f);
+    SetConstant(effect->MaxSkipCurve(), 7.0f);
+    const CRgbImage source = PictureWithWhiteBlock(40, 30, 10, 5, 20, 20);
+    const auto step = [&source](CSimulation& simulation, int frame) {
+        bool masksReady = false;
+        simulation.SimulateFrame(frame, &source, masksReady, nullptr);
+        return SimulationChecksum(simulation.LiveObjects());
+    };
+    const auto alone = [&](int from, int to) {
+        CSimulation simulation(project);
+        simulation.Prepare();
+        std::vector<std::string> checksums;
+        for (int frame = from; frame <= to; ++frame)
+            checksums.push_back(step(simulation, frame));
+        return checksums;
+    };
+    const std::vector<std::string> previewAlone = alone(0, 20);
+    const std::vector<std::string> publishAlone = alone(60, 80);
+
+    CSimulation preview(project);
+    CSimulation publish(project);
+    preview.Prepare();
+    publish.Prepare();
+    std::vector<std::string> previewed;
+    std::vector<std::string> published;
+    for (int i = 0; i <= 20; ++i) {
+        previewed.push_back(step(preview, i));
+        published.push_back(step(publish, 60 + i));
+    }
+    EXPECT_EQ(previewed, previewAlone);
+    EXPECT_EQ(published, publishAlone);
+    EXPECT_NE(previewed.back(), published.back());
 }
 
 TEST_F(SimulationTest, ASecondPassReplaysTheCachedBirthsWithoutAMask) {
@@ -149,8 +189,10 @@ TEST_F(SimulationTest, TheIntroEmitterEmitsFromItsStartTimeForItsDuration) {
     project.PrepareSimulation();
     SimulateFrames(project, 0, 119, &source);
     std::vector<int> emitting;
+    const CBirthCache* births = project.Simulation().BirthsOf(*effect);
+    ASSERT_NE(births, nullptr);
     for (int frame = 0; frame < 120; ++frame)
-        if (effect->BirthCache().IsCached(frame))
+        if (births->IsCached(frame))
             emitting.push_back(frame);
     ASSERT_FALSE(emitting.empty());
     EXPECT_EQ(emitting.front(), 40);
@@ -167,7 +209,8 @@ TEST_F(SimulationTest, FramesPastTheEndAreNeitherCachedNorReplayed) {
         project.SimulateFrame(130, &source, masksReady, nullptr);
         EXPECT_FALSE(masksReady);
         EXPECT_GT(project.LiveObjectCount(), 1);
-        EXPECT_EQ(effect->BirthCache().FrameCount(), 120);
+        ASSERT_NE(project.Simulation().BirthsOf(*effect), nullptr);
+        EXPECT_EQ(project.Simulation().BirthsOf(*effect)->FrameCount(), 120);
     }
 }
 
@@ -180,7 +223,7 @@ TEST_F(SimulationTest, RemovedNodesTakeTheirParticlesAlong) {
     const int both = project.LiveObjectCount();
 
     second->RemoveChild(PlainType(*second));
-    EXPECT_FALSE(second->BirthCache().HasFrames());
+    EXPECT_EQ(project.Simulation().BirthsOf(*second), nullptr);
     EXPECT_EQ(project.LiveObjectCount(), (both - 2) / 2 + 2);
     project.RemoveEffect(first);
     EXPECT_EQ(project.LiveObjectCount(), 1);

@@ -21,10 +21,6 @@ void CTestEffectHost::NoteChange(ProjectChange /*change*/) {
     modified_ = true;
 }
 
-void CTestEffectHost::DiscardSimulationOf(const CEffectNode& node) {
-    simulation_.DiscardObjectsOf(node);
-}
-
 int CTestEffectHost::RegisterTexture(const std::string& name, int frameCount) {
     return textures_.Register(name, frameCount);
 }
@@ -42,7 +38,7 @@ void CTestEffectHost::RemoveEffect(CEffectNode* effect) {
                                     [effect](const auto& owned) { return owned.get() == effect; });
     if (found == effects_.end())
         return;
-    simulation_.DiscardObjectsOf(*effect);
+    DiscardSimulationOf(*effect);
     effects_.erase(found);
     NoteChange(ProjectChange::EffectParameters);
 }

@@ -28,7 +28,6 @@ public:
     int EffectCount() const override { return static_cast<int>(effects_.size()); }
     CEffectNode* EffectAt(int index) const override;
     void NoteChange(ProjectChange change) override;
-    void DiscardSimulationOf(const CEffectNode& node) override;
     int FindTexture(const std::string& name) const override { return textures_.Find(name); }
     int RegisterTexture(const std::string& name, int frameCount) override;
 
@@ -49,6 +48,7 @@ public:
     int LiveObjectCount() const { return simulation_.LiveCount(); }
     const std::vector<CParticle*>& LiveObjects() const { return simulation_.LiveObjects(); }
     void DrawParticles(CParticleCanvas& canvas, float originX, float originY, float scaleX, float scaleY);
+    CSimulation& Simulation() { return simulation_; }
 
     int RegisterTextures();
     int TextureCount() const { return textures_.Count(); }

@@ -27,7 +27,6 @@ TEST(EffectProjectTest, ResetGivesTheStartingValues) {
     EXPECT_EQ(project.FrameRate(), 20.0f);
     EXPECT_EQ(project.DurationFrames(), 120);
     EXPECT_EQ(project.GetEffectMode(), EffectMode::Looping);
-    EXPECT_EQ(project.CurrentFrame(), -2);
     EXPECT_EQ(project.PresetName(), "Fire");
     EXPECT_EQ(project.PublishSettings().Avi().codec, MakeFourCC('D', 'I', 'B', ' '));
     for (const SPublishSize* size :
@@ -169,17 +168,17 @@ TEST(EffectProjectTest, OnlySwfSizeChangesDiscardTheCachedBirths) {
     project.SetStageWidth(400);
     project.SetStageHeight(300);
     CParticleEffect* effect = project.CreateEffect(1);
-    effect->BirthCache().Allocate(120);
+    std::uint64_t revision = effect->BirthsRevision();
     project.SetFormatWidth(PublishFormat::Flv, 200);
     EXPECT_EQ(SizeOf(project, PublishFormat::Flv).height, 150);
     project.SetFormatFrameRate(PublishFormat::ImageFiles, 10.0f);
-    EXPECT_TRUE(effect->BirthCache().HasFrames());
+    EXPECT_EQ(effect->BirthsRevision(), revision);
     project.SetFormatWidth(PublishFormat::Swf, 200);
     EXPECT_EQ(SizeOf(project, PublishFormat::Swf).height, 150);
-    EXPECT_FALSE(effect->BirthCache().HasFrames());
-    effect->BirthCache().Allocate(120);
+    EXPECT_NE(effect->BirthsRevision(), revision);
+    revision = effect->BirthsRevision();
     project.SetDuration(60);
-    EXPECT_FALSE(effect->BirthCache().HasFrames());
+    EXPECT_NE(effect->BirthsRevision(), revision);
 }
 
 TEST(EffectProjectTest, PublishSizeFollowsTheFormat) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/ParticleEffect.h"
+#include "engine/Simulation.h"
 #include "render/MediaSources.h"
 #include "render/RenderTestSupport.h"
 #include "support/ImageTestSupport.h"
@@ -26,8 +27,9 @@ protected:
     // A renderer for the current project, its media loaded unless asked otherwise.
     CGLRenderer& Renderer(bool publish, bool load = true) {
         renderer_.reset();
+        simulation_ = std::make_unique<CSimulation>(*project_);
         media_ = std::make_unique<CMediaSources>(*project_);
-        renderer_ = std::make_unique<CGLRenderer>(*project_, *media_, publish);
+        renderer_ = std::make_unique<CGLRenderer>(*project_, *simulation_, *media_, publish);
         renderer_->InitializeContext();
         if (load) {
             renderer_->LoadMedia();
@@ -48,6 +50,7 @@ protected:
 
     CTempFolder folder_;
     std::unique_ptr<CEffectProject> project_ = MakeProject(20, 20);
+    std::unique_ptr<CSimulation> simulation_;
     std::unique_ptr<CMediaSources> media_;
     std::unique_ptr<CGLRenderer> renderer_;
 };
@@ -218,16 +221,17 @@ TEST_F(GLRendererTest, SourceAreaAndSourceBitmapLieOnTheEffectAtItsScale) {
     effect.SetOffsetY(5);
     ASSERT_TRUE(TwoBandPicture(4, 4, 0, 0).SaveBmp(folder_.File("source.bmp")));
     ASSERT_TRUE(effect.SetMaskImage(folder_.File("source.bmp")));
-    effect.MaskBuffer() = {std::vector<std::uint8_t>(64, 0), 4, 4};
+    // A 4 x 4 mask that emits everywhere, as the run would have built it.
+    SEmitterMask mask{std::vector<std::uint8_t>(64, 0), 4, 4};
     for (std::size_t i = 0; i < 64; i += 4) {
-        effect.MaskBuffer().pixels[i] = effect.MaskBuffer().pixels[i + 1] =
-            effect.MaskBuffer().pixels[i + 3] = 255;
+        mask.pixels[i] = mask.pixels[i + 1] = mask.pixels[i + 3] = 255;
     }
     for (const float scale : {100.0f, 200.0f}) {
         SCOPED_TRACE(scale);
         effect.SetScaleX(scale);
         effect.SetScaleY(scale);
         CGLRenderer& renderer = Renderer(false);
+        simulation_->StateOf(effect).mask = mask;
         renderer.SetZoomLevel(1);
         renderer.SetBackgroundDisplay(BackgroundDisplay::SourceBitmap);
         renderer.SetShowSourceArea(true);

@@ -36,9 +36,9 @@ public:
 };
 
 // The sprites a frame draws, in drawing order: the living particles whose type has textures.
-std::vector<const CSpriteParticle*> DrawnSprites(const CEffectProject& project) {
+std::vector<const CSpriteParticle*> DrawnSprites(const CSimulation& simulation) {
     std::vector<const CSpriteParticle*> sprites;
-    for (const CParticle* object : project.LiveObjects()) {
+    for (const CParticle* object : simulation.LiveObjects()) {
         const CSpriteParticle* sprite = object->AsSprite();
         if (sprite && sprite->IsAlive() && sprite->Type()->TextureForFrame(sprite->Frame()) >= 0) {
             sprites.push_back(sprite);
@@ -52,8 +52,7 @@ protected:
     // Simulates the first frames and draws frame 10 into a view of width x height.
     CRgbImage DrawFrameTen(CGLRenderer& renderer, int width, int height) {
         renderer.LoadMedia();
-        CTimeline timeline(*project_, &media_);
-        timeline.Seek(10, true);
+        timeline_.Seek(10, true);
         canvas_.quads.clear();
         UseView(width, height);
         CRgbImage frame;
@@ -63,6 +62,7 @@ protected:
 
     std::unique_ptr<CEffectProject> project_ = MakeFireProject(320, 240, EffectMode::Intro);
     CMediaSources media_{*project_};
+    CTimeline timeline_{*project_, &media_};
     CTestCanvas canvas_;
 };
 
@@ -83,7 +83,7 @@ TEST_F(ParticleRenderingTest, ParticlesArePlacedAndScaledByZoomPanAndOutputRatio
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.viewWidth << " zoom " << c.zoom);
-        CGLRenderer renderer(*project_, media_, c.publish, &canvas_);
+        CGLRenderer renderer(*project_, timeline_.Simulation(), media_, c.publish, &canvas_);
         renderer.InitializeContext();
         if (c.publish) {
             renderer.PreparePublishing(PublishBackground::Transparent);
@@ -91,7 +91,7 @@ TEST_F(ParticleRenderingTest, ParticlesArePlacedAndScaledByZoomPanAndOutputRatio
         renderer.SetZoomLevel(c.zoom);
         renderer.SetPan(c.panX, c.panY);
         DrawFrameTen(renderer, c.viewWidth, c.viewHeight);
-        const std::vector<const CSpriteParticle*> sprites = DrawnSprites(*project_);
+        const std::vector<const CSpriteParticle*> sprites = DrawnSprites(timeline_.Simulation());
         ASSERT_FALSE(sprites.empty());
         ASSERT_EQ(canvas_.quads.size(), sprites.size());
         for (std::size_t i = 0; i < sprites.size(); ++i) {
@@ -131,7 +131,7 @@ TEST_F(ParticleRenderingTest, AdditiveAndNormalTypesBlendOverTheBackground) {
         SCOPED_TRACE(testing::Message() << c.additive << " over " << static_cast<int>(c.background));
         standIn.additive = c.additive;
         canvas_.standIn = standIn;
-        CGLRenderer renderer(*project_, media_, true, &canvas_);
+        CGLRenderer renderer(*project_, timeline_.Simulation(), media_, true, &canvas_);
         renderer.InitializeContext();
         renderer.PreparePublishing(c.background);
         const CRgbImage frame = DrawFrameTen(renderer, 320, 240);

@@ -39,7 +39,7 @@ class TimelineTest : public ::testing::Test {
 protected:
     TimelineTest() { project.CreateEffect(1); } // Fire, 120 frames at 20 fps
 
-    float EmitterAge() const { return project.LiveObjects().front()->Age(); }
+    float EmitterAge() const { return timeline.Simulation().LiveObjects().front()->Age(); }
 
     CEffectProject project;
     CFakeProducer producer;
@@ -110,7 +110,7 @@ TEST_F(TimelineTest, APublishedLoopIsSeamlessAndRepeatable) {
     std::string endOfPrebuild;
     timeline.SetPrebuildProgress([&](float fraction) {
         fractions.push_back(fraction);
-        endOfPrebuild = SimulationChecksum(project.LiveObjects());
+        endOfPrebuild = SimulationChecksum(timeline.Simulation().LiveObjects());
     });
     std::vector<std::string> runs[2];
     for (std::vector<std::string>& run : runs) {
@@ -118,12 +118,12 @@ TEST_F(TimelineTest, APublishedLoopIsSeamlessAndRepeatable) {
         timeline.StartPublishing();
         for (int frame = 0; frame < 100; ++frame) {
             timeline.PublishFrame(frame);
-            run.push_back(SimulationChecksum(project.LiveObjects()));
+            run.push_back(SimulationChecksum(timeline.Simulation().LiveObjects()));
         }
         ASSERT_EQ(static_cast<int>(fractions.size()), 100 - start);
         EXPECT_EQ(fractions.front(), 0.0f);
         EXPECT_FLOAT_EQ(fractions.back(), static_cast<float>(99 - start) / static_cast<float>(100 - start));
-        EXPECT_GT(project.LiveObjectCount(), 1);
+        EXPECT_GT(timeline.Simulation().LiveCount(), 1);
         EXPECT_EQ(run.back(), endOfPrebuild);
     }
     EXPECT_EQ(runs[0], runs[1]);
@@ -151,11 +151,11 @@ TEST(TimelineLoopTest, EveryPresetContinuesThePrebuildAtFrameZeroOnce) {
                     timeline.PublishFrame(frame);
                     if (&pass == &passes[0] && frame == 0) {
                         const int steps = project.DurationFrames() - project.IntroEndingEndFrame() + 1;
-                        EXPECT_NEAR(project.LiveObjects().front()->Age(),
+                        EXPECT_NEAR(timeline.Simulation().LiveObjects().front()->Age(),
                                     static_cast<float>(steps) / project.FrameRate(), 1e-4f);
                     }
-                    pass.push_back(std::to_string(project.LiveObjectCount()) + " " +
-                                   SimulationChecksum(project.LiveObjects()));
+                    pass.push_back(std::to_string(timeline.Simulation().LiveCount()) + " " +
+                                   SimulationChecksum(timeline.Simulation().LiveObjects()));
                 }
             if (mode == EffectMode::Looping) {
                 EXPECT_EQ(passes[0], passes[1]);
@@ -171,12 +171,35 @@ TEST_F(TimelineTest, PlaybackWrapsToFrameZero) {
     EXPECT_EQ(timeline.CurrentFrame(), 0);
 }
 
+// A publish run, with its pre-build and every frame, between two preview steps leaves the preview
+// where it was: it goes on exactly as a preview that was never interrupted.
+TEST_F(TimelineTest, APublishRunLeavesThePreviewAsItWas) {
+    CTimeline undisturbed(project, &producer);
+    undisturbed.Seek(30, true);
+    timeline.Seek(30, true);
+    const std::string atThirty = SimulationChecksum(timeline.Simulation().LiveObjects());
+
+    CTimeline publishing(project, &producer);
+    publishing.StartPublishing();
+    for (int frame = 0; frame < project.DurationFrames(); ++frame)
+        publishing.PublishFrame(frame);
+    EXPECT_EQ(SimulationChecksum(timeline.Simulation().LiveObjects()), atThirty);
+
+    for (int frame = 31; frame <= 40; ++frame) {
+        timeline.Seek(frame, false);
+        undisturbed.Seek(frame, false);
+        ASSERT_EQ(SimulationChecksum(timeline.Simulation().LiveObjects()),
+                  SimulationChecksum(undisturbed.Simulation().LiveObjects()))
+            << "frame " << frame;
+    }
+}
+
 TEST_F(TimelineTest, WithoutMediaNothingIsEmitted) {
     timeline.SetProducer(nullptr);
     timeline.Seek(5, true);
-    EXPECT_EQ(project.LiveObjectCount(), 1);
+    EXPECT_EQ(timeline.Simulation().LiveCount(), 1);
     EXPECT_FALSE(timeline.MasksReady());
-    EXPECT_EQ(project.CurrentFrame(), 5);
+    EXPECT_EQ(timeline.Simulation().CurrentFrame(), 5);
 }
 
 } // namespace
