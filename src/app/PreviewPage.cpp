@@ -7,10 +7,7 @@ CPreviewPage::CPreviewPage(CDocumentHost& host, const QString& title, PreviewPan
     : CWorkflowPage(host, title, parent) {
     pane_ = new CPreviewPane(Project(), Host().Settings(), kind, this);
     connect(&pane_->View(), &CPreviewView::StateChanged, this, &CPreviewPage::OnPreviewStateChanged);
-    // Queued: the media load in the middle of drawing, where no dialog may open.
-    connect(
-        &pane_->View(), &CPreviewView::MediaProblemsFound, this,
-        [this](const QString& problems) { Host().ReportMediaProblems(problems); }, Qt::QueuedConnection);
+    ReportMediaProblemsOf(&pane_->View());
 }
 
 CPreviewPage::~CPreviewPage() {

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "app/PreviewView.h"
+
 CWorkflowPage::CWorkflowPage(CDocumentHost& host, const QString& title, QWidget* parent)
     : QWidget(parent), host_(host), title_(title) {
     setAccessibleName(title);
@@ -27,4 +29,11 @@ QLabel* CWorkflowPage::LabelFor(const QString& text, QWidget* control) {
     }
     control->setAccessibleName(name);
     return label;
+}
+
+void CWorkflowPage::ReportMediaProblemsOf(CPreviewView* preview) {
+    // Queued: the media load in the middle of drawing, where no dialog may open.
+    connect(
+        preview, &CPreviewView::MediaProblemsFound, this,
+        [this](const QString& problems) { Host().ReportMediaProblems(problems); }, Qt::QueuedConnection);
 }

@@ -8,6 +8,7 @@ class QAbstractSpinBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class CPreviewView;
 
 // One tab of the main window. Every edit is committed at once: a field on Enter or when it loses
 // the focus, a combo, check, radio or slider when it changes. A commit runs Apply, which moves the
@@ -38,6 +39,8 @@ protected:
     void CommitOnEditingFinished(QLineEdit* field);
     // A label whose text names the control for the user and for assistive technology.
     QLabel* LabelFor(const QString& text, QWidget* control);
+    // Hands the media problems the preview finds on to the host, which tells the user.
+    void ReportMediaProblemsOf(CPreviewView* preview);
 
 private:
     CDocumentHost& host_;

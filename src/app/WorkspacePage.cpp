@@ -190,10 +190,7 @@ void CWorkspacePage::ConnectControls() {
     connect(flatColour_, &CColorSwatch::ColourChanged, this, &CWorkspacePage::Commit);
     connect(transparentColour_, &CColorSwatch::ColourChanged, this, &CWorkspacePage::Commit);
     connect(preview_, &CPreviewView::StateChanged, this, &CWorkspacePage::OnPreviewStateChanged);
-    // Queued: the media load in the middle of drawing, where no dialog may open.
-    connect(
-        preview_, &CPreviewView::MediaProblemsFound, this,
-        [this](const QString& problems) { Host().ReportMediaProblems(problems); }, Qt::QueuedConnection);
+    ReportMediaProblemsOf(preview_);
 }
 
 bool CWorkspacePage::IsBusy() const {
