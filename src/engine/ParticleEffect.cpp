@@ -194,7 +194,6 @@ void CParticleEffect::DiscardBirths() {
 }
 
 void CParticleEffect::MarkMaskStale() {
-    maskStale_ = true;
     DiscardBirths();
 }
 
@@ -203,9 +202,8 @@ SMaskKeying CParticleEffect::MaskKeying() const {
             columnRunStarts_, columnRunEnds_, fillArea_,   allEdges_};
 }
 
-void CParticleEffect::BuildMask(const CRgbImage* source, SEmitterMask& mask) {
+void CParticleEffect::BuildMask(const CRgbImage* source, SEmitterMask& mask) const {
     CEmitterMaskBuilder(MaskKeying()).Build(source, mask);
-    maskStale_ = true;
 }
 
 template <typename T, typename U> void CParticleEffect::SetMaskSetting(T& field, const U& value) {

@@ -79,11 +79,12 @@ public:
     // read; the path is kept and every other setting stays as it was.
     bool SetMaskImage(const std::string& path);
     void SetSpritePath(const std::string& path);
-    // Sets maskStale and discards the cached births.
+    // The mask must be built anew: discards the cached births, so every run rebuilds it.
     void MarkMaskStale();
     // Builds the emitter mask into mask by keying the source picture (the frame handed to the
-    // simulation); a missing source or one without pixels leaves the mask empty. Sets maskStale.
-    void BuildMask(const CRgbImage* source, SEmitterMask& mask);
+    // simulation); a missing source or one without pixels leaves the mask empty. Changes nothing in
+    // the effect, so runs on other threads may build theirs at the same time.
+    void BuildMask(const CRgbImage* source, SEmitterMask& mask) const;
     SMaskKeying MaskKeying() const;
 
     // -1 without an extension, 0 for a movie (swf), 1 for a GIF, 2 for any other picture.
@@ -112,7 +113,6 @@ public:
     const CParamCurve& MinSkipCurve() const { return minSkipCurve_; }
     const CParamCurve& MaxSkipCurve() const { return maxSkipCurve_; }
 
-    bool IsMaskStale() const { return maskStale_; }
     int PresetId() const { return presetId_; }
     float Density() const { return density_; }
     float Speed() const { return speed_; }
@@ -174,7 +174,6 @@ private:
     CParamCurve spareCurve_;
     CParamCurve startTimeCurve_;
     CParamCurve durationCurve_;
-    bool maskStale_ = true;
     int presetId_ = 0;
     float density_ = 10.0f;
     float speed_ = 5.0f;

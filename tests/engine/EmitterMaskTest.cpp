@@ -91,7 +91,6 @@ TEST(EmitterMaskTest, EmittingPixelsAreOpaqueYellowAndTheRestIsZero) {
         const std::uint8_t expected = inMarked ? (i - marked == 2 ? 0 : 255) : 0;
         EXPECT_EQ(pixels[i], expected) << "byte " << i;
     }
-    EXPECT_TRUE(effect.IsMaskStale());
 }
 
 TEST(EmitterMaskTest, SourcesWithoutPixelsGiveAnEmptyMask) {
