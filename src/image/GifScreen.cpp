@@ -4,18 +4,17 @@
 
 CGifScreen::CGifScreen(int width, int height)
     : width_(width), height_(height), columns_((width + kTileMask) >> kTileShift),
-      tiles_(static_cast<std::size_t>(columns_) *
-             static_cast<std::size_t>((height + kTileMask) >> kTileShift)) {
+      tileRows_(static_cast<std::size_t>((height + kTileMask) >> kTileShift)) {
 }
 
 void CGifScreen::RowRuns(int y, std::vector<SPixelRun>& runs) const {
     runs.clear();
-    const int row = y >> kTileShift;
+    const TileRow& tiles = tileRows_[static_cast<std::size_t>(y >> kTileShift)];
     const auto rowOffset = static_cast<std::size_t>(y & kTileMask) * kTileSize * 4;
-    for (int column = 0; column < columns_; ++column) {
-        const std::vector<std::uint8_t>& tile = tiles_[TileIndex(column, row)];
+    for (std::size_t column = 0; column < tiles.size(); ++column) {
+        const Tile& tile = tiles[column];
         if (!tile.empty()) {
-            const int left = column << kTileShift;
+            const int left = static_cast<int>(column) << kTileShift;
             runs.push_back({left, std::min(kTileSize, width_ - left), tile.data() + rowOffset});
         }
     }
@@ -31,17 +30,29 @@ template <typename Visit> void CGifScreen::ForTilesUnder(const SBox& area, Visit
         return; // a frame wholly off the screen
     }
     for (int tileTop = area.top & ~kTileMask; tileTop < area.bottom; tileTop += kTileSize) {
+        TileRow& tiles = tileRows_[static_cast<std::size_t>(tileTop >> kTileShift)];
+        if (tiles.empty()) {
+            continue;
+        }
         for (int tileLeft = area.left & ~kTileMask; tileLeft < area.right; tileLeft += kTileSize) {
             const SBox part{std::max(area.left, tileLeft), std::max(area.top, tileTop),
                             std::min(area.right, tileLeft + kTileSize),
                             std::min(area.bottom, tileTop + kTileSize)};
-            visit(tiles_[TileIndex(tileLeft >> kTileShift, tileTop >> kTileShift)], part);
+            visit(tiles[static_cast<std::size_t>(tileLeft >> kTileShift)], part);
         }
     }
 }
 
 void CGifScreen::Include(int left, int top, int width, int height) {
-    ForTilesUnder(OnScreen(left, top, width, height), [](std::vector<std::uint8_t>& tile, const SBox&) {
+    const SBox area = OnScreen(left, top, width, height);
+    for (int tileTop = area.top & ~kTileMask; tileTop < area.bottom && area.left < area.right;
+         tileTop += kTileSize) {
+        TileRow& tiles = tileRows_[static_cast<std::size_t>(tileTop >> kTileShift)];
+        if (tiles.empty()) {
+            tiles.resize(static_cast<std::size_t>(columns_));
+        }
+    }
+    ForTilesUnder(area, [](Tile& tile, const SBox&) {
         if (tile.empty()) {
             tile.assign(static_cast<std::size_t>(kTileSize) * kTileSize * 4, 0);
         }
@@ -49,12 +60,12 @@ void CGifScreen::Include(int left, int top, int width, int height) {
 }
 
 void CGifScreen::Clear(int left, int top, int width, int height) {
-    ForTilesUnder(OnScreen(left, top, width, height), [&](std::vector<std::uint8_t>& tile, const SBox& part) {
+    ForTilesUnder(OnScreen(left, top, width, height), [&](Tile& tile, const SBox& part) {
         const bool whole = (part.left & kTileMask) == 0 && (part.top & kTileMask) == 0 &&
                            (part.right - part.left == kTileSize || part.right == width_) &&
                            (part.bottom - part.top == kTileSize || part.bottom == height_);
         if (whole) {
-            std::vector<std::uint8_t>().swap(tile);
+            Tile().swap(tile);
             return;
         }
         for (int y = part.top; !tile.empty() && y < part.bottom; ++y) {

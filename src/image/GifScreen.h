@@ -22,7 +22,8 @@ public:
 
     // Pixel (x, y) of the screen, inside an area included before.
     std::uint8_t* Pixel(int x, int y) {
-        std::vector<std::uint8_t>& tile = tiles_[TileIndex(x >> kTileShift, y >> kTileShift)];
+        Tile& tile =
+            tileRows_[static_cast<std::size_t>(y >> kTileShift)][static_cast<std::size_t>(x >> kTileShift)];
         return tile.data() + (static_cast<std::size_t>(y & kTileMask) * kTileSize + (x & kTileMask)) * 4;
     }
 
@@ -34,6 +35,10 @@ private:
     static constexpr int kTileSize = 1 << kTileShift;
     static constexpr int kTileMask = kTileSize - 1;
 
+    using Tile = std::vector<std::uint8_t>;
+    // One row of tiles: empty until a tile of the row is placed, then one (maybe empty) tile a column.
+    using TileRow = std::vector<Tile>;
+
     struct SBox {
         int left = 0;
         int top = 0;
@@ -42,15 +47,14 @@ private:
     };
 
     SBox OnScreen(int left, int top, int width, int height) const;
-    // Calls visit(tile, part of the area on it) for every tile under the area.
+    // Calls visit(tile, part of the area on it) for every tile under the area in a row that holds
+    // tiles.
     template <typename Visit> void ForTilesUnder(const SBox& area, Visit visit);
-    std::size_t TileIndex(int column, int row) const {
-        return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
-               static_cast<std::size_t>(column);
-    }
 
     int width_;
     int height_;
     int columns_;
-    std::vector<std::vector<std::uint8_t>> tiles_; // row by row; empty while nothing was placed there
+    // Two levels, so that a huge screen with little on it costs a pointer-sized entry a row of tiles
+    // rather than one a tile.
+    std::vector<TileRow> tileRows_;
 };
