@@ -20,8 +20,8 @@ class CRgbImage;
 // particles they spawn), advanced frame by frame and drawn in list order, with what the run keeps of
 // each effect (emitter mask, cached births). The preview and a publish run each have their own over
 // the same project and never disturb each other; the generator needs no state of its own per run,
-// because every object reseeds it when it updates. A run
-// registers with its host for its lifetime; the host must outlive it or release it first.
+// because every object reseeds it when it updates. A run registers with its host for its lifetime,
+// and a host that goes first releases it.
 class CSimulation {
 public:
     // The live list never grows beyond this many objects: a mask and birth rate that would need
@@ -35,7 +35,7 @@ public:
     CSimulation& operator=(const CSimulation&) = delete;
 
     // Empties the list, creates one emitter per effect, timed by the effect mode, and seeds the
-    // run's generator with the host's seed. The current frame becomes -1.
+    // generator with the host's seed. The current frame becomes -1.
     void Prepare();
     // Deletes every live object; the masks and cached births stay.
     void Clear();
