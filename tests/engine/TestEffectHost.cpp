@@ -45,12 +45,10 @@ void CTestEffectHost::RemoveEffect(CEffectNode* effect) {
 
 void CTestEffectHost::PrepareSimulation() {
     simulation_.Prepare();
-    currentFrame_ = -1;
 }
 
 void CTestEffectHost::SimulateFrame(int frame, const CRgbImage* maskImage, bool& outMasksReady,
                                     CRgbImage* scratchImage) {
-    currentFrame_ = frame;
     simulation_.SimulateFrame(frame, maskImage, outMasksReady, scratchImage);
 }
 

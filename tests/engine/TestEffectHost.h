@@ -44,7 +44,7 @@ public:
 
     void PrepareSimulation();
     void SimulateFrame(int frame, const CRgbImage* maskImage, bool& outMasksReady, CRgbImage* scratchImage);
-    int CurrentFrame() const { return currentFrame_; }
+    int CurrentFrame() const { return simulation_.CurrentFrame(); }
     int LiveObjectCount() const { return simulation_.LiveCount(); }
     const std::vector<CParticle*>& LiveObjects() const { return simulation_.LiveObjects(); }
     void DrawParticles(CParticleCanvas& canvas, float originX, float originY, float scaleX, float scaleY);
@@ -62,6 +62,5 @@ private:
     int durationFrames_ = 120;
     EffectMode effectMode_ = EffectMode::Looping;
     int randomSeed_;
-    int currentFrame_ = -2;
     bool modified_ = false;
 };
