@@ -11,8 +11,10 @@
 
 namespace {
 
-// Fewer fragments than this are drawn on one thread: starting the second would cost more.
-constexpr std::int64_t kFragmentsWorthASecondThread = 20000;
+// The fewest fragments worth a band of their own: fewer cost less to draw than to hand over.
+constexpr std::int64_t kFragmentsWorthABand = 10000;
+// More threads than this are not made, whatever the core count.
+constexpr int kMostThreads = 64;
 
 std::uint8_t ClearByte(float value) {
     return static_cast<std::uint8_t>(
@@ -50,8 +52,12 @@ bool DrawablePicture(const SPixelRect& pixels, float zoomX, float zoomY, float m
 
 } // namespace
 
+int CCpuParticleCanvas::CoreCount() {
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostThreads);
+}
+
 CCpuParticleCanvas::CCpuParticleCanvas(int threads, SpanInstructions instructions)
-    : threads_(std::clamp(threads, 1, 2)), drawSpan_(SpriteSpanFor(instructions)) {
+    : threads_(std::clamp(threads, 1, kMostThreads)), drawSpan_(SpriteSpanFor(instructions)) {
 }
 
 void CCpuParticleCanvas::UploadTexture(unsigned name, int width, int height, const std::uint8_t* rgba) {
@@ -160,14 +166,9 @@ void CCpuParticleCanvas::Flush() {
     if (pending_.empty()) {
         return;
     }
-    const int split = threads_ > 1 ? BalancedSplitRow() : height_;
-    if (split <= 0 || split >= height_) {
-        DrawBand(0, height_);
-    } else {
-        std::thread lower([this, split] { DrawBand(0, split); });
-        DrawBand(split, height_);
-        lower.join();
-    }
+    const std::vector<int> borders = BandBorders();
+    workers_.Run(static_cast<int>(borders.size()) - 1,
+                 [this, &borders](int band) { DrawBand(borders[band], borders[band + 1]); });
     pending_.clear();
 }
 
@@ -185,7 +186,7 @@ void CCpuParticleCanvas::DrawBand(int firstRow, int endRow) const {
     }
 }
 
-int CCpuParticleCanvas::BalancedSplitRow() const {
+std::vector<int> CCpuParticleCanvas::BandBorders() const {
     // Each sprite's box width counted on each of its rows: a difference array summed up.
     std::vector<std::int64_t> change(static_cast<std::size_t>(height_) + 1, 0);
     std::int64_t total = 0;
@@ -194,16 +195,21 @@ int CCpuParticleCanvas::BalancedSplitRow() const {
         change[static_cast<std::size_t>(sprite.top) + 1] -= sprite.BoxWidth();
         total += sprite.BoxWidth() * (sprite.top - sprite.bottom + 1);
     }
-    if (total < kFragmentsWorthASecondThread) {
-        return height_;
-    }
+    const std::int64_t bands = std::clamp<std::int64_t>(total / kFragmentsWorthABand, 1, threads_);
+    std::vector<int> borders{0};
     std::int64_t width = 0, sum = 0;
-    for (int y = 0; y < height_; ++y) {
+    std::int64_t band = 1; // the band whose lower border comes next
+    for (int y = 0; y + 1 < height_ && band < bands; ++y) {
         width += change[static_cast<std::size_t>(y)];
         sum += width;
-        if (2 * sum >= total) {
-            return y + 1;
+        if (sum * bands >= total * band) {
+            borders.push_back(y + 1);
+            // A row heavier than a band's share ends the bands it fills as well.
+            while (band < bands && sum * bands >= total * band) {
+                ++band;
+            }
         }
     }
-    return height_;
+    borders.push_back(height_);
+    return borders;
 }

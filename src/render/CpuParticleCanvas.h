@@ -3,20 +3,29 @@
 #include <unordered_map>
 #include <vector>
 
+#include "render/BandWorkers.h"
 #include "render/FrameCanvas.h"
 #include "render/SpriteSetup.h"
 #include "render/SpriteSpans.h"
 
 // Frame drawing on the CPU, following the GL canvas's rule to within two levels per channel and
 // independent of any driver: the frame is RGBA bytes, bottom row first. Sprites are collected and
-// drawn when the frame is next needed, by two threads that each take a band of rows holding about
-// half the fragments; a pixel's sprites are blended in drawing order whichever thread draws it.
+// drawn when the frame is next needed, split into bands of rows holding about equal shares of the
+// fragments, each band drawn by a thread of its own (the caller's and kept workers'); every band
+// draws every sprite in order, clipped to its rows, so a pixel's sprites are blended in drawing
+// order and the bytes do not depend on the number of bands. A canvas is used by one thread at a
+// time, which need not be the one that made it.
 class CCpuParticleCanvas : public CFrameCanvas {
 public:
     // The largest texture side accepted, that of the GL driver this canvas stands in for.
     static constexpr int kLargestTextureSide = 16384;
 
-    explicit CCpuParticleCanvas(int threads = 2, SpanInstructions instructions = FastestSpanInstructions());
+    // The most threads a frame is drawn by unless told otherwise: one per core.
+    static int CoreCount();
+
+    // threads: the most bands a frame is split into (1 draws on the calling thread alone).
+    explicit CCpuParticleCanvas(int threads = CoreCount(),
+                                SpanInstructions instructions = FastestSpanInstructions());
 
     // A texture of another size than 1 ..kLargestTextureSide on each side, or without texels, is
     // not kept: sprites drawn with it draw nothing.
@@ -42,8 +51,9 @@ private:
     // Draws the collected sprites.
     void Flush();
     void DrawBand(int firstRow, int endRow) const;
-    // The row that splits the collected sprites' fragments about in half.
-    int BalancedSplitRow() const;
+    // The rows that split the collected sprites' fragments into bands of about equal work: band b
+    // holds rows borders[b] .. borders[b + 1] − 1. Small frames make one band.
+    std::vector<int> BandBorders() const;
     std::uint8_t* Row(int y) { return frame_.data() + static_cast<std::size_t>(y) * width_ * 4; }
 
     std::unordered_map<unsigned, SCanvasTexture> textures_;
@@ -56,4 +66,5 @@ private:
     bool coverageAlpha_ = false;
     int threads_;
     SpriteSpanFunction drawSpan_;
+    CBandWorkers workers_;
 };

@@ -5,9 +5,11 @@
 #include "project/EffectProject.h"
 #include "render/CpuParticleCanvas.h"
 
-CHeadlessRenderer::CHeadlessRenderer(CEffectProject& project, FrameRenderer drawing)
+CHeadlessRenderer::CHeadlessRenderer(CEffectProject& project, FrameRenderer drawing, std::optional<int> cpuThreads)
     : project_(project), drawing_(drawing),
-      cpuCanvas_(drawing == FrameRenderer::Cpu ? std::make_unique<CCpuParticleCanvas>() : nullptr),
+      cpuCanvas_(drawing == FrameRenderer::Cpu
+                     ? std::make_unique<CCpuParticleCanvas>(cpuThreads.value_or(CCpuParticleCanvas::CoreCount()))
+                     : nullptr),
       media_(project), timeline_(project, &media_),
       renderer_(project, timeline_.Simulation(), media_, true, cpuCanvas_.get()) {
 }

@@ -30,7 +30,10 @@ public:
     // Receives the fraction done of the loop pre-build.
     using ProgressHook = std::function<void(float)>;
 
-    explicit CHeadlessRenderer(CEffectProject& project, FrameRenderer drawing = FrameRenderer::Cpu);
+    // cpuThreads: the most threads the CPU canvas draws a frame with, one per core unless given;
+    // the frames are the same for any number.
+    explicit CHeadlessRenderer(CEffectProject& project, FrameRenderer drawing = FrameRenderer::Cpu,
+                               std::optional<int> cpuThreads = std::nullopt);
     ~CHeadlessRenderer();
     CHeadlessRenderer(const CHeadlessRenderer&) = delete;
     CHeadlessRenderer& operator=(const CHeadlessRenderer&) = delete;

@@ -1,4 +1,6 @@
 #include <cstdint>
+#include <string>
+#include <tuple>
 #include <gtest/gtest.h>
 
 #include "render/HeadlessRenderer.h"
@@ -43,13 +45,17 @@ const SGoldenFrame kGoldenFrames[] = {
      0x5f3d4a481e61afdfull},
 };
 
-class CpuGoldenFramesTest : public testing::TestWithParam<SGoldenFrame> {};
+// Drawing threads the frames are split over: every count gives the golden bytes. 240 and 300 rows
+// do not divide into 7 bands, and the fire's sprites cross every border.
+const int kBandCounts[] = {1, 2, 3, 7};
 
-TEST_P(CpuGoldenFramesTest, FrameHasItsChecksum) {
-    const SGoldenFrame& golden = GetParam();
+class CpuGoldenFramesTest : public testing::TestWithParam<std::tuple<SGoldenFrame, int>> {};
+
+TEST_P(CpuGoldenFramesTest, FrameHasItsChecksumForAnyNumberOfBands) {
+    const auto& [golden, bands] = GetParam();
     std::unique_ptr<CEffectProject> project = MakeFireProject(320, 240, EffectMode::Intro);
     project->SetPublishAlpha(golden.alpha);
-    CHeadlessRenderer renderer(*project, FrameRenderer::Cpu);
+    CHeadlessRenderer renderer(*project, FrameRenderer::Cpu, bands);
     renderer.SetOutputSize(golden.outputWidth, golden.outputHeight);
     renderer.SetPublishBackground(golden.background);
     CRgbImage frame;
@@ -57,9 +63,11 @@ TEST_P(CpuGoldenFramesTest, FrameHasItsChecksum) {
     EXPECT_EQ(Fnv1a(frame), golden.checksum) << std::hex << "0x" << Fnv1a(frame);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fire, CpuGoldenFramesTest, testing::ValuesIn(kGoldenFrames),
-                         [](const testing::TestParamInfo<SGoldenFrame>& golden) {
-                             return golden.param.name;
+INSTANTIATE_TEST_SUITE_P(Fire, CpuGoldenFramesTest,
+                         testing::Combine(testing::ValuesIn(kGoldenFrames), testing::ValuesIn(kBandCounts)),
+                         [](const testing::TestParamInfo<std::tuple<SGoldenFrame, int>>& golden) {
+                             return std::string(std::get<0>(golden.param).name) + "In" +
+                                    std::to_string(std::get<1>(golden.param)) + "Bands";
                          });
 
 } // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "render/CanvasComparison.h"
@@ -299,33 +300,93 @@ TEST(CpuCanvasTest, RefusesTexturesItCannotHoldAndDrawsNothingWithThem) {
     }
 }
 
-// Every instruction set gives the same bytes, and so do one and two threads, with alpha blended
-// like a colour and gathering coverage.
-TEST(CpuCanvasTest, PathsAndThreadsGiveIdenticalBytes) {
-    const STestTexture texture = PatternTexture(37, 21);
+// Additive layers, then normal ones over them.
+std::vector<SSpriteQuad> AdditiveThenNormal() {
     std::vector<SSpriteQuad> quads = Layers(60, true, {0.9f, 0.4f, 0.1f, 0.3f});
     for (const SSpriteQuad& quad : Layers(30, false, {0.3f, 0.8f, 0.5f, 0.6f})) {
         quads.push_back(quad);
     }
+    return quads;
+}
+
+// The same quads stretched sideways, to pile many fragments onto few rows.
+std::vector<SSpriteQuad> Widened(std::vector<SSpriteQuad> quads, float factor) {
+    for (SSpriteQuad& quad : quads) {
+        quad.halfWidth *= factor;
+        quad.angleDegrees *= 0.01f;
+    }
+    return quads;
+}
+
+struct SBandCase {
+    const char* name;
+    int frameWidth, frameHeight;
+    int threads;
+    std::vector<SSpriteQuad> quads;
+};
+
+// Each fan holds over a hundred thousand fragments, enough for every band asked for; its quads
+// cross every band border.
+const std::vector<SBandCase>& BandCases() {
+    static const std::vector<SBandCase> cases = {
+        {"OneBand", 61, 64, 1, AdditiveThenNormal()},
+        {"TwoBands", 61, 64, 2, AdditiveThenNormal()},
+        {"ThreeBandsOverAnOddHeight", 64, 61, 3, AdditiveThenNormal()},
+        {"SevenBandsOverAPrimeHeight", 64, 61, 7, AdditiveThenNormal()},
+        {"SevenBandsInterleavedBlending", 53, 67, 7, MixedLayers()},
+        // Rows heavier than a band's share: borders must stay within the frame and in order.
+        {"SevenBandsOverSixRows", 600, 6, 7, Widened(AdditiveThenNormal(), 20.0f)},
+    };
+    return cases;
+}
+
+class CpuCanvasBandTest : public testing::TestWithParam<SBandCase> {};
+
+// Every instruction set gives the same bytes for any number of bands as one thread drawing with the
+// reference path, with alpha blended like a colour and gathering coverage.
+TEST_P(CpuCanvasBandTest, BandsAndPathsGiveTheBytesOfOneThread) {
+    const SBandCase& c = GetParam();
+    const STestTexture texture = PatternTexture(37, 21);
     for (const bool coverage : {false, true}) {
         const SClearColour clear = coverage ? kTransparent : kDeepBlue;
         CCpuParticleCanvas reference(1, SpanInstructions::Scalar);
         reference.SetCoverageAlpha(coverage);
-        const CRgbImage expected = DrawQuads(reference, 61, 64, clear, texture, quads);
+        const CRgbImage expected = DrawQuads(reference, c.frameWidth, c.frameHeight, clear, texture, c.quads);
         for (const SpanInstructions instructions :
              {SpanInstructions::Scalar, SpanInstructions::Sse41, SpanInstructions::Avx2}) {
             if (!SpanInstructionsAvailable(instructions)) {
                 continue;
             }
-            for (const int threads : {1, 2}) {
-                CCpuParticleCanvas canvas(threads, instructions);
-                canvas.SetCoverageAlpha(coverage);
-                const CRgbImage drawn = DrawQuads(canvas, 61, 64, clear, texture, quads);
+            CCpuParticleCanvas canvas(c.threads, instructions);
+            canvas.SetCoverageAlpha(coverage);
+            // Twice, so the second frame runs on workers kept from the first.
+            for (int frame = 0; frame < 2; ++frame) {
+                const CRgbImage drawn = DrawQuads(canvas, c.frameWidth, c.frameHeight, clear, texture, c.quads);
                 EXPECT_EQ(CompareFrames(drawn, expected).differing, 0)
-                    << threads << " threads, coverage " << coverage;
+                    << "instructions " << static_cast<int>(instructions) << ", coverage " << coverage
+                    << ", frame " << frame;
             }
         }
     }
+}
+
+std::string BandCaseName(const testing::TestParamInfo<SBandCase>& bandCase) {
+    return bandCase.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fans, CpuCanvasBandTest, testing::ValuesIn(BandCases()), BandCaseName);
+
+// A canvas made on one thread draws the same frames on another, as a preview run off the
+// user-interface thread uses it, and back again.
+TEST(CpuCanvasTest, DrawsTheSameBytesOnAnyThread) {
+    const STestTexture texture = PatternTexture(37, 21);
+    const std::vector<SSpriteQuad> quads = AdditiveThenNormal();
+    CCpuParticleCanvas canvas(3);
+    const CRgbImage expected = DrawQuads(canvas, 64, 61, kDeepBlue, texture, quads);
+    CRgbImage elsewhere;
+    std::thread([&] { elsewhere = DrawQuads(canvas, 64, 61, kDeepBlue, texture, quads); }).join();
+    EXPECT_EQ(CompareFrames(elsewhere, expected).differing, 0);
+    EXPECT_EQ(CompareFrames(DrawQuads(canvas, 64, 61, kDeepBlue, texture, quads), expected).differing, 0);
 }
 
 } // namespace
