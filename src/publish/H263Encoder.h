@@ -53,7 +53,7 @@ public:
     // Bytes of a picture buffer for a frame of width × height.
     static std::size_t PictureBufferSize(int width, int height);
     // Converts width × height pixels (top row first, B, G, R in the first three of bytesPerPixel
-    // bytes) into a picture buffer; the padding holds luma 0 and chroma 128.
+    // bytes) into a picture buffer in studio range; the padding holds luma 0 and chroma 128.
     static void ConvertToYuv(int width, int height, const std::uint8_t* pixels, int bytesPerPixel,
                              std::uint8_t* picture);
 

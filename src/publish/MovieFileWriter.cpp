@@ -2,6 +2,7 @@
 
 #include "base/Paths.h"
 #include "publish/HtmlPage.h"
+#include "publish/ScalerInput.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -66,6 +67,7 @@ struct CMovieFileWriter::SLibav {
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
     SwsContext* converter = nullptr;
+    CScalerInput input;
 
     ~SLibav() {
         sws_freeContext(converter);
@@ -172,7 +174,9 @@ bool CMovieFileWriter::OpenConverter() {
     av_->converter =
         sws_getContext(encoder->width, encoder->height, AV_PIX_FMT_RGBA, encoder->width, encoder->height,
                        encoder->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    return av_->converter || Fail("no conversion from RGBA to the encoder's pixel layout");
+    if (!av_->converter)
+        return Fail("no conversion from RGBA to the encoder's pixel layout");
+    return av_->input.Allocate(AV_PIX_FMT_RGBA, encoder->width, encoder->height) || Fail("out of memory");
 }
 
 bool CMovieFileWriter::Write(int index, const CRgbImage& rgbaBottomUp) {
@@ -181,13 +185,7 @@ bool CMovieFileWriter::Write(int index, const CRgbImage& rgbaBottomUp) {
         return Fail("frame " + std::to_string(index) + " does not have the output size");
     if (av_frame_make_writable(av_->frame) < 0)
         return Fail("out of memory");
-    // The rows are read from the last one up, which turns the frame top row first.
-    const int stride = settings_.width * 4;
-    const std::uint8_t* lastRow =
-        rgbaBottomUp.Bits() + static_cast<std::size_t>(settings_.height - 1) * stride;
-    const int negativeStride = -stride;
-    sws_scale(av_->converter, &lastRow, &negativeStride, 0, settings_.height, av_->frame->data,
-              av_->frame->linesize);
+    av_->input.ScaleBottomUp(av_->converter, rgbaBottomUp.Bits(), av_->frame);
     av_->frame->pts = index;
     return Encode(av_->frame) ||
            Fail("frame " + std::to_string(index) + " could not be encoded or written (is the disk full?)");

@@ -1,5 +1,7 @@
 #include "publish/VideoEncoder.h"
 
+#include "publish/ScalerInput.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -69,6 +71,7 @@ bool CVideoEncoder::Open(const SVideoEncoding& encoding) {
     }
     if (!OpenCodec(encoding) || !OpenConverter(encoding)) {
         converter_.reset();
+        input_.reset();
         frame_.reset();
         packet_.reset();
         context_.reset();
@@ -141,7 +144,8 @@ bool CVideoEncoder::OpenConverter(const SVideoEncoding& encoding) {
     converter_.reset(sws_getContext(context.width, context.height, source, context.width, context.height,
                                     context.pix_fmt, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr,
                                     nullptr, nullptr));
-    if (!converter_) {
+    input_ = std::make_unique<CScalerInput>();
+    if (!converter_ || !input_->Allocate(source, context.width, context.height)) {
         return false;
     }
     if (encoding.fullRangeYuv) {
@@ -167,14 +171,7 @@ bool CVideoEncoder::Encode(const std::uint8_t* pixels, const PacketSink& sink) {
 }
 
 void CVideoEncoder::ConvertToYuv(const std::uint8_t* pixels) {
-    // The input rows run bottom-up; reading them with a negative stride hands the encoder the
-    // top row first.
-    const int rowBytes = context_->width * inputBytesPerPixel_;
-    const std::uint8_t* topRow = pixels + static_cast<std::ptrdiff_t>(context_->height - 1) * rowBytes;
-    const std::uint8_t* const sourcePlanes[] = {topRow};
-    const int sourceStrides[] = {-rowBytes};
-    sws_scale(converter_.get(), sourcePlanes, sourceStrides, 0, context_->height, frame_->data,
-              frame_->linesize);
+    input_->ScaleBottomUp(converter_.get(), pixels, frame_.get());
 }
 
 // RGB layouts are plain rearrangements of the bytes; copying them here keeps every value exact

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+class CScalerInput;
 struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
@@ -79,6 +80,7 @@ private:
     std::unique_ptr<AVFrame, FrameDeleter> frame_;
     std::unique_ptr<AVPacket, PacketDeleter> packet_;
     std::unique_ptr<SwsContext, ConverterDeleter> converter_;
+    std::unique_ptr<CScalerInput> input_;
     int inputBytesPerPixel_ = 0;
     int frameQuality_ = 0; // the encoder's lambda per frame, 0 when the encoder chooses
     std::int64_t nextFrameIndex_ = 0;

@@ -8,16 +8,21 @@
 
 namespace {
 
+// Studio range (luma 16..235, chroma 16..240), which every player of Sorenson Spark video
+// assumes: full-range samples would play with crushed darks and clipped lights.
+constexpr float kLumaScale = 219.0f / 255.0f;
+constexpr float kChromaScale = 224.0f / 255.0f;
+
 // The colour formulas, written once for single floats and for vectors of four (each lane then
 // computes exactly what the single version would).
 template <typename Real> Real LumaPlusHalf(Real r, Real g, Real b) {
-    return 0.299f * r + 0.587f * g + 0.114f * b + 0.5f;
+    return kLumaScale * (0.299f * r + 0.587f * g + 0.114f * b) + 16.5f;
 }
 template <typename Real> Real Cb(Real r, Real g, Real b) {
-    return -0.16874f * r - 0.33126f * g + 0.5f * b + 128.0f;
+    return kChromaScale * (-0.16874f * r - 0.33126f * g + 0.5f * b) + 128.0f;
 }
 template <typename Real> Real Cr(Real r, Real g, Real b) {
-    return 0.5f * r - 0.41869f * g - 0.08131f * b + 128.0f;
+    return kChromaScale * (0.5f * r - 0.41869f * g - 0.08131f * b) + 128.0f;
 }
 
 std::uint8_t Clip(int value) {

@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstring>
 
 #include "render/SwfBitReader.h"
 #include "render/SwfMovie.h"
@@ -16,6 +17,7 @@ namespace {
 enum VideoCodecId : int { kSorensonSpark = 2, kVp6 = 4, kVp6Alpha = 5 };
 
 constexpr std::size_t kVp6AlphaOffsetBytes = 3; // VP6 with alpha begins with the alpha data's offset
+constexpr int kConvertedRowAlignment = 64;      // bytes: 16 pixels of B, G, R, A
 
 AVCodecID DecoderOf(int codec) {
     switch (codec) {
@@ -51,6 +53,7 @@ std::uint32_t SparkPictureType(const std::uint8_t* data, std::size_t size) {
 CSwfVideoDecoder::CSwfVideoDecoder(const CSwfMovie& movie, std::size_t streamIndex)
     : movie_(movie), stream_(streamIndex) {
     frame_ = av_frame_alloc();
+    converted_ = av_frame_alloc();
     packet_ = av_packet_alloc();
     Restart();
 }
@@ -59,6 +62,7 @@ CSwfVideoDecoder::~CSwfVideoDecoder() {
     sws_freeContext(scaler_);
     avcodec_free_context(&context_);
     av_packet_free(&packet_);
+    av_frame_free(&converted_);
     av_frame_free(&frame_);
 }
 
@@ -149,29 +153,53 @@ void CSwfVideoDecoder::KeepPicture() {
     const int width = frame_->width;
     const int height = frame_->height;
     if (width <= 0 || height <= 0 ||
-        static_cast<std::int64_t>(width) * height > CSwfBitmapDecoder::kMaxPixels) {
+        static_cast<std::int64_t>(width) * height > CSwfBitmapDecoder::kMaxPixels || !Convert()) {
         return;
     }
-    scaler_ = sws_getCachedContext(scaler_, width, height, static_cast<AVPixelFormat>(frame_->format), width,
-                                   height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!scaler_) {
-        return;
-    }
-    // Full-range YUV, as the program's own encoder writes it: a published movie plays back with
-    // the colours that went in.
-    const int* coefficients = sws_getCoefficients(SWS_CS_ITU601);
-    sws_setColorspaceDetails(scaler_, coefficients, 1, coefficients, 1, 0, 1 << 16, 1 << 16);
     picture_.width = width;
     picture_.height = height;
-    picture_.pixels.assign(static_cast<std::size_t>(width) * height, 0);
-    std::uint8_t* planes[4] = {reinterpret_cast<std::uint8_t*>(picture_.pixels.data()), nullptr, nullptr,
-                               nullptr};
-    int strides[4] = {width * 4, 0, 0, 0};
-    sws_scale(scaler_, frame_->data, frame_->linesize, 0, height, planes, strides);
+    picture_.pixels.resize(static_cast<std::size_t>(width) * height);
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(picture_.pixels.data() + static_cast<std::size_t>(y) * width,
+                    converted_->data[0] + static_cast<std::ptrdiff_t>(y) * converted_->linesize[0], rowBytes);
+    }
     for (std::uint32_t& pixel : picture_.pixels) {
         const std::uint32_t a = pixel >> 24;
         if (a != 255) { // drawing wants colour multiplied by alpha
             pixel = PremultipliedPixel(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF, a);
         }
     }
+}
+
+bool CSwfVideoDecoder::Convert() {
+    const int width = frame_->width;
+    const int height = frame_->height;
+    if (!converted_) {
+        return false;
+    }
+    scaler_ = sws_getCachedContext(scaler_, width, height, static_cast<AVPixelFormat>(frame_->format), width,
+                                   height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!scaler_) {
+        return false;
+    }
+    // Studio range (black 16, white 235) unless libavcodec says otherwise, as for Sorenson Spark
+    // and VP6.
+    const int* coefficients = sws_getCoefficients(SWS_CS_ITU601);
+    const int sourceFullRange = frame_->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+    sws_setColorspaceDetails(scaler_, coefficients, sourceFullRange, coefficients, 1, 0, 1 << 16, 1 << 16);
+    if (converted_->width != width || converted_->height != height) {
+        av_frame_unref(converted_);
+        converted_->format = AV_PIX_FMT_BGRA;
+        converted_->width = width;
+        converted_->height = height;
+        // libswscale writes whole blocks of pixels: rows padded to 16 pixels, the frame's rows
+        // padded below, so no write leaves the buffer.
+        if (av_frame_get_buffer(converted_, kConvertedRowAlignment) < 0) {
+            av_frame_unref(converted_); // sized 0 × 0 again: the next frame tries anew
+            return false;
+        }
+    }
+    sws_scale(scaler_, frame_->data, frame_->linesize, 0, height, converted_->data, converted_->linesize);
+    return true;
 }

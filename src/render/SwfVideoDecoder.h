@@ -29,11 +29,13 @@ private:
     bool Decode(int number);
     void Restart();
     void KeepPicture();
+    bool Convert();
 
     const CSwfMovie& movie_;
     std::size_t stream_;
     AVCodecContext* context_ = nullptr;
     AVFrame* frame_ = nullptr;
+    AVFrame* converted_ = nullptr; // frame_ as B, G, R, A in rows padded for libswscale
     AVPacket* packet_ = nullptr;
     SwsContext* scaler_ = nullptr;
     int decoded_ = -1;       // frame number the decoder stands at

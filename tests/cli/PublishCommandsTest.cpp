@@ -96,8 +96,8 @@ CRgbImage LoadFrame(const std::string& pattern, int frame) {
 }
 
 // A published movie played as a background gives back every frame in its place: each frame, asked
-// for backwards, is what libavcodec itself decodes from the movie (full-range colours, as the
-// encoder writes them), and it is closer to the same frame published as a picture than to its
+// for backwards, is what libavcodec itself decodes from the movie (studio range, as the encoder
+// writes it), and it is closer to the same frame published as a picture than to its
 // neighbours. How close is the video's own loss at quality Best: at 64 x 48 the halved colour
 // resolution alone costs about 31 dB on this effect.
 TEST_F(PublishCommandsTest, PublishedSwfPlaysBackEveryFrameInPlace) {
@@ -110,7 +110,7 @@ TEST_F(PublishCommandsTest, PublishedSwfPlaysBackEveryFrameInPlace) {
         RunCli({"publish", project, "--format", "swf", "--quality", "best", "-o", folder.File("clip")});
     ASSERT_EQ(published.exitCode, 0) << published.errors;
     const ProcessResult decoded = RunProcess({"ffmpeg", "-v", "error", "-i", folder.File("clip.swf"), "-vf",
-                                              "scale=in_range=full,format=rgb24", "-start_number", "0",
+                                              "format=rgb24", "-start_number", "0",
                                               folder.File("decoded-%05d.png")});
     ASSERT_EQ(decoded.exitCode, 0) << decoded.errors;
     CSwfPlayer player;
@@ -127,6 +127,50 @@ TEST_F(PublishCommandsTest, PublishedSwfPlaysBackEveryFrameInPlace) {
         EXPECT_GT(here, 27.0) << "frame " << frame;
         EXPECT_GT(here, PicturePsnr(LoadFrame(pictures, frame - 1), played)) << "frame " << frame;
         EXPECT_GT(here, PicturePsnr(LoadFrame(pictures, frame + 1), played)) << "frame " << frame;
+    }
+}
+
+// Sorenson Spark is studio range (black 16, white 235) in every player: a movie published as SWF
+// or FLV and decoded by libavcodec gives the frames that were rendered, within the loss of the
+// video itself, over a dark flat colour (which full-range samples played darker still) and over
+// one of our own movies as the background.
+TEST_F(PublishCommandsTest, SparkMoviesPlayElsewhereInTheRenderedColours) {
+    const std::string dark = folder.File("dark.pdm");
+    ASSERT_EQ(RunCli({"new", dark, "--stage", "64x48", "--fps", "10", "--frames", "45", "--background-color",
+                      "303030"})
+                  .exitCode,
+              0);
+    const std::string ownMovie = folder.File("own.swf");
+    ASSERT_EQ(RunCli({"publish", dark, "--format", "swf", "--quality", "best", "-o", ownMovie}).exitCode, 0);
+    const std::string overMovie = folder.File("over-movie.pdm");
+    ASSERT_EQ(RunCli({"new", overMovie, "--stage", "64x48", "--fps", "10", "--frames", "45", "--background",
+                      ownMovie})
+                  .exitCode,
+              0);
+    for (const std::string& source : {dark, overMovie}) {
+        const std::string name = std::filesystem::path(source).stem();
+        const std::string frames = folder.File(name + "-frames");
+        ASSERT_EQ(RunCli({"publish", source, "--format", "images", "--background", "workspace", "--alpha",
+                          "classic", "-o", frames})
+                      .exitCode,
+                  0);
+        const SDecodedMovie reference = DecodeMovie(frames + "/" + name + "-%05d.png", 64, 48);
+        ASSERT_TRUE(DecodedCleanly(reference, 45)) << reference.errors;
+        for (const std::string format : {"swf", "flv"}) {
+            SCOPED_TRACE(name + " " + format);
+            const std::string movie = folder.File(name + "." + format);
+            const ProcessResult published = RunCli({"publish", source, "--format", format, "--quality", "best",
+                                                    "--background", "workspace", "-o", movie});
+            ASSERT_EQ(published.exitCode, 0) << published.errors;
+            const SDecodedMovie decoded = DecodeMovie(movie, 64, 48);
+            ASSERT_TRUE(DecodedCleanly(decoded, 45)) << decoded.errors;
+            // The halved colour resolution costs about 30 dB on this effect (libavcodec's own encoder
+            // loses as much); colours written in full range lost 2 dB more.
+            double lowest = 99;
+            for (std::size_t i = 0; i < 45; ++i)
+                lowest = std::min(lowest, ColourPsnr(decoded.frames[i], reference.frames[i]));
+            EXPECT_GE(lowest, 29.0);
+        }
     }
 }
 

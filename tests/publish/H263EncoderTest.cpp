@@ -208,12 +208,12 @@ TEST_P(H263EncoderGolden, OutputIsUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, H263EncoderGolden,
-    testing::Values(CGoldenCase{"flat", CSyntheticScene::Flat, 48, 32, 4, 0x6abc079c4b5735b9ull},
-                    CGoldenCase{"gradient", CSyntheticScene::Gradient, 40, 24, 4, 0xb022c0ae26587bb4ull},
-                    CGoldenCase{"square", CSyntheticScene::MovingSquare, 64, 48, 4, 0xb7ddfcd1410cf155ull},
+    testing::Values(CGoldenCase{"flat", CSyntheticScene::Flat, 48, 32, 4, 0xf2a53e8189a26547ull},
+                    CGoldenCase{"gradient", CSyntheticScene::Gradient, 40, 24, 4, 0x5cd0b6569ede8322ull},
+                    CGoldenCase{"square", CSyntheticScene::MovingSquare, 64, 48, 4, 0x86c4406082f0e908ull},
                     CGoldenCase{"square_q15", CSyntheticScene::MovingSquare, 64, 48, 15,
-                                0x7167cb079d632815ull},
-                    CGoldenCase{"noise", CSyntheticScene::Noise, 37, 29, 2, 0x947bce6a1d6449bdull}),
+                                0xf1b2e47422a61effull},
+                    CGoldenCase{"noise", CSyntheticScene::Noise, 37, 29, 2, 0x5a0d2e31d3682152ull}),
     [](const testing::TestParamInfo<CGoldenCase>& golden) { return golden.param.name; });
 
 // --- Picture header --------------------------------------------------------------------------
@@ -335,7 +335,7 @@ TEST(H263Encoder, PictureIsPaddedToWholeMacroblocksWithBlackAndNeutralChroma) {
     ASSERT_EQ(picture.size(), std::size_t(304) * 304 * 3 / 2);
     CH263Encoder::ConvertToYuv(side, side, frame.data(), 3, picture.data());
     const std::size_t cb = 304 * 304, cr = cb + cb / 4;
-    EXPECT_EQ(picture[299], 255);
+    EXPECT_EQ(picture[299], 235); // white in studio range
     EXPECT_EQ(picture[300], 0);
     EXPECT_EQ(picture[303 * 304 + 10], 0);
     EXPECT_EQ(picture[cb + 149], 128);
@@ -353,16 +353,17 @@ TEST(H263Encoder, ConversionAveragesChromaOverThePixelsInsideTheFrame) {
     std::vector<std::uint8_t> picture(CH263Encoder::PictureBufferSize(3, 1));
     CH263Encoder::ConvertToYuv(3, 1, frame, 4, picture.data());
     const std::size_t cb = 16 * 16, cr = cb + 64;
-    EXPECT_EQ(picture[0], 76);  // 0.299 × 255 + 0.5
-    EXPECT_EQ(picture[1], 150); // 0.587 × 255 + 0.5
-    EXPECT_EQ(picture[2], 29);  // 0.114 × 255 + 0.5
+    // Studio range: luma 16 + 219/255 Y, chroma 128 + 224/255 of the difference.
+    EXPECT_EQ(picture[0], 81);  // 16 + 219/255 × 0.299 × 255 + 0.5
+    EXPECT_EQ(picture[1], 145); // 16 + 219/255 × 0.587 × 255 + 0.5
+    EXPECT_EQ(picture[2], 41);  // 16 + 219/255 × 0.114 × 255 + 0.5
     EXPECT_EQ(picture[3], 0);   // right of the frame
     EXPECT_EQ(picture[16], 0);  // below the frame
     // Group 0 averages red and green, group 1 holds blue alone.
-    EXPECT_EQ(picture[cb], 64);      // ((-43.03 + 128) + (-84.47 + 128)) / 2 + 0.5
-    EXPECT_EQ(picture[cr], 138);     // ((127.5 + 128) + (-106.77 + 128)) / 2 + 0.5
-    EXPECT_EQ(picture[cb + 1], 255); // 127.5 + 128 + 0.5
-    EXPECT_EQ(picture[cr + 1], 107); // -20.73 + 128 + 0.5
+    EXPECT_EQ(picture[cb], 72);      // ((-37.80 + 128) + (-74.20 + 128)) / 2 + 0.5
+    EXPECT_EQ(picture[cr], 137);     // ((112 + 128) + (-93.79 + 128)) / 2 + 0.5
+    EXPECT_EQ(picture[cb + 1], 240); // 112 + 128 + 0.5
+    EXPECT_EQ(picture[cr + 1], 110); // -18.21 + 128 + 0.5
     EXPECT_EQ(picture[cb + 2], 128); // outside the frame
 }
 
@@ -384,9 +385,11 @@ std::vector<std::uint8_t> ReferenceConversion(int width, int height, const std::
                     if (x < width && y < height) {
                         const std::uint8_t* p = &pixels[(std::size_t(y) * width + x) * bytesPerPixel];
                         const float b = p[0], g = p[1], r = p[2];
-                        luma = static_cast<std::uint8_t>(0.299f * r + 0.587f * g + 0.114f * b + 0.5f);
-                        sumCb += -0.16874f * r - 0.33126f * g + 0.5f * b + 128.0f;
-                        sumCr += 0.5f * r - 0.41869f * g - 0.08131f * b + 128.0f;
+                        const float lumaScale = 219.0f / 255.0f, chromaScale = 224.0f / 255.0f;
+                        luma = static_cast<std::uint8_t>(lumaScale * (0.299f * r + 0.587f * g + 0.114f * b) +
+                                                         16.5f);
+                        sumCb += chromaScale * (-0.16874f * r - 0.33126f * g + 0.5f * b) + 128.0f;
+                        sumCr += chromaScale * (0.5f * r - 0.41869f * g - 0.08131f * b) + 128.0f;
                         ++inside;
                     }
                 }

@@ -314,6 +314,39 @@ TEST(VideoStreamWriter, FfprobeReadsBothFormatsAndFfmpegDecodesEveryFrame) {
     }
 }
 
+// Players read Sorenson Spark as studio range (black 16, white 235): flat colours come back from
+// libavcodec's decoder as they went in, dark, light and saturated alike (full-range samples played
+// #303030 as 37, 37, 32 and #C0C0C0 as 204, 204, 201).
+TEST(VideoStreamWriter, FlatColoursPlayBackInOtherPlayersAsTheyWentIn) {
+    constexpr int side = 32;
+    const std::uint8_t colours[][3] = {{0x30, 0x30, 0x30}, {0xC0, 0xC0, 0xC0}, {0, 0, 0},     {255, 255, 255},
+                                       {255, 0, 0},        {0, 160, 64},       {20, 40, 220}}; // R, G, B
+    for (const bool flv : {false, true}) {
+        CTempFolder folder;
+        const std::string path = folder.File(flv ? "flat.flv" : "flat.swf");
+        CVideoStreamWriter writer;
+        ASSERT_TRUE(writer.Open(path, 10.0f, std::size(colours), side, side, 5, 2, flv, 550,
+                                CVideoStreamWriter::kSorensonCodec));
+        for (std::size_t i = 0; i < std::size(colours); ++i) {
+            Bytes frame;
+            for (int pixel = 0; pixel < side * side; ++pixel)
+                frame.insert(frame.end(), {colours[i][2], colours[i][1], colours[i][0]});
+            ASSERT_TRUE(writer.WriteFrame(static_cast<int>(i), frame.data(), side, side));
+        }
+        ASSERT_TRUE(writer.Close());
+        const ProcessResult decoded =
+            RunProcess({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+        ASSERT_EQ(decoded.exitCode, 0) << decoded.errors;
+        ASSERT_EQ(decoded.output.size(), std::size(colours) * side * side * 3);
+        for (std::size_t i = 0; i < std::size(colours); ++i) {
+            const auto* pixel = reinterpret_cast<const std::uint8_t*>(decoded.output.data()) + i * side * side * 3;
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(pixel[channel], colours[i][channel], 2)
+                    << (flv ? "flv" : "swf") << " colour " << i << " channel " << channel;
+        }
+    }
+}
+
 // --- Settings, order and failures ------------------------------------------------------------
 
 TEST(VideoStreamWriter, SameInputGivesTheSameBytes) {
@@ -326,9 +359,9 @@ TEST(VideoStreamWriter, SameInputGivesTheSameBytes) {
     EXPECT_EQ(ReadFileBytes(folder.File("a.swf")), ReadFileBytes(folder.File("b.swf")));
     EXPECT_EQ(ReadFileBytes(folder.File("a.flv")), ReadFileBytes(folder.File("b.flv")));
     // Changes of these checksums change the published files and must be on purpose.
-    EXPECT_EQ(Fnv1a(ReadFileBytes(folder.File("a.swf"))), 0x94aa5822993781d2ull)
+    EXPECT_EQ(Fnv1a(ReadFileBytes(folder.File("a.swf"))), 0x72dd92033d9f2be0ull)
         << std::hex << Fnv1a(ReadFileBytes(folder.File("a.swf")));
-    EXPECT_EQ(Fnv1a(ReadFileBytes(folder.File("a.flv"))), 0x57ca29f463b54c92ull)
+    EXPECT_EQ(Fnv1a(ReadFileBytes(folder.File("a.flv"))), 0xe746ce2012ac1c9full)
         << std::hex << Fnv1a(ReadFileBytes(folder.File("a.flv")));
 }
 
