@@ -1,6 +1,7 @@
 // vantorix-assets BIN_FOLDER: writes the particle textures (Shape/), the default emitter logo
 // (Source/Logo.bmp), the gallery's example picture (Examples/Example.bmp) and the application icon
-// (Icons/vantorix.png) and the section buttons' pictures (Sections/) into the application folder. Everything
+// (Icons/vantorix.png, and Icons/hicolor/ at the icon theme's sizes) and the section buttons' pictures
+// (Sections/) into the application folder. Everything
 // is drawn from fixed seeds, so every run writes the same bytes.
 
 #include "AnimatedTextures.h"
@@ -70,6 +71,11 @@ void WriteShapes(const fs::path& folder) {
     SaveGreyBmp(PaintTaperedRay(), folder / "Vertical-Ray3.bmp");
 }
 
+void SaveIcon(int size, const fs::path& path) {
+    if (!PaintAppIcon(size).SavePng(path.string(), true))
+        throw std::runtime_error("cannot write " + path.string());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -88,9 +94,12 @@ int main(int argc, char** argv) {
                 throw std::runtime_error("cannot write " + (sections / section.fileName).string());
             }
         }
-        const fs::path icon = MakeFolder(bin / "Icons") / "vantorix.png";
-        if (!PaintAppIcon(256).SavePng(icon.string(), true)) {
-            throw std::runtime_error("cannot write " + icon.string());
+        const fs::path icons = MakeFolder(bin / "Icons");
+        SaveIcon(256, icons / "vantorix.png");
+        // The icon theme's sizes, for the desktop's menus, task bars and software centres.
+        for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+            SaveIcon(size, MakeFolder(icons / "hicolor" / folder / "apps") / "vantorix.png");
         }
     } catch (const std::exception& failure) {
         std::cerr << "vantorix-assets: " << failure.what() << '\n';

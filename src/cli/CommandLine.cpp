@@ -15,6 +15,19 @@ bool ParseLong(const std::string& text, long& value) {
     return errno == 0 && *end == '\0';
 }
 
+// "unknown option --x", with the options the command does take, so a misspelling is easy to mend.
+std::string UnknownOptionText(const std::string& word, const std::set<std::string>& valueOptions,
+                              const std::set<std::string>& flagOptions) {
+    std::set<std::string> all = valueOptions;
+    all.insert(flagOptions.begin(), flagOptions.end());
+    if (all.empty())
+        return "unknown option " + word + "; this command takes no options";
+    std::string list;
+    for (const std::string& option : all)
+        list += " " + option;
+    return "unknown option " + word + "; the options of this command are" + list;
+}
+
 } // namespace
 
 CCommandLine::CCommandLine(const std::vector<std::string>& arguments,
@@ -31,7 +44,7 @@ CCommandLine::CCommandLine(const std::vector<std::string>& arguments,
         } else if (flagOptions.count(word)) {
             flags_.insert(word);
         } else {
-            throw CUsageError("unknown option " + word);
+            throw CUsageError(UnknownOptionText(word, valueOptions, flagOptions));
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "publish/RenderedFrameSource.h"
 #include "render/HeadlessRenderer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -88,6 +89,47 @@ void CheckDuration(const CEffectProject& project, bool answeredYes) {
         throw CCommandFailure(check.message + "\n(add --yes to publish anyway)");
 }
 
+// A frame number: digits only, no sign, at most nine of them.
+bool ParseFrameNumber(const std::string& text, int& number) {
+    if (text.empty() || text.size() > 9 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    number = std::stoi(text);
+    return true;
+}
+
+struct SFrameRange {
+    int first = 0;
+    int last = -1; // below 0: to the end
+};
+
+// --frames A-B: only image sequences can be published in parts, since each frame is a file of its
+// own. B past the last frame stops at the last one, so that equal chunks cover any length.
+SFrameRange ChosenFrames(const CEffectProject& project, const CCommandLine& line) {
+    SFrameRange range;
+    if (!line.Has("--frames"))
+        return range;
+    if (project.GetPublishFormat() != PublishFormat::ImageFiles) {
+        const SOutputFormat* format = FindOutputFormat(project.GetPublishFormat());
+        throw CUsageError(
+            std::string("--frames publishes part of an image sequence only (--format images); ") +
+            (format ? format->name : "this format") + " output is written whole");
+    }
+    const std::string text = line.Text("--frames");
+    const std::size_t dash = text.find('-');
+    int first = 0, last = 0;
+    if (dash == std::string::npos || !ParseFrameNumber(text.substr(0, dash), first) ||
+        !ParseFrameNumber(text.substr(dash + 1), last) || first > last)
+        throw CUsageError("--frames takes A-B, two frame numbers with A not above B (such as 0-99)");
+    const int count = project.PublishFrameCount();
+    if (first >= count)
+        throw CUsageError("--frames starts at frame " + std::to_string(first) + ", past the project's " +
+                          std::to_string(count) + " frames (0-" + std::to_string(count - 1) + ")");
+    range.first = first;
+    range.last = std::min(last, count - 1);
+    return range;
+}
+
 std::string OutputDescription(const CEffectProject& project) {
     if (project.GetPublishFormat() == PublishFormat::ImageFiles)
         return project.OutputFolder();
@@ -99,7 +141,7 @@ std::string OutputDescription(const CEffectProject& project) {
 int RunPublishCommand(const CommandArguments& arguments) {
     const CCommandLine line(arguments,
                             {"--format", "--image-format", "-o", "--quality", "--size", "--background",
-                             "--alpha", "--codec", "--renderer"},
+                             "--alpha", "--codec", "--renderer", "--frames"},
                             {"--alpha-separate", "--html", "--no-html", "--yes"});
     CEffectProject project;
     LoadProjectOrFail(project, line.RequiredPath("project path"));
@@ -108,12 +150,14 @@ int RunPublishCommand(const CommandArguments& arguments) {
     ApplyBackgroundAndQuality(project, line);
     ApplyOutput(project, line);
     ApplyAlphaMode(project, line);
+    const SFrameRange frames = ChosenFrames(project, line);
     CheckDuration(project, line.Has("--yes"));
 
     CHeadlessRenderer renderer(project, ChosenRenderer(line));
     CRenderedFrameSource source(renderer);
     CConsoleProgress progress;
     CPublishJob job(project, source);
+    job.LimitFrames(frames.first, frames.last);
     const CPublishJob::EOutcome outcome = job.Run(progress);
     progress.Done();
     WarnAboutMedia(renderer.Media());

@@ -1,3 +1,4 @@
+#include "cli/CliHelp.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 
@@ -7,28 +8,6 @@
 #include <string>
 
 namespace {
-
-const char* const Usage =
-    "usage:\n"
-    "  vantorix-cli presets\n"
-    "  vantorix-cli codecs\n"
-    "  vantorix-cli formats\n"
-    "  vantorix-cli new OUT.pdm [--preset NAME] [--stage WxH] [--fps F] [--frames N]\n"
-    "          [--mode intro|ending|intro-ending|looping] [--mask IMAGE] [--background FILE]\n"
-    "          [--background-color RRGGBB] [--seed N] [--fit]\n"
-    "  vantorix-cli info PROJECT.pdm\n"
-    "  vantorix-cli set PROJECT.pdm KEY=VALUE... [--fit]\n"
-    "  vantorix-cli import OUT.pdm PROJECT.json\n"
-    "  vantorix-cli simulate PROJECT.pdm [--from A] [--to B] [--prebuild] [--passes K]\n"
-    "  vantorix-cli render PROJECT.pdm --frame N -o FRAME.png [--size WxH]\n"
-    "          [--background flat|workspace|transparent] [--alpha classic|straight|premultiplied]\n"
-    "          [--renderer cpu|gl]\n"
-    "  vantorix-cli publish PROJECT.pdm [--format avi|swf|flv|images|gif|webm|mp4|mov]\n"
-    "          [--image-format png|jpeg|bmp|tiff] [-o PATH] [--size WxH]\n"
-    "          [--quality best|very-good|good|normal|average|poor]\n"
-    "          [--background flat|workspace|transparent] [--alpha classic|straight|premultiplied]\n"
-    "          [--codec FOURCC] [--alpha-separate]\n"
-    "          [--html|--no-html] [--renderer cpu|gl] [--yes]\n";
 
 struct SCommand {
     const char* name;
@@ -43,7 +22,7 @@ const SCommand Commands[] = {
 };
 
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "vantorix-cli: %s\n%s", message.c_str(), Usage);
+    std::fprintf(stderr, "vantorix-cli: %s\n%s", message.c_str(), CliUsageText());
     return 2;
 }
 
@@ -70,7 +49,11 @@ int main(int argc, char** argv) {
         }
     }
     if (name == "--help" || name == "-h" || name == "help") {
-        std::fputs(Usage, stdout);
+        std::fputs(CliUsageText(), stdout);
+        return 0;
+    }
+    if (name == "--version") {
+        std::printf("%s\n", CliVersionText().c_str());
         return 0;
     }
     return UsageError("unknown command " + name);

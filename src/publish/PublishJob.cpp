@@ -7,6 +7,7 @@
 #include "publish/PublishFrameSource.h"
 #include "publish/PublishObserver.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -38,6 +39,11 @@ std::unique_ptr<CFrameSink> CPublishJob::MakeSink(const CEffectProject& project,
     return nullptr;
 }
 
+void CPublishJob::LimitFrames(int first, int last) {
+    first_ = first;
+    last_ = last;
+}
+
 CPublishJob::EOutcome CPublishJob::Run(CPublishObserver& observer) {
     error_.clear();
     std::unique_ptr<CFrameSink> sink = MakeSink(project_, error_);
@@ -59,10 +65,28 @@ CPublishJob::EOutcome CPublishJob::Run(CPublishObserver& observer) {
     return End(Completed);
 }
 
+CPublishJob::EOutcome CPublishJob::SkipToFirst(CPublishObserver& observer) {
+    const std::string caption = "Simulating the frames before frame " + std::to_string(first_) + "...";
+    for (int index = 0; index < first_; ++index) {
+        if (observer.CancelRequested())
+            return Cancelled;
+        if (!source_.SkipFrame(index)) {
+            error_ = source_.ErrorText();
+            return Failed;
+        }
+        observer.Progress(static_cast<int>(static_cast<long long>(index) * kProgressRange / first_), caption);
+    }
+    return Completed;
+}
+
 CPublishJob::EOutcome CPublishJob::RenderAll(CFrameSink& sink, CPublishObserver& observer) {
     const int count = project_.PublishFrameCount();
+    const int last = last_ < 0 ? count - 1 : std::min(last_, count - 1);
+    const EOutcome skipped = SkipToFirst(observer);
+    if (skipped != Completed)
+        return skipped;
     CFrameWriterThread writer(sink);
-    for (int index = 0; index < count; ++index) {
+    for (int index = first_; index <= last; ++index) {
         if (observer.CancelRequested())
             return Cancelled;
         CRgbImage frame = writer.TakeWrittenFrame();

@@ -14,13 +14,18 @@ class CPublishObserver;
 // prepare (the loop pre-build shows "Pre-building effect loop..."), renders frames 0..N − 1 once
 // each in order while the writer encodes the previous one, finishes the file(s), and discards the
 // effects' cached births at the end, however the run ends. The GUI's progress dialog and the
-// command-line tool drive the same run.
+// command-line tool drive the same run. A run may be limited to frames first..last: the frames
+// before first are simulated without being drawn, so each frame written is the same as in a
+// whole run, and parts published apart (even in separate processes) add up to the whole.
 class CPublishJob {
 public:
     enum EOutcome { Completed, Cancelled, Failed };
 
     CPublishJob(CEffectProject& project, CPublishFrameSource& source);
 
+    // Writes only frames first..last (0 <= first <= last < the frame count), under their own
+    // numbers. Meant for formats of one file a frame: another writer would get a partial file.
+    void LimitFrames(int first, int last);
     EOutcome Run(CPublishObserver& observer);
     // What made the run fail, naming the file and the cause.
     const std::string& ErrorText() const { return error_; }
@@ -33,10 +38,13 @@ public:
 
 private:
     EOutcome RenderAll(CFrameSink& sink, CPublishObserver& observer);
+    EOutcome SkipToFirst(CPublishObserver& observer);
     EOutcome Fail(const std::string& error);
     EOutcome End(EOutcome outcome);
 
     CEffectProject& project_;
     CPublishFrameSource& source_;
     std::string error_;
+    int first_ = 0;
+    int last_ = -1; // below 0: to the project's last frame
 };

@@ -8,3 +8,8 @@ bool CRenderedFrameSource::Start(const PrebuildProgress& progress) {
     });
     return started && !cancelled;
 }
+
+bool CRenderedFrameSource::SkipFrame(int index) {
+    renderer_.Timeline().PublishFrame(index);
+    return true;
+}

@@ -10,6 +10,8 @@ public:
 
     bool Start(const PrebuildProgress& progress) override;
     bool RenderFrame(int index, CRgbImage& frame) override { return renderer_.RenderFrame(index, frame); }
+    // Runs the frame's simulation steps only: nothing is drawn or read back.
+    bool SkipFrame(int index) override;
     const std::string& ErrorText() const override { return renderer_.ErrorText(); }
 
 private:

@@ -21,7 +21,7 @@ TEST(ProjectCommandsTest, UsageErrorsExitWithTwo) {
     for (const auto& arguments : cases) {
         const ProcessResult result = RunCli(arguments);
         EXPECT_EQ(result.exitCode, 2) << (arguments.empty() ? "" : arguments[0]) << ": " << result.errors;
-        EXPECT_NE(result.errors.find("usage:"), std::string::npos);
+        EXPECT_NE(result.errors.find("Usage:"), std::string::npos);
     }
 }
 

@@ -19,6 +19,7 @@ public:
     int prebuildSteps = 0;
     int failAt = -1;
     std::vector<int> rendered;
+    std::vector<int> skipped;
 
     bool Start(const PrebuildProgress& progress) override {
         for (int i = 0; i < prebuildSteps; ++i)
@@ -34,6 +35,10 @@ public:
         rendered.push_back(index);
         frame.Create(width, height, true);
         std::fill(frame.Bits(), frame.Bits() + frame.ByteSize(), static_cast<std::uint8_t>(index));
+        return true;
+    }
+    bool SkipFrame(int index) override {
+        skipped.push_back(index);
         return true;
     }
     const std::string& ErrorText() const override { return error_; }
@@ -91,6 +96,18 @@ TEST_F(PublishJobTest, RendersEveryFrameOnceInOrderAndWritesIt) {
     EXPECT_EQ(observer.progress[4], std::make_pair(0, std::string("Exporting frame 0/12...")));
     EXPECT_EQ(observer.progress.back(),
               std::make_pair(11 * 10000 / 12, std::string("Exporting frame 11/12...")));
+}
+
+TEST_F(PublishJobTest, APartOfTheFramesStepsThroughTheEarlierOnesWithoutDrawingThem) {
+    CPublishJob job(project, source);
+    job.LimitFrames(4, 6);
+    ASSERT_EQ(job.Run(observer), CPublishJob::Completed) << job.ErrorText();
+    EXPECT_EQ(source.skipped, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(source.rendered, (std::vector<int>{4, 5, 6}));
+    EXPECT_EQ(FilesWritten(), 3);
+    EXPECT_TRUE(std::filesystem::exists(folder.File("frames/Movie-00004.png")));
+    EXPECT_EQ(observer.progress.back(),
+              std::make_pair(6 * 10000 / 12, std::string("Exporting frame 6/12...")));
 }
 
 TEST_F(PublishJobTest, CancellingStopsAndKeepsWhatWasWritten) {
