@@ -1,17 +1,13 @@
 // vantorix [PROJECT.pdm]: the desktop program, opening PROJECT.pdm when given.
 
 #include <QApplication>
-#include <QSurfaceFormat>
 
 #include "app/MainWindow.h"
-#include "app/PreviewFormat.h"
 #include "app/UserPrompts.h"
 #include "project/EffectProject.h"
 #include "project/SettingsStore.h"
 
 int main(int argc, char** argv) {
-    // The preview draws with fixed-function OpenGL, so every context is a compatibility one.
-    QSurfaceFormat::setDefaultFormat(PreviewSurfaceFormat());
     QApplication application(argc, argv);
     QApplication::setApplicationName("Vantorix");
     QApplication::setDesktopFileName("vantorix");
