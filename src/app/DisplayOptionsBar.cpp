@@ -7,7 +7,6 @@
 #include "app/PreviewView.h"
 #include "project/EffectProject.h"
 #include "project/SettingsStore.h"
-#include "render/GLRenderer.h"
 
 namespace {
 
@@ -56,20 +55,19 @@ QString CDisplayOptionsBar::OptionText(Option option) const {
 }
 
 bool CDisplayOptionsBar::IsOn(Option option) const {
-    const CGLRenderer& renderer = preview_.Renderer();
+    const SPreviewDisplay& display = preview_.Display();
     switch (option) {
     case Background:
-        return renderer.GetBackgroundDisplay() == (pane_ == PreviewPane::Source
-                                                       ? BackgroundDisplay::SourceBitmap
-                                                       : BackgroundDisplay::Background);
+        return display.background == (pane_ == PreviewPane::Source ? BackgroundDisplay::SourceBitmap
+                                                                   : BackgroundDisplay::Background);
     case Particles:
-        return renderer.ShowParticles();
+        return display.showParticles;
     case SourceArea:
-        return renderer.ShowSourceArea();
+        return display.showSourceArea;
     case Transparency:
-        return renderer.ShowTransparency();
+        return display.showTransparency;
     case StageBorder:
-        return renderer.ShowStageBorder();
+        return display.showStageBorder;
     case kOptionCount:
         break;
     }
@@ -77,59 +75,57 @@ bool CDisplayOptionsBar::IsOn(Option option) const {
 }
 
 void CDisplayOptionsBar::ReadSettings() {
-    CGLRenderer& renderer = preview_.Renderer();
+    SPreviewDisplay display = preview_.Display();
     const std::string section = Section(pane_);
-    const int mode =
-        settings_.GetInt(section, kKeys[Background], static_cast<int>(renderer.GetBackgroundDisplay()));
-    renderer.SetBackgroundDisplay(static_cast<BackgroundDisplay>(std::clamp(mode, 0, 2)));
-    renderer.SetShowParticles(settings_.GetInt(section, kKeys[Particles], renderer.ShowParticles()) != 0);
-    renderer.SetShowSourceArea(settings_.GetInt(section, kKeys[SourceArea], renderer.ShowSourceArea()) != 0);
-    renderer.SetShowTransparency(
-        settings_.GetInt(section, kKeys[Transparency], renderer.ShowTransparency()) != 0);
-    renderer.SetShowStageBorder(settings_.GetInt(section, kKeys[StageBorder], renderer.ShowStageBorder()) !=
-                                0);
+    const int mode = settings_.GetInt(section, kKeys[Background], static_cast<int>(display.background));
+    display.background = static_cast<BackgroundDisplay>(std::clamp(mode, 0, 2));
+    display.showParticles = settings_.GetInt(section, kKeys[Particles], display.showParticles) != 0;
+    display.showSourceArea = settings_.GetInt(section, kKeys[SourceArea], display.showSourceArea) != 0;
+    display.showTransparency = settings_.GetInt(section, kKeys[Transparency], display.showTransparency) != 0;
+    display.showStageBorder = settings_.GetInt(section, kKeys[StageBorder], display.showStageBorder) != 0;
+    preview_.SetDisplay(display);
     UpdateControls();
 }
 
 void CDisplayOptionsBar::WriteSettings() const {
-    const CGLRenderer& renderer = preview_.Renderer();
+    const SPreviewDisplay& display = preview_.Display();
     const std::string section = Section(pane_);
-    settings_.WriteInt(section, kKeys[Background], static_cast<int>(renderer.GetBackgroundDisplay()));
-    settings_.WriteInt(section, kKeys[Particles], renderer.ShowParticles());
-    settings_.WriteInt(section, kKeys[SourceArea], renderer.ShowSourceArea());
-    settings_.WriteInt(section, kKeys[Transparency], renderer.ShowTransparency());
-    settings_.WriteInt(section, kKeys[StageBorder], renderer.ShowStageBorder());
+    settings_.WriteInt(section, kKeys[Background], static_cast<int>(display.background));
+    settings_.WriteInt(section, kKeys[Particles], display.showParticles);
+    settings_.WriteInt(section, kKeys[SourceArea], display.showSourceArea);
+    settings_.WriteInt(section, kKeys[Transparency], display.showTransparency);
+    settings_.WriteInt(section, kKeys[StageBorder], display.showStageBorder);
 }
 
+// A changed option is drawn at once; transparency also has the media read anew, since keying the
+// background follows it.
 void CDisplayOptionsBar::Toggle(Option option) {
-    CGLRenderer& renderer = preview_.Renderer();
+    SPreviewDisplay display = preview_.Display();
     switch (option) {
     case Background: {
         const bool source = pane_ == PreviewPane::Source;
         const BackgroundDisplay on = source ? BackgroundDisplay::SourceBitmap : BackgroundDisplay::Background;
         const BackgroundDisplay off = source ? BackgroundDisplay::Background : BackgroundDisplay::Hidden;
-        renderer.SetBackgroundDisplay(IsOn(Background) ? off : on);
+        display.background = IsOn(Background) ? off : on;
         break;
     }
     case Particles:
-        renderer.SetShowParticles(!renderer.ShowParticles());
+        display.showParticles = !display.showParticles;
         break;
     case SourceArea:
-        renderer.SetShowSourceArea(!renderer.ShowSourceArea());
+        display.showSourceArea = !display.showSourceArea;
         break;
     case Transparency:
-        renderer.SetShowTransparency(!renderer.ShowTransparency());
-        // Keying the background follows the option: the media are read anew.
-        preview_.LoadMedia(false);
+        display.showTransparency = !display.showTransparency;
         break;
     case StageBorder:
-        renderer.SetShowStageBorder(!renderer.ShowStageBorder());
+        display.showStageBorder = !display.showStageBorder;
         break;
     case kOptionCount:
         break;
     }
+    preview_.SetDisplay(display);
     WriteSettings();
-    preview_.update();
     UpdateControls();
 }
 

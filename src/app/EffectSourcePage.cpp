@@ -22,7 +22,6 @@
 #include "app/WaitCursor.h"
 #include "base/Paths.h"
 #include "engine/ParticleEffect.h"
-#include "engine/Simulation.h"
 #include "project/EffectProject.h"
 #include "project/SettingsStore.h"
 
@@ -48,21 +47,6 @@ const SSectionButton kSectionButtons[] = {
 const char* const kNothingSelected = "Nothing is selected: the effect emits no particles.";
 const char* const kNothingMatches =
     "No pixel of the source matches this color: the effect emits no particles.";
-
-// The preview built the effect's mask from a source and not one of its pixels emits.
-bool MaskBuiltEmpty(const CSimulation& preview, const CParticleEffect& effect) {
-    const SEmitterMask* built = preview.MaskOf(effect);
-    if (!built || built->width <= 0 || built->height <= 0) {
-        return false;
-    }
-    const SEmitterMask& mask = *built;
-    for (std::size_t alpha = 3; alpha < mask.pixels.size(); alpha += 4) {
-        if (mask.pixels[alpha] != 0) {
-            return false;
-        }
-    }
-    return true;
-}
 
 CParticleEffect* AsEffect(CEffectNode* node) {
     return dynamic_cast<CParticleEffect*>(node);
@@ -170,6 +154,7 @@ QWidget* CEffectSourcePage::CreateSectionGroup() {
 
 void CEffectSourcePage::ConnectControls() {
     connect(browse_, &QPushButton::clicked, this, &CEffectSourcePage::OnBrowse);
+    connect(&Pane().View(), &CPreviewView::StateChanged, this, &CEffectSourcePage::UpdateSectionNote);
     connect(match_, &QComboBox::activated, this, &CEffectSourcePage::OnMatchChosen);
     connect(keyColour_, &CColorSwatch::ColourChanged, this, &CEffectSourcePage::Commit);
     connect(toleranceSlider_, &CValueSlider::ValueChanged, this, &CEffectSourcePage::OnToleranceMoved);
@@ -210,16 +195,26 @@ void CEffectSourcePage::UpdateControls() {
         keyColour_->SetColour(effect->KeyColor());
         SetText(tolerance_, QString::number(effect->Tolerance()));
         toleranceSlider_->SetValue(effect->Tolerance());
-        bool anySection = false;
         for (int i = 0; i < kSectionCount; ++i) {
-            const bool on = SectionIsOn(*effect, static_cast<EmitterSection>(i));
-            sections_[i]->setChecked(on);
-            anySection = anySection || on;
+            sections_[i]->setChecked(SectionIsOn(*effect, static_cast<EmitterSection>(i)));
         }
-        sectionNote_->setText(anySection ? kNothingMatches : kNothingSelected);
-        sectionNote_->setVisible(!anySection || MaskBuiltEmpty(Pane().View().Simulation(), *effect));
     }
+    UpdateSectionNote();
     Pane().UpdateControls();
+}
+
+// Follows the frames the preview shows: whether the mask it built emits is known only then.
+void CEffectSourcePage::UpdateSectionNote() {
+    const CParticleEffect* effect = AsEffect(Project().FirstEffect());
+    if (effect == nullptr) {
+        return;
+    }
+    bool anySection = false;
+    for (int i = 0; i < kSectionCount; ++i) {
+        anySection = anySection || SectionIsOn(*effect, static_cast<EmitterSection>(i));
+    }
+    sectionNote_->setText(anySection ? kNothingMatches : kNothingSelected);
+    sectionNote_->setVisible(!anySection || Pane().View().MaskBuiltEmpty());
 }
 
 void CEffectSourcePage::OnBrowse() {

@@ -43,6 +43,7 @@ public:
     void UseSourceFile(const QString& path);
 
 private:
+    void UpdateSectionNote();
     QWidget* CreateSourceGroup();
     QWidget* CreateKeyGroup();
     QWidget* CreateSectionGroup();

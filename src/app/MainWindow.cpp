@@ -4,17 +4,21 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
+#include <QStatusBar>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "app/EffectSourcePage.h"
 #include "app/ErrorReportDialog.h"
 #include "app/FineTunePage.h"
 #include "app/HelpPages.h"
 #include "app/PreferencesDialog.h"
+#include "app/PreviewView.h"
 #include "app/ProjectLoader.h"
 #include "app/PublishPage.h"
 #include "app/SelectEffectPage.h"
@@ -28,12 +32,14 @@
 #include "project/EffectProject.h"
 #include "project/RecentProjects.h"
 #include "project/SettingsStore.h"
+#include "render/OpenGlProbe.h"
 
 namespace {
 
 const char* const kProductVersion = "1.0";
 const char* const kContactAddress = "https://www.example.com/vantorix/support";
 const char* const kWebSiteAddress = "https://www.example.com/vantorix/";
+const char* const kNoOpenGl = "OpenGL is unavailable: the previews are drawn by the processor.";
 
 QString FromPath(const std::string& path) {
     return QString::fromStdString(path);
@@ -59,14 +65,28 @@ CMainWindow::CMainWindow(CEffectProject& project, const CSettingsStore& settings
     undo_ = new CUndoController(project_, this);
     tabs_ = new CWorkflowTabs(this);
     setCentralWidget(tabs_);
+    CPreviewView::SetDrawing(CPreferencesDialog::StoredDrawing(settings_));
     CreatePages();
     CreateMenus();
+    TellWhenOpenGlIsMissing();
     RebuildRecentMenu();
     UpdateTitle();
 }
 
 CMainWindow::~CMainWindow() {
     prompts_.SetParent(nullptr);
+}
+
+// Making a context may take a moment: the question is asked away from the window.
+void CMainWindow::TellWhenOpenGlIsMissing() {
+    auto* watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher] {
+        if (!watcher->result()) {
+            statusBar()->showMessage(kNoOpenGl);
+        }
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run([] { return ProbeOpenGl().available; }));
 }
 
 void CMainWindow::CreatePages() {
@@ -363,7 +383,8 @@ void CMainWindow::Exit() {
 // A press on the window's frame, where the platform reports one, or the window dragged by it
 // pauses a playing preview, so the drag does not compete with the drawing.
 bool CMainWindow::event(QEvent* event) {
-    if (event->type() == QEvent::NonClientAreaMouseButtonPress || (event->type() == QEvent::Move && isVisible())) {
+    if (event->type() == QEvent::NonClientAreaMouseButtonPress ||
+        (event->type() == QEvent::Move && isVisible())) {
         NotifyAll(PageNotice::FramePressed);
     }
     return QMainWindow::event(event);

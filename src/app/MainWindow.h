@@ -64,6 +64,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void TellWhenOpenGlIsMissing();
     void CreatePages();
     void CreateMenus();
     void CreateFileMenu();

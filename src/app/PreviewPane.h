@@ -12,7 +12,8 @@ class QLabel;
 
 // A preview of the effect with everything around it: the view, Play / Pause / Stop with the frame
 // slider and field, the zoom, the display options kept in the pane's settings section, and the
-// particle count "PC: %d". The Effect Source and Fine Tune pages each hold one.
+// particle count "PC: %d" with the frames shown per second and, while playing behind, the reduced
+// drawing size. The Effect Source and Fine Tune pages each hold one.
 class CPreviewPane : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +24,7 @@ public:
     CPlaybackBar& Playback() const { return *playback_; }
     CDisplayOptionsBar& DisplayOptions() const { return *displayOptions_; }
     QLabel* ParticleCountLabel() const { return particleCount_; }
+    QLabel* FrameRateLabel() const { return frameRate_; }
 
     // The page was shown: the media are read anew and playback starts.
     void Activate();
@@ -35,4 +37,5 @@ private:
     CPlaybackBar* playback_ = nullptr;
     CDisplayOptionsBar* displayOptions_ = nullptr;
     QLabel* particleCount_ = nullptr;
+    QLabel* frameRate_ = nullptr;
 };

@@ -1,118 +1,180 @@
 #include "app/PreviewView.h"
 
+#include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStringList>
+#include <QTimer>
 #include <algorithm>
 
-#include "app/PreviewFormat.h"
+#include "base/Archive.h"
 #include "engine/ParticleEffect.h"
 #include "project/EffectProject.h"
-#include "render/GLRenderer.h"
-#include "render/ViewGeometry.h"
 
-CPreviewView::CPreviewView(CEffectProject& project, QWidget* parent)
-    : QOpenGLWidget(parent), project_(project), media_(project), timeline_(project, &media_),
-      renderer_(std::make_unique<CGLRenderer>(project, timeline_.Simulation(), media_, false)) {
-    setFormat(PreviewSurfaceFormat());
+namespace {
+
+PreviewDrawing drawingChoice = PreviewDrawing::Automatic;
+
+std::vector<std::uint8_t> Snapshot(CEffectProject& project) {
+    CArchive archive;
+    project.Serialize(archive);
+    return archive.Bytes();
+}
+
+} // namespace
+
+CPreviewView::CPreviewView(CEffectProject& project, QWidget* parent) : QWidget(parent), project_(project) {
     setMinimumSize(120, 90);
     setFocusPolicy(Qt::ClickFocus);
+    // The frame covers the whole widget: nothing needs erasing under it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     // The cursor tells which part of the effect frame a press would grab.
     setMouseTracking(true);
-    tickTimer_.setSingleShot(true);
-    tickTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&tickTimer_, &QTimer::timeout, this, &CPreviewView::Tick);
     elapsed_.start();
+    run_ = std::make_unique<CPreviewRun>(
+        [this] { QMetaObject::invokeMethod(this, &CPreviewView::OnFrameReady, Qt::QueuedConnection); });
+    project_.AddObserver(this);
 }
 
 CPreviewView::~CPreviewView() {
-    tickTimer_.stop();
-    // The textures belong to this widget's context.
-    if (contextReady_) {
-        makeCurrent();
-        renderer_.reset();
-        doneCurrent();
+    project_.RemoveObserver(this);
+    // Joins the run's thread: no frame is announced to this widget after it.
+    run_.reset();
+}
+
+void CPreviewView::SetDrawing(PreviewDrawing drawing) {
+    drawingChoice = drawing;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* view = qobject_cast<CPreviewView*>(widget); view && view->IsRunning()) {
+            view->StartRun();
+        }
     }
+}
+
+PreviewDrawing CPreviewView::Drawing() {
+    return drawingChoice;
 }
 
 int CPreviewView::FrameCount() const {
     return std::max(1, project_.DurationFrames());
 }
 
-void CPreviewView::initializeGL() {
-    renderer_->InitializeContext();
-    contextReady_ = true;
-    if (loadPending_) {
-        LoadMediaNow();
-    }
-}
-
-void CPreviewView::resizeGL(int, int) {
-}
-
-void CPreviewView::paintGL() {
-    renderer_->SetPlaying(playing_);
+QSize CPreviewView::ViewPixels() const {
     const qreal ratio = devicePixelRatioF();
-    renderer_->Draw(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
-    ++paintCount_;
+    return {static_cast<int>(width() * ratio), static_cast<int>(height() * ratio)};
 }
 
-void CPreviewView::LoadMedia(bool resetToStart) {
-    resetPending_ = resetPending_ || resetToStart;
-    loadPending_ = true;
-    if (contextReady_) {
-        makeCurrent();
-        LoadMediaNow();
-        doneCurrent();
+// The run works only for a preview that is seen.
+void CPreviewView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    StartRun();
+}
+
+void CPreviewView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    running_ = false;
+    run_->Release();
+}
+
+void CPreviewView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    SendView();
+}
+
+void CPreviewView::StartRun() {
+    running_ = true;
+    sentDrawing_ = drawingChoice;
+    run_->SetDrawing(sentDrawing_);
+    SendView();
+    SendProject(true);
+    SendFrameWish();
+}
+
+void CPreviewView::SendProject(bool reloadMedia) {
+    projectPending_ = false;
+    mediaPending_ = false;
+    if (IsRunning()) {
+        run_->SetProject(Snapshot(project_), reloadMedia);
     }
 }
 
-void CPreviewView::LoadMediaNow() {
-    loadPending_ = false;
-    renderer_->LoadMedia();
-    TellMediaProblems();
-    int frame = resetPending_ ? 0 : timeline_.CurrentFrame();
-    resetPending_ = false;
-    if (frame >= FrameCount()) {
-        frame = 0;
+void CPreviewView::SendView() {
+    if (IsRunning()) {
+        const QSize size = ViewPixels();
+        run_->SetView(display_, size.width(), size.height());
     }
-    timeline_.SetCurrentFrame(0);
-    timeline_.Reset();
-    timeline_.Seek(frame, true);
-    update();
+}
+
+void CPreviewView::SendFrameWish() {
+    if (!IsRunning()) {
+        return;
+    }
+    if (playing_) {
+        run_->Play();
+    } else {
+        run_->Show(currentFrame_);
+    }
+}
+
+// Every stored change reaches the run once the event that made it is handled, so a drag or a
+// typed value sends one copy, not one per setter.
+void CPreviewView::ProjectChanged(ProjectChange change) {
+    if (change == ProjectChange::PublishSettings) {
+        return;
+    }
+    projectPending_ = true;
+    mediaPending_ =
+        mediaPending_ || change == ProjectChange::Background || change == ProjectChange::EffectSource;
+    if (!flushQueued_) {
+        flushQueued_ = true;
+        QTimer::singleShot(0, this, &CPreviewView::FlushProjectChanges);
+    }
+}
+
+void CPreviewView::FlushProjectChanges() {
+    flushQueued_ = false;
+    if (projectPending_) {
+        SendProject(mediaPending_);
+        if (currentFrame_ >= FrameCount()) {
+            Seek(0);
+        }
+    }
+}
+
+void CPreviewView::SetDisplay(const SPreviewDisplay& display) {
+    const bool keying = display.showTransparency != display_.showTransparency;
+    display_ = display;
+    display_.zoomLevel = std::clamp(display.zoomLevel, 0, CViewGeometry::kHighestZoom);
+    SendView();
+    // Keying the background follows the transparency option: the media are read anew.
+    if (keying) {
+        SendProject(true);
+    }
     emit StateChanged();
 }
 
-// Each reload finds the same problems again; the user hears of them when they change.
-void CPreviewView::TellMediaProblems() {
-    if (media_.Problems() == toldProblems_)
-        return;
-    toldProblems_ = media_.Problems();
-    QStringList lines;
-    for (const std::string& problem : toldProblems_)
-        lines << QString::fromStdString(problem);
-    if (!lines.isEmpty())
-        emit MediaProblemsFound(lines.join('\n'));
+void CPreviewView::LoadMedia(bool resetToStart) {
+    if (resetToStart || currentFrame_ >= FrameCount()) {
+        currentFrame_ = 0;
+        if (IsRunning()) {
+            run_->Restart();
+        }
+    }
+    SendProject(true);
+    SendFrameWish();
+    emit StateChanged();
 }
 
 void CPreviewView::Seek(int frame) {
-    frame = std::clamp(frame, 0, FrameCount() - 1);
-    if (renderer_->IsReady()) {
-        timeline_.Seek(frame, frame < timeline_.CurrentFrame());
-    } else {
-        timeline_.SetCurrentFrame(frame);
+    currentFrame_ = std::clamp(frame, 0, FrameCount() - 1);
+    if (IsRunning()) {
+        run_->Show(currentFrame_);
     }
-    update();
     emit StateChanged();
 }
 
 void CPreviewView::Reseek() {
-    if (playing_ || !renderer_->IsReady()) {
-        return;
-    }
-    timeline_.Reset();
-    timeline_.Seek(timeline_.CurrentFrame(), true);
-    update();
-    emit StateChanged();
+    SendProject(false);
 }
 
 void CPreviewView::Play() {
@@ -122,7 +184,7 @@ void CPreviewView::Play() {
     }
     playing_ = true;
     clock_.Start(project_.FrameRate(), elapsed_.elapsed());
-    ArmTimer();
+    SendFrameWish();
     emit StateChanged();
 }
 
@@ -131,61 +193,101 @@ void CPreviewView::Pause() {
         return;
     }
     playing_ = false;
-    tickTimer_.stop();
+    // The run stops at once; it shows in full the frame it stands at, which is the frame shown or
+    // the one after it.
+    if (IsRunning()) {
+        run_->Show(currentFrame_, true);
+    }
     update();
     emit StateChanged();
 }
 
 void CPreviewView::Stop() {
-    tickTimer_.stop();
     playing_ = false;
-    timeline_.SetCurrentFrame(0);
-    timeline_.Reset();
-    if (renderer_->IsReady()) {
-        timeline_.Seek(0, true);
+    currentFrame_ = 0;
+    if (IsRunning()) {
+        run_->Restart();
     }
     update();
     emit StateChanged();
 }
 
-void CPreviewView::ArmTimer() {
-    tickTimer_.start(CPlaybackClock::PollIntervalMs(project_.FrameRate()));
-}
-
-void CPreviewView::Tick() {
-    if (!playing_) {
+void CPreviewView::OnFrameReady() {
+    std::shared_ptr<const SPreviewFrame> frame = run_->TakeFrame();
+    // After an edit no frame of the old copy is shown, even before the new copy is sent.
+    if (!frame || frame->generation != run_->Generation() || projectPending_) {
         return;
     }
-    if (clock_.IsFrameDue(elapsed_.elapsed())) {
-        ProduceFrame();
+    shown_ = std::move(frame);
+    currentFrame_ = shown_->frame;
+    ++framesShown_;
+    if (playing_) {
         clock_.FrameDrawn(elapsed_.elapsed());
     }
-    if (playing_) {
-        ArmTimer();
-    }
-}
-
-void CPreviewView::ProduceFrame() {
-    if (!renderer_->IsReady()) {
-        return;
-    }
-    // The frame on screen is already simulated (by the last step, a seek or Stop): a step of it
-    // again would run its particles twice, and frame 0 would no longer continue the last frame.
-    timeline_.AdvanceFrame();
-    timeline_.PlayStep();
-    // Drawn now rather than at the next paint event, so the frame shown is the frame simulated.
+    TellMediaProblems();
+    // Painted now rather than at the next paint event, so the number shown is the frame on screen.
     repaint();
     emit StateChanged();
 }
 
-void CPreviewView::SetZoomLevel(int level) {
-    renderer_->SetZoomLevel(level);
-    update();
-    emit StateChanged();
+// Each reload finds the same problems again; the user hears of them when they change.
+void CPreviewView::TellMediaProblems() {
+    const std::uint64_t loads = run_->MediaLoads();
+    if (loads == toldMediaLoads_) {
+        return;
+    }
+    toldMediaLoads_ = loads;
+    const std::vector<std::string> problems = run_->MediaProblems();
+    if (problems == toldProblems_) {
+        return;
+    }
+    toldProblems_ = problems;
+    QStringList lines;
+    for (const std::string& problem : toldProblems_) {
+        lines << QString::fromStdString(problem);
+    }
+    if (!lines.isEmpty()) {
+        emit MediaProblemsFound(lines.join('\n'));
+    }
 }
 
-int CPreviewView::ZoomLevel() const {
-    return renderer_->ZoomLevel();
+void CPreviewView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    const QImage frame = ShownFrame();
+    if (frame.isNull()) {
+        return;
+    }
+    // A frame drawn smaller while playing behind is shown at the view's size.
+    const qreal scale = static_cast<qreal>(shown_->divisor) / devicePixelRatioF();
+    const QSizeF size(frame.width() * scale, frame.height() * scale);
+    const QRectF target(QPointF((width() - size.width()) / 2.0, (height() - size.height()) / 2.0), size);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, shown_->divisor > 1);
+    painter.drawImage(target, frame);
+}
+
+QImage CPreviewView::ShownFrame() const {
+    if (!shown_ || shown_->pixels.empty()) {
+        return {};
+    }
+    // The alpha of the frame is what publishing would keep; the view shows the colours.
+    return QImage(shown_->pixels.data(), shown_->width, shown_->height, shown_->width * 4,
+                  QImage::Format_RGBX8888);
+}
+
+int CPreviewView::ResolutionDivisor() const {
+    return shown_ ? shown_->divisor : 1;
+}
+
+bool CPreviewView::IsSettled() const {
+    return !playing_ && !projectPending_ && run_->IsIdle() && shown_ &&
+           shown_->generation == run_->Generation();
+}
+
+void CPreviewView::SetZoomLevel(int level) {
+    SPreviewDisplay display = display_;
+    display.zoomLevel = level;
+    SetDisplay(display);
 }
 
 void CPreviewView::ZoomIn() {
@@ -201,8 +303,10 @@ void CPreviewView::ZoomOut() {
 }
 
 void CPreviewView::ShowOriginalSize() {
-    renderer_->SetPan(0.0f, 0.0f);
-    SetZoomLevel(1);
+    SPreviewDisplay display = display_;
+    display.panX = display.panY = 0.0f;
+    display.zoomLevel = 1;
+    SetDisplay(display);
 }
 
 QString CPreviewView::ZoomLevelText(int level) {
@@ -215,7 +319,8 @@ QString CPreviewView::ZoomLevelText(int level) {
 }
 
 SEffectSourceResult CPreviewView::SetEffectSource(const QString& path) {
-    SEffectSourceResult result = media_.SetEffectSource(path.toStdString());
+    CMediaSources media(project_);
+    SEffectSourceResult result = media.SetEffectSource(path.toStdString());
     if (result.accepted) {
         LoadMedia(true);
     }
@@ -223,12 +328,25 @@ SEffectSourceResult CPreviewView::SetEffectSource(const QString& path) {
 }
 
 int CPreviewView::ParticleCount() const {
-    return timeline_.Simulation().LiveCount();
+    return shown_ ? shown_->liveCount : 0;
+}
+
+bool CPreviewView::MaskBuiltEmpty() const {
+    return shown_ && shown_->maskBuiltEmpty;
+}
+
+int CPreviewView::SourceWidth() const {
+    return shown_ ? shown_->sourceWidth : 0;
+}
+
+int CPreviewView::SourceHeight() const {
+    return shown_ ? shown_->sourceHeight : 0;
 }
 
 CViewGeometry CPreviewView::CurrentGeometry() const {
-    const qreal ratio = devicePixelRatioF();
-    return renderer_->Geometry(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
+    const QSize size = ViewPixels();
+    return CViewGeometry(project_.StageWidth(), project_.StageHeight(), size.width(), size.height(), false,
+                         display_.zoomLevel, display_.panX, display_.panY);
 }
 
 QPoint CPreviewView::InViewPixels(const QPoint& point) const {
@@ -236,12 +354,15 @@ QPoint CPreviewView::InViewPixels(const QPoint& point) const {
 }
 
 EffectFramePart CPreviewView::PartAt(const QPoint& point) const {
-    if (!renderer_->ShowHandles() || project_.CurrentEditableEffect() == nullptr) {
+    const CParticleEffect* effect = project_.CurrentEditableEffect();
+    if (!display_.showHandles || effect == nullptr) {
         return EffectFramePart::None;
     }
     const CViewGeometry geometry = CurrentGeometry();
     const QPoint at = InViewPixels(point);
-    return geometry.HitTest(at.x(), at.y(), renderer_->EffectFrame(geometry));
+    const SViewRect frame = geometry.EffectFrame(effect->OffsetX(), effect->OffsetY(), effect->ScaleX(),
+                                                 effect->ScaleY(), SourceWidth(), SourceHeight());
+    return geometry.HitTest(at.x(), at.y(), frame);
 }
 
 // A press pans, or grabs the effect frame by a part; nothing while playing.
@@ -252,7 +373,7 @@ void CPreviewView::mousePressEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
     dragging_ = true;
     dragStartMouse_ = InViewPixels(point);
-    panStart_ = QPointF(renderer_->PanX(), renderer_->PanY());
+    panStart_ = QPointF(display_.panX, display_.panY);
     grabbed_ = panDragMode_ ? EffectFramePart::None : PartAt(point);
     if (const CParticleEffect* effect = project_.CurrentEditableEffect()) {
         effectStart_ = QPointF(effect->OffsetX(), effect->OffsetY());
@@ -286,9 +407,12 @@ void CPreviewView::ApplyDrag(const QPoint& point) {
     const QPoint moved = at - dragStartMouse_;
     CParticleEffect* effect = project_.CurrentEditableEffect();
     if (grabbed_ == EffectFramePart::None || effect == nullptr) {
-        renderer_->SetPan(static_cast<float>(panStart_.x() + moved.x()),
-                          static_cast<float>(panStart_.y() - moved.y()));
-        update();
+        SPreviewDisplay display = display_;
+        display.panX = static_cast<float>(panStart_.x() + moved.x());
+        display.panY = static_cast<float>(panStart_.y() - moved.y());
+        if (display != display_) {
+            SetDisplay(display);
+        }
         return;
     }
     const CViewGeometry geometry = CurrentGeometry();
@@ -296,12 +420,11 @@ void CPreviewView::ApplyDrag(const QPoint& point) {
         effect->SetOffsetX(geometry.MovedPositionX(static_cast<float>(effectStart_.x()), moved.x()));
         effect->SetOffsetY(geometry.MovedPositionY(static_cast<float>(effectStart_.y()), moved.y()));
     } else {
-        const float scaleX = geometry.CornerScaleX(at.x(), effect->OffsetX(), media_.SourceWidth());
-        const float scaleY = geometry.CornerScaleY(at.y(), effect->OffsetY(), media_.SourceHeight());
+        const float scaleX = geometry.CornerScaleX(at.x(), effect->OffsetX(), SourceWidth());
+        const float scaleY = geometry.CornerScaleY(at.y(), effect->OffsetY(), SourceHeight());
         effect->SetScaleX(scaleX);
         effect->SetScaleY(effect->KeepAspect() ? scaleX : scaleY);
     }
-    update();
     emit EffectPlaced();
 }
 

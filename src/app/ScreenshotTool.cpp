@@ -17,7 +17,6 @@
 #include "app/ColorPickerPopup.h"
 #include "app/FineTunePage.h"
 #include "app/MainWindow.h"
-#include "app/PreviewFormat.h"
 #include "app/PreviewView.h"
 #include "app/PublishDialog.h"
 #include "app/PublishPrompts.h"
@@ -91,7 +90,6 @@ bool ShotOfPublishDialog(CMainWindow& window, CUserPrompts& prompts, const QStri
 int main(int argc, char** argv) {
     QTemporaryDir settingsHome;
     qputenv("XDG_CONFIG_HOME", settingsHome.path().toUtf8());
-    QSurfaceFormat::setDefaultFormat(PreviewSurfaceFormat());
     QApplication application(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: vantorix-screenshots FOLDER\n");

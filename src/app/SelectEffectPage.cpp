@@ -11,7 +11,6 @@
 #include "base/Paths.h"
 #include "project/EffectProject.h"
 #include "project/PresetPreview.h"
-#include "render/GLRenderer.h"
 
 namespace {
 
@@ -50,13 +49,12 @@ CSelectEffectPage::CSelectEffectPage(CDocumentHost& host, QWidget* parent)
     preview_ = new CPreviewView(*previewProject_, this);
     preview_->setAccessibleName("Effect preview");
     preview_->setFixedSize(kPreviewWidth, kPreviewHeight);
-    CGLRenderer& renderer = preview_->Renderer();
     // The preset shows on the example picture, as in its gallery picture.
-    renderer.SetBackgroundDisplay(BackgroundDisplay::Background);
-    renderer.SetShowParticles(true);
-    renderer.SetShowTransparency(false);
-    renderer.SetShowStageBorder(false);
-    renderer.SetZoomLevel(0);
+    SPreviewDisplay display;
+    display.background = BackgroundDisplay::Background;
+    display.showParticles = true;
+    display.zoomLevel = 0;
+    preview_->SetDisplay(display);
     mode_ = new QComboBox(this);
     for (const char* text : kModeTexts) {
         mode_->addItem(text);

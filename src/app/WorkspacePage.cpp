@@ -22,7 +22,6 @@
 #include "base/Paths.h"
 #include "project/EffectProject.h"
 #include "project/SettingsStore.h"
-#include "render/GLRenderer.h"
 
 namespace {
 
@@ -35,11 +34,12 @@ CWorkspacePage::CWorkspacePage(CDocumentHost& host, CUserPrompts& prompts, QWidg
     : CWorkflowPage(host, "Workspace", parent), prompts_(prompts) {
     preview_ = new CPreviewView(Project(), this);
     preview_->setAccessibleName("Background preview");
-    CGLRenderer& renderer = preview_->Renderer();
-    renderer.SetBackgroundDisplay(BackgroundDisplay::Background);
-    renderer.SetShowParticles(false);
-    renderer.SetShowTransparency(true);
-    renderer.SetShowStageBorder(true);
+    SPreviewDisplay display;
+    display.background = BackgroundDisplay::Background;
+    display.showParticles = false;
+    display.showTransparency = true;
+    display.showStageBorder = true;
+    preview_->SetDisplay(display);
     playbackBar_ = new CPlaybackBar(*preview_, this);
 
     auto* left = new QVBoxLayout;

@@ -1,11 +1,9 @@
 // vantorix [PROJECT.pdm]: the desktop program, opening PROJECT.pdm when given.
 
 #include <QApplication>
-#include <QSurfaceFormat>
 
 #include "app/AppUsage.h"
 #include "app/MainWindow.h"
-#include "app/PreviewFormat.h"
 #include "app/UserPrompts.h"
 #include "project/EffectProject.h"
 #include "project/SettingsStore.h"
@@ -17,8 +15,9 @@ namespace {
 
 // Answers --help and --version before any window system is needed; -1 when neither was asked.
 int AnswerInformationOption(int argc, char** argv) {
-    if (argc != 2)
+    if (argc != 2) {
         return -1;
+    }
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         std::fputs(kAppUsageText, stdout);
         return 0;
@@ -33,10 +32,9 @@ int AnswerInformationOption(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (const int status = AnswerInformationOption(argc, argv); status >= 0)
+    if (const int status = AnswerInformationOption(argc, argv); status >= 0) {
         return status;
-    // The preview draws with fixed-function OpenGL, so every context is a compatibility one.
-    QSurfaceFormat::setDefaultFormat(PreviewSurfaceFormat());
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName("Vantorix");
     QApplication::setDesktopFileName("vantorix");

@@ -2,7 +2,7 @@
 
 #include <GL/gl.h>
 #include <algorithm>
-#include <initializer_list>
+#include <array>
 
 #include "engine/ParticleEffect.h"
 #include "engine/Simulation.h"
@@ -12,8 +12,6 @@
 
 namespace {
 
-// Every line and square of the preview lies at this eye depth, as the pictures and particles do.
-constexpr float kEyeDepth = -10.0f;
 constexpr int kCheckerSquares = 10;
 
 SPixelRect PixelsOf(const CRgbImage& picture) {
@@ -36,31 +34,33 @@ SClearColour OpaqueColour(ColorRef colour) {
             static_cast<float>(BlueOf(colour)) / 255.0f, 1.0f};
 }
 
-enum class Corner { TopLeft, TopRight, BottomRight, BottomLeft };
+constexpr std::uint8_t kBlack[4] = {0, 0, 0, 255};
+constexpr std::uint8_t kWhite[4] = {255, 255, 255, 255};
 
-void LineStrip(const SViewRect& rect, std::initializer_list<Corner> corners) {
-    glBegin(GL_LINE_STRIP);
-    for (const Corner corner : corners) {
-        const bool left = corner == Corner::TopLeft || corner == Corner::BottomLeft;
-        const bool top = corner == Corner::TopLeft || corner == Corner::TopRight;
-        glVertex2f(left ? rect.left : rect.right, top ? rect.top : rect.bottom);
-    }
-    glEnd();
+// A filled rectangle of one colour: a single pixel stretched over it, which every canvas draws.
+void FillRect(CFrameCanvas& canvas, const std::uint8_t* colour, float left, float bottom, float right,
+              float top) {
+    canvas.DrawPixels({colour, 1, 1, 1, 4}, right - left, top - bottom, left, bottom);
+}
+
+// The one-pixel outline of a rectangle whose corners lie on pixel centres' lines.
+void Outline(CFrameCanvas& canvas, const std::uint8_t* colour, const SViewRect& rect, float panX,
+             float panY) {
+    const float left = rect.left + panX - 0.5f;
+    const float right = rect.right + panX + 0.5f;
+    const float bottom = rect.bottom + panY - 0.5f;
+    const float top = rect.top + panY + 0.5f;
+    FillRect(canvas, colour, left, bottom, right, bottom + 1.0f);
+    FillRect(canvas, colour, left, top - 1.0f, right, top);
+    FillRect(canvas, colour, left, bottom, left + 1.0f, top);
+    FillRect(canvas, colour, right - 1.0f, bottom, right, top);
 }
 
 // A black outline with a white one a pixel outside it, visible on any background.
-void DoubleOutline(const SViewRect& rect, std::initializer_list<Corner> corners) {
-    glColor3f(0.0f, 0.0f, 0.0f);
-    LineStrip(rect, corners);
-    glColor3f(1.0f, 1.0f, 1.0f);
-    LineStrip({rect.left - 1.0f, rect.bottom - 1.0f, rect.right + 1.0f, rect.top + 1.0f}, corners);
-}
-
-void FilledRect(float left, float bottom, float right, float top) {
-    glVertex2f(left, bottom);
-    glVertex2f(right, bottom);
-    glVertex2f(right, top);
-    glVertex2f(left, top);
+void DoubleOutline(CFrameCanvas& canvas, const SViewRect& rect, float panX, float panY) {
+    Outline(canvas, kBlack, rect, panX, panY);
+    Outline(canvas, kWhite, {rect.left - 1.0f, rect.bottom - 1.0f, rect.right + 1.0f, rect.top + 1.0f}, panX,
+            panY);
 }
 
 } // namespace
@@ -91,6 +91,11 @@ void CGLRenderer::InitializeContext() {
 void CGLRenderer::LoadMedia() {
     ready_ = false;
     media_.LoadMedia();
+    LoadTextures();
+}
+
+void CGLRenderer::LoadTextures() {
+    ready_ = false;
     ReleaseTextures();
     canvas_.CreateTextures(project_.RegisterTextures(), textureNames_);
     project_.UploadTextures(textureNames_, canvas_);
@@ -104,11 +109,11 @@ void CGLRenderer::ReleaseTextures() {
 void CGLRenderer::PreparePublishing(PublishBackground background, AlphaMode alpha) {
     publishMode_ = true;
     canvas_.SetCoverageAlpha(background == PublishBackground::Transparent && alpha != AlphaMode::Classic);
-    zoomLevel_ = 0;
-    panX_ = panY_ = 0.0f;
-    showSourceArea_ = false;
-    showParticles_ = true;
-    backgroundDisplay_ = BackgroundDisplay::Background;
+    display_.zoomLevel = 0;
+    display_.panX = display_.panY = 0.0f;
+    display_.showSourceArea = false;
+    display_.showParticles = true;
+    display_.background = BackgroundDisplay::Background;
     media_.SetShowTransparency(false);
     media_.SetPublishMode(true, background);
 }
@@ -125,18 +130,30 @@ bool CGLRenderer::ShowTransparency() const {
     return media_.ShowTransparency();
 }
 
+void CGLRenderer::SetDisplay(const SPreviewDisplay& display) {
+    display_ = display;
+    SetZoomLevel(display.zoomLevel);
+    media_.SetShowTransparency(display.showTransparency);
+}
+
+SPreviewDisplay CGLRenderer::Display() const {
+    SPreviewDisplay display = display_;
+    display.showTransparency = media_.ShowTransparency();
+    return display;
+}
+
 void CGLRenderer::SetZoomLevel(int level) {
-    zoomLevel_ = std::clamp(level, 0, CViewGeometry::kHighestZoom);
+    display_.zoomLevel = std::clamp(level, 0, CViewGeometry::kHighestZoom);
 }
 
 void CGLRenderer::SetPan(float x, float y) {
-    panX_ = x;
-    panY_ = y;
+    display_.panX = x;
+    display_.panY = y;
 }
 
 CViewGeometry CGLRenderer::Geometry(int viewWidth, int viewHeight) const {
     return CViewGeometry(project_.StageWidth(), project_.StageHeight(), viewWidth, viewHeight, publishMode_,
-                         zoomLevel_, panX_, panY_);
+                         display_.zoomLevel, display_.panX, display_.panY, publishMode_ ? 1 : divisor_);
 }
 
 SViewRect CGLRenderer::EffectFrame(const CViewGeometry& geometry) const {
@@ -158,8 +175,8 @@ void CGLRenderer::Draw(int viewWidth, int viewHeight) {
     if (!ready_ || !geometry.HasRoom()) {
         return;
     }
-    DrawCheckerboard(geometry);
     canvas_.BeginPictures();
+    DrawCheckerboard(geometry);
     DrawBackground(geometry);
     DrawSourceBitmap(geometry);
     // Drawn before texturing is on, so the yellow area is not tinted by a bound particle texture.
@@ -193,8 +210,8 @@ bool CGLRenderer::BackgroundWanted() const {
         return PublishBackgroundMode() == PublishBackground::Workspace;
     }
     const CParticleEffect* effect = project_.CurrentEditableEffect();
-    return backgroundDisplay_ == BackgroundDisplay::Background ||
-           (backgroundDisplay_ == BackgroundDisplay::SourceBitmap && effect && effect->UseBackground());
+    return display_.background == BackgroundDisplay::Background ||
+           (display_.background == BackgroundDisplay::SourceBitmap && effect && effect->UseBackground());
 }
 
 SClearColour CGLRenderer::ClearColour() const {
@@ -213,22 +230,23 @@ void CGLRenderer::DrawCheckerboard(const CViewGeometry& geometry) const {
     }
     const float viewWidth = geometry.InnerWidth();
     const float viewHeight = geometry.InnerHeight();
-    const float side = viewHeight > viewWidth
-                           ? viewHeight / kCheckerSquares
-                           : (viewWidth + 2 * CViewGeometry::kPreviewMargin) / kCheckerSquares;
-    glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, kEyeDepth);
-    glBegin(GL_QUADS);
+    const float margin = (geometry.ViewWidth() - viewWidth) / 2.0f;
+    const float side =
+        viewHeight > viewWidth ? viewHeight / kCheckerSquares : (viewWidth + 2 * margin) / kCheckerSquares;
+    // One pixel a square, rows bottom first: the top-left square is grey.
+    std::array<std::uint8_t, kCheckerSquares * kCheckerSquares * 4> squares{};
     for (int row = 0; row < kCheckerSquares; ++row) {
         for (int column = 0; column < kCheckerSquares; ++column) {
-            const float grey = (row % 2) == (column % 2) ? 0.8f : 1.0f;
-            glColor3f(grey, grey, grey);
-            const float left = (static_cast<float>(column) - 5.0f) * side;
-            const float top = (5.0f - static_cast<float>(row)) * side;
-            FilledRect(left, top - side, left + side, top);
+            const int fromTop = kCheckerSquares - 1 - row;
+            const std::uint8_t grey = (fromTop % 2) == (column % 2) ? 204 : 255;
+            std::uint8_t* pixel = squares.data() + (row * kCheckerSquares + column) * 4;
+            pixel[0] = pixel[1] = pixel[2] = grey;
+            pixel[3] = 255;
         }
     }
-    glEnd();
+    const float half = side * kCheckerSquares / 2.0f;
+    canvas_.DrawPixels({squares.data(), kCheckerSquares, kCheckerSquares, kCheckerSquares, 4}, side, side,
+                       -half, -half);
 }
 
 void CGLRenderer::DrawBackground(const CViewGeometry& geometry) const {
@@ -256,7 +274,7 @@ void CGLRenderer::DrawSourceBitmap(const CViewGeometry& geometry) const {
     const CParticleEffect* effect = project_.CurrentEditableEffect();
     const CRgbImage& display = media_.EffectSourceDisplay();
     const CRgbImage& frame = media_.EffectSourceFrame();
-    if (backgroundDisplay_ != BackgroundDisplay::SourceBitmap || !effect || effect->UseBackground() ||
+    if (display_.background != BackgroundDisplay::SourceBitmap || !effect || effect->UseBackground() ||
         !media_.HasEffectSourcePicture() || display.IsEmpty() || frame.IsEmpty()) {
         return;
     }
@@ -270,7 +288,7 @@ void CGLRenderer::DrawSourceBitmap(const CViewGeometry& geometry) const {
 void CGLRenderer::DrawSourceArea(const CViewGeometry& geometry) const {
     const CParticleEffect* effect = project_.CurrentEditableEffect();
     const SEmitterMask* built = effect ? simulation_.MaskOf(*effect) : nullptr;
-    if (!showSourceArea_ || !built) {
+    if (!display_.showSourceArea || !built) {
         return;
     }
     const SEmitterMask& mask = *built;
@@ -284,38 +302,35 @@ void CGLRenderer::DrawSourceArea(const CViewGeometry& geometry) const {
                  mask.width, mask.height);
 }
 
-// Lines and squares of the preview only, drawn with GL directly: publishing draws none of them.
+// Lines and squares of the preview only: publishing draws none of them.
 void CGLRenderer::DrawGuides(const CViewGeometry& geometry) const {
-    if (publishMode_ || !showStageBorder_) {
+    if (publishMode_ || !display_.showStageBorder) {
         return;
     }
-    glLoadIdentity();
-    glTranslatef(geometry.PanX(), geometry.PanY(), kEyeDepth);
     const float halfWidth = geometry.StageWidth() / 2.0f;
     const float halfHeight = geometry.StageHeight() / 2.0f;
-    DoubleOutline(
-        {-halfWidth, -halfHeight, halfWidth, halfHeight},
-        {Corner::TopLeft, Corner::TopRight, Corner::BottomRight, Corner::BottomLeft, Corner::TopLeft});
-    if (showHandles_ && !playing_ && project_.CurrentEditableEffect()) {
+    DoubleOutline(canvas_, {-halfWidth, -halfHeight, halfWidth, halfHeight}, geometry.PanX(),
+                  geometry.PanY());
+    if (display_.showHandles && !playing_ && project_.CurrentEditableEffect()) {
         DrawEffectFrame(geometry);
     }
 }
 
 void CGLRenderer::DrawEffectFrame(const CViewGeometry& geometry) const {
     const SViewRect frame = EffectFrame(geometry);
-    DoubleOutline(frame, {Corner::BottomLeft, Corner::BottomRight, Corner::TopRight, Corner::TopLeft,
-                          Corner::BottomLeft});
-    glColor3f(1.0f, 1.0f, 1.0f);
-    glBegin(GL_QUADS);
-    FilledRect(frame.left - 8, frame.bottom - 8, frame.left - 2, frame.bottom - 2);
-    FilledRect(frame.left - 8, frame.top + 2, frame.left - 2, frame.top + 8);
-    FilledRect(frame.right + 2, frame.bottom - 8, frame.right + 8, frame.bottom - 2);
-    FilledRect(frame.right + 2, frame.top + 2, frame.right + 8, frame.top + 8);
-    glEnd();
+    DoubleOutline(canvas_, frame, geometry.PanX(), geometry.PanY());
+    const float x = geometry.PanX();
+    const float y = geometry.PanY();
+    FillRect(canvas_, kWhite, x + frame.left - 8, y + frame.bottom - 8, x + frame.left - 2,
+             y + frame.bottom - 2);
+    FillRect(canvas_, kWhite, x + frame.left - 8, y + frame.top + 2, x + frame.left - 2, y + frame.top + 8);
+    FillRect(canvas_, kWhite, x + frame.right + 2, y + frame.bottom - 8, x + frame.right + 8,
+             y + frame.bottom - 2);
+    FillRect(canvas_, kWhite, x + frame.right + 2, y + frame.top + 2, x + frame.right + 8, y + frame.top + 8);
 }
 
 void CGLRenderer::DrawParticles(const CViewGeometry& geometry) {
-    if (!showParticles_) {
+    if (!display_.showParticles) {
         return;
     }
     const CParticleEffect* effect = project_.CurrentEditableEffect();

@@ -5,6 +5,7 @@
 
 #include "project/ProjectTypes.h"
 #include "render/GlParticleCanvas.h"
+#include "render/PreviewDisplay.h"
 #include "render/ViewGeometry.h"
 
 class CEffectProject;
@@ -12,24 +13,17 @@ class CMediaSources;
 class CSimulation;
 class CRgbImage;
 
-// What the preview shows behind the particles.
-enum class BackgroundDisplay : int {
-    Hidden = 0,
-    Background = 1,   // "Show background"
-    SourceBitmap = 2, // "Show source bitmap"
-};
-
-// Draws one frame of the project with fixed-function OpenGL on the current context: the clear,
-// the checkerboard, the background picture, the effect's source bitmap and source area, the stage
-// border with the effect frame, and the particles. The same drawing serves the preview (inside a
-// margin, with zoom and pan) and publishing (the output picture, the stage stretched onto it).
-// The host owns the context and makes it current before every call; the renderer keeps no window.
+// Draws one frame of the project on a frame canvas (fixed-function OpenGL on the current context,
+// or the CPU canvas): the clear, the checkerboard, the background picture, the effect's source
+// bitmap and source area, the stage border with the effect frame, and the particles. The same
+// drawing serves the preview (inside a margin, with zoom and pan) and publishing (the output
+// picture, the stage stretched onto it). A GL host owns the context and makes it current before
+// every call; the renderer keeps no window.
 class CGLRenderer {
 public:
     // canvas is the drawing back end (a GL canvas that, say, also counts what it draws, or the CPU
-    // canvas of a publish run); the renderer's own GL canvas when null. Only a GL canvas draws the
-    // preview's guides and checkerboard, so a preview needs one. The particles and the source area
-    // drawn are those of the simulation run given.
+    // canvas of a publish run or a preview); the renderer's own GL canvas when null. The particles
+    // and the source area drawn are those of the simulation run given.
     CGLRenderer(CEffectProject& project, const CSimulation& simulation, CMediaSources& media,
                 bool publishMode, CFrameCanvas* canvas = nullptr);
     // Deletes the particle textures: the context must still be current.
@@ -41,6 +35,8 @@ public:
     void InitializeContext();
     // Reads the media, recreates the particle textures and becomes ready; the host seeks after.
     void LoadMedia();
+    // Recreates the particle textures only (the effects changed, the media did not).
+    void LoadTextures();
     void ReleaseTextures();
     bool IsReady() const { return ready_; }
     void SetReady(bool ready) { ready_ = ready; }
@@ -63,29 +59,34 @@ public:
     bool IsPublishMode() const { return publishMode_; }
     PublishBackground PublishBackgroundMode() const;
 
-    // Display options of the preview.
-    void SetBackgroundDisplay(BackgroundDisplay mode) { backgroundDisplay_ = mode; }
-    BackgroundDisplay GetBackgroundDisplay() const { return backgroundDisplay_; }
-    void SetShowParticles(bool show) { showParticles_ = show; }
-    bool ShowParticles() const { return showParticles_; }
-    void SetShowSourceArea(bool show) { showSourceArea_ = show; }
-    bool ShowSourceArea() const { return showSourceArea_; }
-    // Also decides whether the media key the background; reload the media after a change.
+    // Display options of the preview. Transparency also decides whether the media key the
+    // background; reload the media after a change.
+    void SetDisplay(const SPreviewDisplay& display);
+    SPreviewDisplay Display() const;
+    void SetBackgroundDisplay(BackgroundDisplay mode) { display_.background = mode; }
+    BackgroundDisplay GetBackgroundDisplay() const { return display_.background; }
+    void SetShowParticles(bool show) { display_.showParticles = show; }
+    bool ShowParticles() const { return display_.showParticles; }
+    void SetShowSourceArea(bool show) { display_.showSourceArea = show; }
+    bool ShowSourceArea() const { return display_.showSourceArea; }
     void SetShowTransparency(bool show);
     bool ShowTransparency() const;
-    void SetShowStageBorder(bool show) { showStageBorder_ = show; }
-    bool ShowStageBorder() const { return showStageBorder_; }
-    void SetShowHandles(bool show) { showHandles_ = show; }
-    bool ShowHandles() const { return showHandles_; }
+    void SetShowStageBorder(bool show) { display_.showStageBorder = show; }
+    bool ShowStageBorder() const { return display_.showStageBorder; }
+    void SetShowHandles(bool show) { display_.showHandles = show; }
+    bool ShowHandles() const { return display_.showHandles; }
     void SetZoomLevel(int level);
-    int ZoomLevel() const { return zoomLevel_; }
+    int ZoomLevel() const { return display_.zoomLevel; }
     void SetPan(float x, float y);
-    float PanX() const { return panX_; }
-    float PanY() const { return panY_; }
+    float PanX() const { return display_.panX; }
+    float PanY() const { return display_.panY; }
     // The effect frame and its handles are hidden while playing.
     void SetPlaying(bool playing) { playing_ = playing; }
+    // A preview playing behind its rate draws at 1 / divisor of the view's size (1, 2 or 4).
+    void SetResolutionDivisor(int divisor) { divisor_ = divisor; }
 
-    // Where the stage and the effect lie in a view of that size under the current options.
+    // Where the stage and the effect lie in a view of that size under the current options (and
+    // the resolution divisor).
     CViewGeometry Geometry(int viewWidth, int viewHeight) const;
     // The current effect's frame in that view (pan not included).
     SViewRect EffectFrame(const CViewGeometry& geometry) const;
@@ -111,13 +112,7 @@ private:
     std::vector<unsigned int> textureNames_;
     bool publishMode_;
     bool ready_ = false;
-    BackgroundDisplay backgroundDisplay_ = BackgroundDisplay::Background;
-    bool showParticles_ = true;
-    bool showSourceArea_ = false;
-    bool showStageBorder_ = false;
-    bool showHandles_ = false;
+    SPreviewDisplay display_;
     bool playing_ = false;
-    int zoomLevel_ = 0;
-    float panX_ = 0.0f;
-    float panY_ = 0.0f;
+    int divisor_ = 1;
 };

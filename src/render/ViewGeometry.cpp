@@ -17,15 +17,18 @@ bool Within(float value, float low, float high) {
 } // namespace
 
 CViewGeometry::CViewGeometry(int stageWidth, int stageHeight, int viewWidth, int viewHeight, bool publish,
-                             int zoomLevel, float panX, float panY)
+                             int zoomLevel, float panX, float panY, int divisor)
     : stageWidth_(static_cast<float>(stageWidth)), stageHeight_(static_cast<float>(stageHeight)),
-      viewWidth_(static_cast<float>(viewWidth)), viewHeight_(static_cast<float>(viewHeight)),
-      innerWidth_(static_cast<float>(publish ? viewWidth : viewWidth - 2 * kPreviewMargin)),
-      innerHeight_(static_cast<float>(publish ? viewHeight : viewHeight - 2 * kPreviewMargin)), panX_(panX),
-      panY_(panY) {
+      viewWidth_(static_cast<float>(viewWidth)), viewHeight_(static_cast<float>(viewHeight)) {
+    const float shrink = static_cast<float>(std::max(divisor, 1));
+    const float margin = publish ? 0.0f : static_cast<float>(kPreviewMargin) / shrink;
+    innerWidth_ = viewWidth_ - 2.0f * margin;
+    innerHeight_ = viewHeight_ - 2.0f * margin;
+    panX_ = panX / shrink;
+    panY_ = panY / shrink;
     zoomLevel = std::clamp(zoomLevel, 0, kHighestZoom);
     if (zoomLevel != 0) {
-        kx_ = ky_ = ZoomScale(zoomLevel);
+        kx_ = ky_ = ZoomScale(zoomLevel) * shrink;
     } else if (HasRoom()) {
         // AutoFit: the whole stage in the inner area; a preview keeps the stage's proportions,
         // a publish view stretches it onto the output picture.

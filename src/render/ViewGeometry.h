@@ -30,11 +30,14 @@ public:
     static constexpr int kPreviewMargin = 10;
     static constexpr int kHighestZoom = 7;
 
+    // A divisor above 1 is the same view drawn at 1 / divisor of its size: the margin, the pan and
+    // the stage shrink with it.
     CViewGeometry(int stageWidth, int stageHeight, int viewWidth, int viewHeight, bool publish, int zoomLevel,
-                  float panX, float panY);
+                  float panX, float panY, int divisor = 1);
 
     // The view holds an inner area to draw in.
     bool HasRoom() const { return innerWidth_ > 0 && innerHeight_ > 0; }
+    float ViewWidth() const { return viewWidth_; }
     float InnerWidth() const { return innerWidth_; }
     float InnerHeight() const { return innerHeight_; }
     // Stage pixels per view pixel.

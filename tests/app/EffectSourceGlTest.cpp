@@ -8,7 +8,6 @@
 #include "TestDocumentHost.h"
 #include "app/ColorSwatch.h"
 #include "app/EffectSourcePage.h"
-#include "app/PreviewFormat.h"
 #include "app/PreviewPane.h"
 #include "app/PreviewView.h"
 #include "engine/ParticleEffect.h"
@@ -31,15 +30,17 @@ private slots:
         auto* swatch = page.findChild<CColorSwatch*>();
         QVERIFY(!page.SectionNote()->isVisibleTo(&page));
 
+        // The run builds the mask away from the window; the note follows the frame it shows.
         swatch->SetColour(MakeColorRef(0, 255, 0));
         page.Commit();
-        QVERIFY(page.SectionNote()->isVisibleTo(&page));
+        QTRY_VERIFY_WITH_TIMEOUT(page.SectionNote()->isVisibleTo(&page), 30000);
         QVERIFY(page.SectionNote()->text().startsWith("No pixel of the source matches"));
 
         swatch->SetColour(logo);
         page.Commit();
-        QVERIFY(!page.SectionNote()->isVisibleTo(&page));
+        QTRY_VERIFY_WITH_TIMEOUT(!page.SectionNote()->isVisibleTo(&page), 30000);
         page.Pane().View().Seek(10);
+        QTRY_VERIFY_WITH_TIMEOUT(page.Pane().View().IsSettled(), 30000);
         QVERIFY(page.Pane().View().ParticleCount() > 0);
         QCOMPARE(page.Pane().ParticleCountLabel()->text(),
                  QString("PC: %1").arg(page.Pane().View().ParticleCount()));
@@ -47,7 +48,6 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    QSurfaceFormat::setDefaultFormat(PreviewSurfaceFormat());
     QApplication application(argc, argv);
     CEffectSourceGlTest test;
     return QTest::qExec(&test, argc, argv);

@@ -2,7 +2,7 @@
 
 #include <QtTest>
 
-#include "app/PlaybackClock.h"
+#include "render/PlaybackClock.h"
 
 class CPlaybackClockTest : public QObject {
     Q_OBJECT

@@ -4,11 +4,10 @@
 
 #include <QtTest>
 
-#include "app/PreviewFormat.h"
 #include "app/PreviewView.h"
 #include "engine/ParticleEffect.h"
 #include "project/EffectProject.h"
-#include "render/GLRenderer.h"
+#include "render/ViewGeometry.h"
 
 class CPreviewDragGlTest : public QObject {
     Q_OBJECT
@@ -20,14 +19,17 @@ class CPreviewDragGlTest : public QObject {
 
     CParticleEffect& Effect() { return *project_->CurrentEditableEffect(); }
     SViewRect Frame() {
-        const CGLRenderer& renderer = preview_->Renderer();
-        return renderer.EffectFrame(renderer.Geometry(kView, kView));
+        const SPreviewDisplay& display = preview_->Display();
+        const CViewGeometry geometry(project_->StageWidth(), project_->StageHeight(), kView, kView, false,
+                                     display.zoomLevel, display.panX, display.panY);
+        return geometry.EffectFrame(Effect().OffsetX(), Effect().OffsetY(), Effect().ScaleX(),
+                                    Effect().ScaleY(), preview_->SourceWidth(), preview_->SourceHeight());
     }
     // The widget point of a point in view units (origin at the view centre, y up, pan included).
     QPoint At(float x, float y) {
-        const CGLRenderer& renderer = preview_->Renderer();
-        return QPoint(static_cast<int>(kView / 2 + x + renderer.PanX()),
-                      static_cast<int>(kView / 2 - y - renderer.PanY()));
+        const SPreviewDisplay& display = preview_->Display();
+        return QPoint(static_cast<int>(kView / 2 + x + display.panX),
+                      static_cast<int>(kView / 2 - y - display.panY));
     }
     void Drag(QPoint from, QPoint to) {
         QTest::mousePress(preview_.get(), Qt::LeftButton, {}, from);
@@ -41,14 +43,18 @@ private slots:
         project_ = std::make_unique<CEffectProject>();
         project_->InitDefaults();
         preview_ = std::make_unique<CPreviewView>(*project_);
-        preview_->Renderer().SetShowHandles(true);
+        SPreviewDisplay display = preview_->Display();
+        display.showHandles = true;
+        preview_->SetDisplay(display);
         preview_->SetPanDragMode(false);
         preview_->SetZoomLevel(1);
         preview_->setFixedSize(kView, kView);
         preview_->show();
         QVERIFY(QTest::qWaitForWindowExposed(preview_.get()));
         preview_->LoadMedia(true);
-        QVERIFY(preview_->Media().SourceWidth() > 20);
+        // The size of the effect's source comes with the first frame the run draws.
+        QTRY_VERIFY_WITH_TIMEOUT(preview_->IsSettled(), 30000);
+        QVERIFY(preview_->SourceWidth() > 20);
     }
     void cleanup() {
         preview_.reset();
@@ -91,8 +97,8 @@ private slots:
         Effect().SetKeepAspect(keepAspect);
         const SViewRect frame = Frame();
         Drag(At(frame.left - 5, frame.top + 5), At(-40, 30));
-        const float width = static_cast<float>(preview_->Media().SourceWidth());
-        const float height = static_cast<float>(preview_->Media().SourceHeight());
+        const float width = static_cast<float>(preview_->SourceWidth());
+        const float height = static_cast<float>(preview_->SourceHeight());
         QVERIFY(qAbs(Effect().ScaleX() - 40 * 200 / width) < 0.01f);
         QVERIFY(qAbs(Effect().ScaleY() - (keepAspect ? 40 * 200 / width : 30 * 200 / height)) < 0.01f);
         QVERIFY(project_->IsModified());
@@ -108,8 +114,8 @@ private slots:
     void draggingOutsidePansTheStage() {
         const SViewRect frame = Frame();
         Drag(At(frame.right + 20, frame.top + 20), At(frame.right + 45, frame.top + 10));
-        QCOMPARE(preview_->Renderer().PanX(), 25.0f);
-        QCOMPARE(preview_->Renderer().PanY(), -10.0f);
+        QCOMPARE(preview_->Display().panX, 25.0f);
+        QCOMPARE(preview_->Display().panY, -10.0f);
         QCOMPARE(Effect().OffsetX(), 0.0f);
     }
 
@@ -123,7 +129,6 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    QSurfaceFormat::setDefaultFormat(PreviewSurfaceFormat());
     QApplication application(argc, argv);
     CPreviewDragGlTest test;
     return QTest::qExec(&test, argc, argv);

@@ -1,5 +1,5 @@
-// The preview hosted in a window with OpenGL: it draws the stage, plays at the project's rate,
-// and the frame controls around it; and the eyedropper reading the screen.
+// The preview hosted in a window: it draws the stage, plays at the project's rate, and the frame
+// controls around it; and the eyedropper reading the screen.
 
 #include <QLabel>
 #include <QSlider>
@@ -10,12 +10,11 @@
 #include "app/ColorGrid.h"
 #include "app/ColorPickerPopup.h"
 #include "app/PlaybackBar.h"
-#include "app/PlaybackClock.h"
-#include "app/PreviewFormat.h"
 #include "app/PreviewView.h"
 #include "image/RgbImage.h"
 #include "project/EffectProject.h"
 #include "render/MediaSources.h"
+#include "render/PlaybackClock.h"
 #include "render/Timeline.h"
 
 class CPreviewGlTest : public QObject {
@@ -25,6 +24,10 @@ class CPreviewGlTest : public QObject {
     std::unique_ptr<CPreviewView> preview_;
 
     CPreviewView& Preview() { return *preview_; }
+    // The run draws away from the window: waits until the frame shown is the newest state.
+    bool Settled() {
+        return QTest::qWaitFor([this] { return preview_->IsSettled(); }, 60000);
+    }
 
 private slots:
     void init() {
@@ -36,6 +39,7 @@ private slots:
         preview_->show();
         QVERIFY(QTest::qWaitForWindowExposed(preview_.get()));
         preview_->LoadMedia(true);
+        QVERIFY(Settled());
     }
     void cleanup() {
         preview_.reset();
@@ -43,7 +47,7 @@ private slots:
     }
 
     void theStageIsDrawnInTheWidget() {
-        const QImage frame = Preview().grabFramebuffer();
+        const QImage frame = Preview().grab().toImage();
         QCOMPARE(frame.pixelColor(frame.width() / 2, 30), QColor(200, 30, 40));
     }
 
@@ -56,6 +60,7 @@ private slots:
         Preview().Play();
         QTRY_VERIFY_WITH_TIMEOUT(Preview().CurrentFrame() >= 3, 30000);
         Preview().Pause();
+        QVERIFY(Settled());
         CEffectProject same;
         std::vector<std::string> messages;
         QVERIFY(same.Load(path, messages));
@@ -78,15 +83,19 @@ private slots:
         project_->SetUseBackgroundImage(true);
         QVERIFY(project_->SetBackgroundPath(first));
         Preview().LoadMedia(false);
+        QVERIFY(Settled());
         QCOMPARE(told.count(), 0);
         std::filesystem::remove(first);
         Preview().LoadMedia(false);
+        QVERIFY(Settled());
         Preview().LoadMedia(false);
+        QVERIFY(Settled());
         QCOMPARE(told.count(), 1);
         QVERIFY(told.at(0).at(0).toString().contains(QString::fromStdString(first + " does not exist")));
         QVERIFY(project_->SetBackgroundPath(second));
         std::filesystem::remove(second);
         Preview().LoadMedia(false);
+        QVERIFY(Settled());
         QCOMPARE(told.count(), 2);
     }
 
@@ -142,7 +151,6 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    QSurfaceFormat::setDefaultFormat(PreviewSurfaceFormat());
     QApplication application(argc, argv);
     CPreviewGlTest test;
     return QTest::qExec(&test, argc, argv);

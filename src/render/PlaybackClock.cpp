@@ -1,4 +1,4 @@
-#include "app/PlaybackClock.h"
+#include "render/PlaybackClock.h"
 
 #include <algorithm>
 
