@@ -22,12 +22,18 @@ void PremultipliedPixelToStraight(std::uint8_t* pixel) {
 }
 
 void PremultipliedToStraight(CRgbImage& rgba) {
-    if (rgba.IsEmpty() || rgba.Channels() != 4) {
+    PremultipliedRowsToStraight(rgba, 0, rgba.Height());
+}
+
+void PremultipliedRowsToStraight(CRgbImage& rgba, int firstRow, int endRow) {
+    firstRow = std::max(firstRow, 0);
+    endRow = std::min(endRow, rgba.Height());
+    if (rgba.IsEmpty() || rgba.Channels() != 4 || firstRow >= endRow) {
         return;
     }
-    std::uint8_t* pixel = rgba.Bits();
-    const std::size_t count =
-        static_cast<std::size_t>(rgba.Width()) * static_cast<std::size_t>(rgba.Height());
+    const std::size_t rowPixels = static_cast<std::size_t>(rgba.Width());
+    std::uint8_t* pixel = rgba.Bits() + static_cast<std::size_t>(firstRow) * rowPixels * 4;
+    const std::size_t count = static_cast<std::size_t>(endRow - firstRow) * rowPixels;
     for (std::size_t i = 0; i < count; ++i, pixel += 4) {
         PremultipliedPixelToStraight(pixel);
     }

@@ -135,6 +135,13 @@ __m256i DrawEightPixels(__m256i destination, int x, const SRowStart& start, cons
     const __m256i v =
         _mm256_cvtps_epi32(_mm256_add_ps(start.v, _mm256_mul_ps(_mm256_set1_ps(sprite.dvdx), column)));
     const SQuadTexels texels = FetchTexels(*sprite.texture, u, v);
+    // Where every texel around the eight pixels is transparent the source alpha is 0, and a source
+    // of alpha 0 leaves a pixel as it was in every blending rule: the bytes stay, the work goes.
+    const __m256i corners = _mm256_or_si256(_mm256_or_si256(texels.upperLeft, texels.upperRight),
+                                            _mm256_or_si256(texels.lowerLeft, texels.lowerRight));
+    if (_mm256_testz_si256(corners, _mm256_set1_epi32(static_cast<int>(0xFF000000u)))) {
+        return destination;
+    }
     const __m128 colour4 = _mm_loadu_ps(sprite.colour);
     const __m256 colour = _mm256_set_m128(colour4, colour4);
     __m256i weightULow, weightUHigh, weightVLow, weightVHigh;
