@@ -1,22 +1,40 @@
 #include "image/StraightAlpha.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 
 #include "image/RgbImage.h"
+
+namespace {
+
+using StraightTable = std::array<std::array<std::uint8_t, 256>, 256>;
+
+// Every channel value divided by every alpha, looked up rather than divided for each pixel.
+const StraightTable& StraightValues() {
+    static const StraightTable table = [] {
+        StraightTable values{};
+        for (int alpha = 1; alpha < 256; ++alpha) {
+            for (int value = 0; value < 256; ++value) {
+                // Rounded to nearest: composited again, the colour comes back within half a level.
+                const int straight = (value * 255 + alpha / 2) / alpha;
+                values[alpha][value] = static_cast<std::uint8_t>(std::min(straight, 255));
+            }
+        }
+        return values;
+    }();
+    return table;
+}
+
+} // namespace
 
 void PremultipliedPixelToStraight(std::uint8_t* pixel) {
     const int coverage = pixel[3];
     const int light = std::max({pixel[0], pixel[1], pixel[2]});
     const int alpha = std::max(coverage, light);
-    if (alpha == 0) {
-        pixel[0] = pixel[1] = pixel[2] = 0;
-        return;
-    }
+    const std::array<std::uint8_t, 256>& divided = StraightValues()[alpha]; // alpha 0 gives 0
     for (int channel = 0; channel < 3; ++channel) {
-        // Rounded to nearest: composited again, the colour comes back within half a level.
-        const int straight = (pixel[channel] * 255 + alpha / 2) / alpha;
-        pixel[channel] = static_cast<std::uint8_t>(std::min(straight, 255));
+        pixel[channel] = divided[pixel[channel]];
     }
     pixel[3] = static_cast<std::uint8_t>(alpha);
 }
