@@ -7,8 +7,6 @@
 
 #include <immintrin.h>
 
-#include <cstring>
-
 #include "render/SpriteSetup.h"
 
 namespace {
@@ -166,14 +164,14 @@ void DrawSpriteSpanAvx2(std::uint8_t* row, int first, int last, int y, const SSp
         auto* pixels = reinterpret_cast<__m256i*>(row + static_cast<std::size_t>(x) * 4);
         _mm256_storeu_si256(pixels, DrawEightPixels(_mm256_loadu_si256(pixels), x, start, sprite));
     }
-    // The last pixels go through the same lanes on a copy, as the pixels after them may lie past
-    // the frame; every lane is a pixel of its own, so the unused ones change nothing.
+    // The last pixels go through the same lanes, loaded and stored under a mask, as the pixels
+    // after them may lie past the frame; every lane is a pixel of its own, so the unused ones
+    // change nothing.
     if (x <= last) {
-        const std::size_t bytes = static_cast<std::size_t>(last - x + 1) * 4;
-        alignas(32) std::uint8_t pixels[kLanes * 4] = {};
-        std::memcpy(pixels, row + static_cast<std::size_t>(x) * 4, bytes);
-        auto* lanes = reinterpret_cast<__m256i*>(pixels);
-        _mm256_store_si256(lanes, DrawEightPixels(_mm256_load_si256(lanes), x, start, sprite));
-        std::memcpy(row + static_cast<std::size_t>(x) * 4, pixels, bytes);
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(last - x + 1),
+                                                _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        auto* pixels = reinterpret_cast<int*>(row + static_cast<std::size_t>(x) * 4);
+        _mm256_maskstore_epi32(pixels, mask,
+                               DrawEightPixels(_mm256_maskload_epi32(pixels, mask), x, start, sprite));
     }
 }
