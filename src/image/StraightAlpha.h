@@ -11,6 +11,8 @@ class CRgbImage;
 // pixel hides that much more of a lighter background. Of the rules tried (alpha kept, raised half,
 // two thirds or all the way) this one is exact over black and closest over mid-grey.
 void PremultipliedToStraight(CRgbImage& rgba);
+// The same for rows firstRow .. endRow − 1 only, so that bands of rows can be turned at once.
+void PremultipliedRowsToStraight(CRgbImage& rgba, int firstRow, int endRow);
 
 // The same for one pixel, R, G, B, A.
 void PremultipliedPixelToStraight(std::uint8_t* pixel);

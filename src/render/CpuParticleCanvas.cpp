@@ -82,7 +82,8 @@ void CCpuParticleCanvas::BindTexture(unsigned name) {
 
 void CCpuParticleCanvas::DrawSprite(const SSpriteQuad& quad) {
     SSpriteSetup setup;
-    if (bound_ && SetUpSprite(quad, *bound_, width_, height_, setup)) {
+    // A sprite whose most opaque texel still modulates to alpha 0 leaves every pixel as it was.
+    if (bound_ && SetUpSprite(quad, *bound_, width_, height_, setup) && Modulate(255, setup.colour[3]) > 0) {
         setup.coverageAlpha = coverageAlpha_;
         pending_.push_back(setup);
     }
@@ -170,6 +171,14 @@ void CCpuParticleCanvas::Flush() {
     workers_.Run(static_cast<int>(borders.size()) - 1,
                  [this, &borders](int band) { DrawBand(borders[band], borders[band + 1]); });
     pending_.clear();
+}
+
+void CCpuParticleCanvas::InBands(int rows, const std::function<void(int firstRow, int endRow)>& work) {
+    const int bands = std::clamp(rows, 1, threads_);
+    workers_.Run(bands, [rows, bands, &work](int band) {
+        work(static_cast<int>(static_cast<std::int64_t>(rows) * band / bands),
+             static_cast<int>(static_cast<std::int64_t>(rows) * (band + 1) / bands));
+    });
 }
 
 void CCpuParticleCanvas::DrawBand(int firstRow, int endRow) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -43,6 +44,10 @@ public:
     void BeginParticles() override {}
     void FinishFrame() override { Flush(); }
     bool ReadPixels(CRgbImage& picture) override;
+
+    // Runs work over bands of rows 0 .. rows − 1 on the drawing threads, one band each, for work on
+    // a finished frame row by row (turning it into straight alpha, say).
+    void InBands(int rows, const std::function<void(int firstRow, int endRow)>& work);
 
     int Width() const { return width_; }
     int Height() const { return height_; }

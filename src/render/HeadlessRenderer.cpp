@@ -128,7 +128,11 @@ bool CHeadlessRenderer::ReadFrame(CRgbImage& rgbaBottomUp) {
     if (!renderer_.ReadDrawn(frameWidth_, frameHeight_, rgbaBottomUp)) {
         return false;
     }
-    if (straightAlpha_) {
+    if (straightAlpha_ && cpuCanvas_) {
+        cpuCanvas_->InBands(rgbaBottomUp.Height(), [&rgbaBottomUp](int firstRow, int endRow) {
+            PremultipliedRowsToStraight(rgbaBottomUp, firstRow, endRow);
+        });
+    } else if (straightAlpha_) {
         PremultipliedToStraight(rgbaBottomUp);
     }
     return true;

@@ -7,8 +7,6 @@
 
 #include <immintrin.h>
 
-#include <cstring>
-
 #include "render/SpriteSetup.h"
 
 namespace {
@@ -135,6 +133,13 @@ __m256i DrawEightPixels(__m256i destination, int x, const SRowStart& start, cons
     const __m256i v =
         _mm256_cvtps_epi32(_mm256_add_ps(start.v, _mm256_mul_ps(_mm256_set1_ps(sprite.dvdx), column)));
     const SQuadTexels texels = FetchTexels(*sprite.texture, u, v);
+    // Where every texel around the eight pixels is transparent the source alpha is 0, and a source
+    // of alpha 0 leaves a pixel as it was in every blending rule: the bytes stay, the work goes.
+    const __m256i corners = _mm256_or_si256(_mm256_or_si256(texels.upperLeft, texels.upperRight),
+                                            _mm256_or_si256(texels.lowerLeft, texels.lowerRight));
+    if (_mm256_testz_si256(corners, _mm256_set1_epi32(static_cast<int>(0xFF000000u)))) {
+        return destination;
+    }
     const __m128 colour4 = _mm_loadu_ps(sprite.colour);
     const __m256 colour = _mm256_set_m128(colour4, colour4);
     __m256i weightULow, weightUHigh, weightVLow, weightVHigh;
@@ -159,14 +164,14 @@ void DrawSpriteSpanAvx2(std::uint8_t* row, int first, int last, int y, const SSp
         auto* pixels = reinterpret_cast<__m256i*>(row + static_cast<std::size_t>(x) * 4);
         _mm256_storeu_si256(pixels, DrawEightPixels(_mm256_loadu_si256(pixels), x, start, sprite));
     }
-    // The last pixels go through the same lanes on a copy, as the pixels after them may lie past
-    // the frame; every lane is a pixel of its own, so the unused ones change nothing.
+    // The last pixels go through the same lanes, loaded and stored under a mask, as the pixels
+    // after them may lie past the frame; every lane is a pixel of its own, so the unused ones
+    // change nothing.
     if (x <= last) {
-        const std::size_t bytes = static_cast<std::size_t>(last - x + 1) * 4;
-        alignas(32) std::uint8_t pixels[kLanes * 4] = {};
-        std::memcpy(pixels, row + static_cast<std::size_t>(x) * 4, bytes);
-        auto* lanes = reinterpret_cast<__m256i*>(pixels);
-        _mm256_store_si256(lanes, DrawEightPixels(_mm256_load_si256(lanes), x, start, sprite));
-        std::memcpy(row + static_cast<std::size_t>(x) * 4, pixels, bytes);
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(last - x + 1),
+                                                _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        auto* pixels = reinterpret_cast<int*>(row + static_cast<std::size_t>(x) * 4);
+        _mm256_maskstore_epi32(pixels, mask,
+                               DrawEightPixels(_mm256_maskload_epi32(pixels, mask), x, start, sprite));
     }
 }

@@ -130,6 +130,12 @@ __m128i DrawFourPixels(__m128i destination, int x, const SRowStart& start, const
     const __m128i u = _mm_cvtps_epi32(_mm_add_ps(start.u, _mm_mul_ps(_mm_set1_ps(sprite.dudx), column)));
     const __m128i v = _mm_cvtps_epi32(_mm_add_ps(start.v, _mm_mul_ps(_mm_set1_ps(sprite.dvdx), column)));
     const SQuadTexels texels = FetchTexels(*sprite.texture, u, v);
+    // Transparent texels all round: alpha 0 leaves the pixels as they are (see the AVX2 spans).
+    const __m128i corners = _mm_or_si128(_mm_or_si128(texels.upperLeft, texels.upperRight),
+                                         _mm_or_si128(texels.lowerLeft, texels.lowerRight));
+    if (_mm_testz_si128(corners, _mm_set1_epi32(static_cast<int>(0xFF000000u)))) {
+        return destination;
+    }
     const __m128 colour = _mm_loadu_ps(sprite.colour);
     __m128i weightULow, weightUHigh, weightVLow, weightVHigh;
     SpreadWeights(texels.weightU, weightULow, weightUHigh);

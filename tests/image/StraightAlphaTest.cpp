@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,6 +77,24 @@ TEST(StraightAlphaTest, PicturesWithoutAlphaAreLeftAlone) {
     CRgbImage empty;
     PremultipliedToStraight(empty);
     EXPECT_TRUE(empty.IsEmpty());
+}
+
+// Bands of rows turned one at a time give the whole picture's bytes, and rows outside the band
+// (or the picture) are not touched.
+TEST(StraightAlphaTest, RowsAreTurnedBandByBand) {
+    CRgbImage whole;
+    ASSERT_TRUE(whole.Create(3, 5, true));
+    for (int i = 0; i < 3 * 5 * 4; ++i) {
+        whole.Bits()[i] = static_cast<std::uint8_t>(i * 37 % 256);
+    }
+    CRgbImage banded;
+    banded.Copy(whole);
+    PremultipliedToStraight(whole);
+    PremultipliedRowsToStraight(banded, 1, 3);
+    EXPECT_NE(std::memcmp(banded.Bits(), whole.Bits(), 3 * 4), 0); // row 0 as it was
+    PremultipliedRowsToStraight(banded, -2, 1);
+    PremultipliedRowsToStraight(banded, 3, 9);
+    EXPECT_EQ(std::memcmp(banded.Bits(), whole.Bits(), 3 * 5 * 4), 0);
 }
 
 } // namespace
