@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "base/Archive.h"
+#include "base/FileLock.h"
 #include "base/FileStamp.h"
 #include "base/Paths.h"
 #include "engine/ModifiedFlag.h"
@@ -116,11 +117,16 @@ bool CEffectProject::InitDefaults() {
     return true;
 }
 
-bool CEffectProject::Save() {
+bool CEffectProject::Save(CReplacingFile::Replace mode) {
     CArchive archive;
     Serialize(archive);
     std::string error;
-    if (!WriteProjectFile(path_, archive.Bytes(), error)) {
+    CFileLock lock;
+    if (!lock.Lock(path_)) {
+        lastFileError_ = "Failed to save the project file " + path_ + ": " + lock.ErrorText();
+        return false;
+    }
+    if (!WriteProjectFile(path_, archive.Bytes(), error, mode)) {
         lastFileError_ = "Failed to save the project file " + path_ + ": " + error;
         return false;
     }
@@ -130,13 +136,13 @@ bool CEffectProject::Save() {
 }
 
 // The new movie name goes into the saved file too, so the file and the project agree.
-bool CEffectProject::SaveAs(const std::string& newPath) {
+bool CEffectProject::SaveAs(const std::string& newPath, CReplacingFile::Replace mode) {
     const std::string oldPath = path_;
     const std::string oldMovieName = movieName_;
     path_ = newPath;
     if (EqualsNoCase(movieName_, "Movie"))
         movieName_ = WithoutExtension(FileNameOf(newPath));
-    if (Save())
+    if (Save(mode))
         return true;
     path_ = oldPath;
     movieName_ = oldMovieName;

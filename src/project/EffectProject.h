@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ReplacingFile.h"
 #include "engine/EffectHost.h"
 #include "engine/TextureRegistry.h"
 #include "image/RgbImage.h"
@@ -35,11 +36,12 @@ public:
     // A new project: one "Fire" effect on the default logo picture, unmodified.
     bool InitDefaults();
     // Writes the project to its path through a temporary file beside it, so a failed save keeps
-    // the previous file. Clears modified on success.
-    bool Save();
+    // the previous file, holding the file's lock (CFileLock) meanwhile so that another program's
+    // change of it is not lost half-way. A read-only file is refused. Clears modified on success.
+    bool Save(CReplacingFile::Replace mode = CReplacingFile::Replace::Existing);
     // Saves under a new path; a movie name still "Movie" becomes the new file's name. On failure
-    // path and movie name are kept.
-    bool SaveAs(const std::string& newPath);
+    // path and movie name are kept. With NeverExisting an existing file is not replaced.
+    bool SaveAs(const std::string& newPath, CReplacingFile::Replace mode = CReplacingFile::Replace::Existing);
     // Resets, then reads the file. On failure the project keeps what was read and LastFileError()
     // tells the file, the cause and the byte offset. messages receives nothing from the reader.
     bool Load(const std::string& filePath, std::vector<std::string>& messages);
