@@ -73,7 +73,6 @@ void CEffectProject::Reset() {
     effects_.clear();
     currentEffect_ = nullptr;
     effectCursor_ = 0;
-    textures_.Clear();
 
     stageWidth_ = 300;
     stageHeight_ = 300;
@@ -562,28 +561,6 @@ bool CEffectProject::PublishIsTransparent() const {
 
 void CEffectProject::SyncPublishSizes(bool force) {
     publish_.FollowStage(Stage(), force);
-}
-
-// The registry is worked out anew, not stored: the project is not modified by it.
-int CEffectProject::RegisterTextures() {
-    textures_.Clear();
-    for (const auto& effect : effects_)
-        effect->RegisterTextures();
-    TellObservers(ProjectChange::Textures);
-    return textures_.Count();
-}
-
-int CEffectProject::RegisterTexture(const std::string& name, int frameCount) {
-    return textures_.Register(name, frameCount);
-}
-
-int CEffectProject::FindTexture(const std::string& name) const {
-    return textures_.Find(name);
-}
-
-void CEffectProject::UploadTextures(const std::vector<unsigned int>& names, CParticleCanvas& canvas) {
-    for (const auto& effect : effects_)
-        effect->UploadTextures(names, canvas);
 }
 
 void CEffectProject::NoteChange(ProjectChange change) {

@@ -8,7 +8,6 @@
 
 #include "base/ReplacingFile.h"
 #include "engine/EffectHost.h"
-#include "engine/TextureRegistry.h"
 #include "image/RgbImage.h"
 #include "project/ProjectObserver.h"
 #include "project/ProjectTypes.h"
@@ -16,11 +15,10 @@
 
 class CArchive;
 class CEffectNode;
-class CParticleCanvas;
 class CParticleEffect;
 
 // The whole document: stage, background, the effects with the current one, the effect mode and
-// the settings of every publish format, plus the texture registry of the particle types.
+// the settings of every publish format.
 // Setters clamp where a range is given, and store and set the modified flag only on a change.
 // The project is the host of its effects: they read its timing and flag it as modified. It holds
 // no simulation: each preview and each publish run simulates the effects in a run of its own.
@@ -194,14 +192,6 @@ public:
     // timeline first, and a return to frame 0 continues the running simulation.
     bool UsesPrebuild() const { return StartsWithFullEffect(); }
 
-    // Texture registry of the particle types: one entry a texture file with its frame count.
-    int RegisterTextures();
-    int RegisterTexture(const std::string& name, int frameCount) override;
-    int FindTexture(const std::string& name) const override;
-    int TextureCount() const { return textures_.Count(); }
-    const std::vector<std::pair<std::string, int>>& TextureNames() const { return textures_.Names(); }
-    void UploadTextures(const std::vector<unsigned int>& names, CParticleCanvas& canvas);
-
 private:
     void TellObservers(ProjectChange change) const;
     void SerializeHeader(CArchive& archive, std::int32_t version);
@@ -252,7 +242,6 @@ private:
     std::string path_;
     bool modified_ = false;
     int randomSeed_ = 0;
-    CTextureRegistry textures_;
     std::string lastFileError_;
     std::vector<CProjectObserver*> observers_;
 };
