@@ -26,6 +26,22 @@ void SaveProjectOrFail(CEffectProject& project, const std::string& path) {
                                                               : project.LastFileError());
 }
 
+void RefuseExistingProject(const std::string& path, const CCommandLine& line) {
+    if (!line.Has("--force") && FileExists(path))
+        throw CCommandFailure("Project file " + path + " already exists; --force replaces it");
+}
+
+void SaveNewProjectOrFail(CEffectProject& project, const std::string& path, const CCommandLine& line) {
+    const auto mode = line.Has("--force") ? CReplacingFile::Replace::Existing : CReplacingFile::Replace::NeverExisting;
+    if (!project.SaveAs(path, mode))
+        throw CCommandFailure(project.LastFileError());
+}
+
+void LockProjectOrFail(CFileLock& lock, const std::string& path) {
+    if (!lock.Lock(path))
+        throw CCommandFailure("Cannot change the project file " + path + ": " + lock.ErrorText());
+}
+
 const std::vector<std::string>& AlphaModeWords() {
     static const std::vector<std::string> words = {"classic", "straight", "premultiplied"};
     return words;

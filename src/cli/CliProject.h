@@ -4,15 +4,26 @@
 #include "render/HeadlessRenderer.h"
 #include "render/MediaSources.h"
 
+#include "base/FileLock.h"
+
 #include <string>
 #include <vector>
+
+class CCommandLine;
 
 // Opens a project file for a command, or throws CCommandFailure naming the file and the cause.
 void LoadProjectOrFail(CEffectProject& project, const std::string& path);
 // Writes a project through its temporary-file save, or throws CCommandFailure.
 void SaveProjectOrFail(CEffectProject& project, const std::string& path);
+// For new and import: throws CCommandFailure when a project file is at path and --force was not
+// given. Checked before any work, and again when the file is put in place.
+void RefuseExistingProject(const std::string& path, const CCommandLine& line);
+// Saves a made project under path, replacing a file already there only with --force.
+void SaveNewProjectOrFail(CEffectProject& project, const std::string& path, const CCommandLine& line);
+// Holds the project's file lock for a command's whole read, change and write, or throws
+// CCommandFailure when another program keeps it.
+void LockProjectOrFail(CFileLock& lock, const std::string& path);
 
-class CCommandLine;
 // The frame renderer chosen with --renderer cpu|gl; the CPU one by default.
 FrameRenderer ChosenRenderer(const CCommandLine& line);
 // The words of the publish alpha modes, in the order of AlphaMode.

@@ -5,11 +5,12 @@
 #include "cli/ProjectEditor.h"
 
 int RunImportCommand(const CommandArguments& arguments) {
-    const CCommandLine line(arguments, {}, {});
+    const CCommandLine line(arguments, {}, {"--force"});
     if (line.Positional().size() != 2)
         throw CUsageError("expected an output project path and a JSON file");
     const std::string& outPath = line.Positional()[0];
     const std::string& jsonPath = line.Positional()[1];
+    RefuseExistingProject(outPath, line);
     Json document;
     std::string error;
     if (!CJsonText::ParseFile(jsonPath, document, error))
@@ -27,6 +28,6 @@ int RunImportCommand(const CommandArguments& arguments) {
         throw CCommandFailure(jsonPath + ": " + failure.what());
     }
     PrintDifferences(editor);
-    SaveProjectOrFail(project, outPath);
+    SaveNewProjectOrFail(project, outPath, line);
     return 0;
 }

@@ -66,8 +66,9 @@ int RunNewCommand(const CommandArguments& arguments) {
     const CCommandLine line(arguments,
                             {"--preset", "--stage", "--fps", "--frames", "--mode", "--mask", "--background",
                              "--background-color", "--seed"},
-                            {"--fit"});
+                            {"--fit", "--force"});
     const std::string path = line.RequiredPath("output project path");
+    RefuseExistingProject(path, line);
     CEffectProject project;
     project.InitDefaults();
     // The stage comes first so that a preset's start time and duration fit the project's length.
@@ -76,6 +77,6 @@ int RunNewCommand(const CommandArguments& arguments) {
     ApplyPictures(project, line);
     if (line.Has("--fit"))
         FitOrFail(project);
-    SaveProjectOrFail(project, path);
+    SaveNewProjectOrFail(project, path, line);
     return 0;
 }

@@ -48,6 +48,8 @@ int RunSetCommand(const CommandArguments& arguments) {
         ParseAssignments(std::vector<std::string>(words.begin() + 1, words.end()));
     if (assignments.empty() && !line.Has("--fit"))
         throw CUsageError("expected KEY=VALUE or --fit after the project path");
+    CFileLock lock;
+    LockProjectOrFail(lock, words.front());
     CEffectProject project;
     LoadProjectOrFail(project, words.front());
     CProjectEditor editor(project);

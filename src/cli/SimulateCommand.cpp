@@ -25,9 +25,6 @@ int RunSimulateCommand(const CommandArguments& arguments) {
     const int to = line.Int("--to", last, from, last);
     const int passes = line.Int("--passes", 1, 1, 1000);
 
-    // As a publish run: the registered texture frames decide how many random numbers the texture
-    // animation draws.
-    project.RegisterTextures();
     CMediaSources media(project);
     media.SetPublishMode(true, project.PublishBackgroundSetting());
     media.LoadMedia();

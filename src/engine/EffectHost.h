@@ -10,9 +10,9 @@ class CEffectNode;
 class CSimulation;
 
 // What the engine needs from the document that holds its effects: the timing the simulation runs
-// with, the effects it simulates, the modified flag and the texture registry of the particle
-// types; and where the simulation runs over those effects are known, so that an effect that goes
-// leaves every one of them. The host implements it; engine objects made without a host (tests,
+// with, the effects it simulates and the modified flag; and where the simulation runs over those
+// effects are known, so that an effect that goes leaves every one of them. Textures are not the
+// host's: each renderer registers its own (CParticleTextures). The host implements it; engine objects made without a host (tests,
 // scratch copies) have nothing to ask or to flag.
 class CEffectHost {
 public:
@@ -51,11 +51,6 @@ public:
     void ForgetSimulatedEffects();
     // Every run forgets the effects and stops: the host is going.
     void ReleaseSimulations();
-
-    // Texture registry: the first index of the entry of that name (without regard to case) or -1;
-    // registering appends an entry and returns its first index.
-    virtual int FindTexture(const std::string& name) const = 0;
-    virtual int RegisterTexture(const std::string& name, int frameCount) = 0;
 
 private:
     std::vector<CSimulation*> simulations_;

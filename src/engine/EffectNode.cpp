@@ -57,19 +57,6 @@ void CEffectNode::ResetCurves() {
         curve.Clear();
 }
 
-void CEffectNode::RegisterTextures() {
-    for (const auto& child : children_)
-        child->RegisterTextures();
-}
-
-void CEffectNode::UploadTextures(const std::vector<unsigned int>& names, CParticleCanvas& canvas) {
-    for (const auto& child : children_)
-        child->UploadTextures(names, canvas);
-}
-
-int CEffectNode::TextureForFrame(int /*frame*/) const {
-    return -1;
-}
 
 void CEffectNode::AddChild(std::unique_ptr<CEffectNode> child) {
     if (child)

@@ -8,7 +8,6 @@
 
 class CArchive;
 class CEffectHost;
-class CParticleCanvas;
 
 // The 21 parameter curves every node carries, in the order of their names.
 enum class NodeCurve : int {
@@ -60,9 +59,6 @@ public:
     virtual float MaxLife() const;
     // Empties every curve.
     virtual void ResetCurves();
-    virtual void RegisterTextures();
-    virtual void UploadTextures(const std::vector<unsigned int>& names, CParticleCanvas& canvas);
-    virtual int TextureForFrame(int frame) const;
 
     int Kind() const { return kind_; }
     CEffectHost* Host() const { return host_; }

@@ -10,8 +10,8 @@ CParticle::CParticle(CEffectHost* host, CEffectNode* node, CEmitter* owner, int 
     : host_(host), node_(node), owner_(owner), seedValue_(seedValue) {
 }
 
-void CParticle::Draw(CParticleCanvas& /*canvas*/, float /*originX*/, float /*originY*/, float /*scaleX*/,
-                     float /*scaleY*/, int& /*boundTexture*/) const {
+void CParticle::Draw(CParticleCanvas& /*canvas*/, const CParticleTextures& /*textures*/, float /*originX*/,
+                     float /*originY*/, float /*scaleX*/, float /*scaleY*/, int& /*boundTexture*/) const {
 }
 
 void CParticle::Recycle(CParticlePool& /*pool*/) {

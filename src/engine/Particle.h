@@ -4,6 +4,7 @@ class CEffectNode;
 class CEffectHost;
 class CEmitter;
 class CParticleCanvas;
+class CParticleTextures;
 class CParticlePool;
 class CSpriteParticle;
 
@@ -22,10 +23,10 @@ public:
     CParticle(const CParticle&) = default;
     CParticle& operator=(const CParticle&) = default;
 
-    // Draws the object; the base draws nothing. boundTexture is the texture the previous draw left
-    // bound (-2 before the first).
-    virtual void Draw(CParticleCanvas& canvas, float originX, float originY, float scaleX, float scaleY,
-                      int& boundTexture) const;
+    // Draws the object with the drawing renderer's textures; the base draws nothing. boundTexture
+    // is the texture the previous draw left bound (-2 before the first).
+    virtual void Draw(CParticleCanvas& canvas, const CParticleTextures& textures, float originX, float originY,
+                      float scaleX, float scaleY, int& boundTexture) const;
     // Advances the object to time t (seconds); the base applies the motion only.
     virtual void Update(float t);
     // Hands the object back to where it came from once it has left the live list.

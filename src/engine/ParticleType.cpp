@@ -4,14 +4,11 @@
 #include "base/Paths.h"
 #include "engine/EffectHost.h"
 #include "engine/ModifiedFlag.h"
-#include "engine/ParticleCanvas.h"
 #include "engine/SimulationRandom.h"
 
 namespace {
 
 constexpr int kTypeVersion = 3;
-// Additive types draw their texture in this grey; the vertex colour tints it.
-constexpr std::uint8_t kAdditiveGrey = 180;
 
 enum ColorMode { GradientOverLife = 1, GradientAtRandom = 2, RandomKeyColor = 3 };
 
@@ -39,39 +36,6 @@ void CParticleType::ResetCurves() {
 void CParticleType::SetTexture(const std::string& path) {
     StoreIfChanged(texturePath_, path, Host(), ProjectChange::Textures);
     textureImage_.Load(ResolvePath(path), -1, -1, true);
-}
-
-void CParticleType::RegisterTextures() {
-    CEffectHost* host = Host();
-    if (!host || !FileExists(ResolvePath(texturePath_)))
-        return;
-    const int frames = textureImage_.FrameCount();
-    int index = host->FindTexture(texturePath_);
-    if (index == -1)
-        index = host->RegisterTexture(texturePath_, frames);
-    textureFrameCount_ = frames;
-    firstTexture_ = index;
-}
-
-void CParticleType::UploadTextures(const std::vector<unsigned int>& names, CParticleCanvas& canvas) {
-    textureNames_.clear();
-    for (int frame = 0; frame < textureFrameCount_; ++frame) {
-        const auto slot = static_cast<std::size_t>(firstTexture_ + frame);
-        if (firstTexture_ < 0 || slot >= names.size())
-            break;
-        textureNames_.push_back(names[slot]);
-        const std::vector<std::uint8_t> texels = textureImage_.TextureRGBA(frame, additive_, kAdditiveGrey);
-        canvas.UploadTexture(names[slot], textureImage_.Width(), textureImage_.Height(), texels.data());
-    }
-}
-
-int CParticleType::TextureForFrame(int frame) const {
-    if (textureNames_.empty() || textureFrameCount_ <= 0)
-        return -1;
-    const int index = frame % textureFrameCount_;
-    if (index < 0 || index >= static_cast<int>(textureNames_.size()))
-        return -1;
-    return static_cast<int>(textureNames_[static_cast<std::size_t>(index)]);
 }
 
 ColorRef CParticleType::ColorAt(float lifeFraction) const {

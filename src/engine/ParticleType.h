@@ -17,11 +17,6 @@ public:
     void Serialize(CArchive& archive) override;
     // Also puts repeat and the frame interval back to their defaults and empties colour and opacity.
     void ResetCurves() override;
-    // Registers the texture file with the project's texture table (when the file exists).
-    void RegisterTextures() override;
-    void UploadTextures(const std::vector<unsigned int>& names, CParticleCanvas& canvas) override;
-    // The texture name of an animation frame; -1 before any upload.
-    int TextureForFrame(int frame) const override;
 
     // Stores the path and loads the picture at once; a file that cannot be loaded leaves the
     // texture picture empty.
@@ -52,9 +47,8 @@ public:
     CLifeCurve& OpacityCurve() { return opacityCurve_; }
     const CLifeCurve& OpacityCurve() const { return opacityCurve_; }
     int Repeat() const { return repeat_; }
-    const std::vector<unsigned int>& TextureNames() const { return textureNames_; }
-    int FirstTexture() const { return firstTexture_; }
-    int TextureFrameCount() const { return textureFrameCount_; }
+    // The animation frames of the texture picture (none when it could not be read).
+    int TextureFrameCount() const { return textureImage_.FrameCount(); }
 
     void SetAdditive(bool additive);
     void SetReservedFlagA(bool value);
@@ -88,7 +82,4 @@ private:
     CColorGradient colorGradient_;
     CLifeCurve opacityCurve_;
     int repeat_ = 1;
-    std::vector<unsigned int> textureNames_;
-    int firstTexture_ = -1;
-    int textureFrameCount_ = 0;
 };

@@ -155,12 +155,12 @@ void CSimulation::Advance(float t) {
     live_.resize(kept);
 }
 
-void CSimulation::Draw(CParticleCanvas& canvas, float originX, float originY, float scaleX,
-                       float scaleY) const {
+void CSimulation::Draw(CParticleCanvas& canvas, const CParticleTextures& textures, float originX, float originY,
+                       float scaleX, float scaleY) const {
     int boundTexture = -2;
     for (const CParticle* object : live_)
         if (object->IsAlive())
-            object->Draw(canvas, originX, originY, scaleX, scaleY, boundTexture);
+            object->Draw(canvas, textures, originX, originY, scaleX, scaleY, boundTexture);
 }
 
 void CSimulation::DiscardObjectsOf(const CEffectNode& node) {

@@ -12,6 +12,7 @@ class CEffectNode;
 class CEffectHost;
 class CEmitter;
 class CParticle;
+class CParticleTextures;
 class CParticleCanvas;
 class CParticleEffect;
 class CRgbImage;
@@ -50,7 +51,8 @@ public:
     // births cached. Then every live object is updated and the dead ones are removed.
     void SimulateFrame(int frame, const CRgbImage* maskImage, bool& outMasksReady, CRgbImage* scratchImage);
     // Draws every live object in list order, oldest first.
-    void Draw(CParticleCanvas& canvas, float originX, float originY, float scaleX, float scaleY) const;
+    void Draw(CParticleCanvas& canvas, const CParticleTextures& textures, float originX, float originY, float scaleX,
+              float scaleY) const;
     // Removes the live objects of a node that is about to be deleted (an effect with its emitter
     // and particles, or a particle type with its particles).
     void DiscardObjectsOf(const CEffectNode& node);

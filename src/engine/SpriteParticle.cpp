@@ -4,6 +4,7 @@
 
 #include "engine/ParticleCanvas.h"
 #include "engine/ParticlePool.h"
+#include "engine/ParticleTextures.h"
 #include "engine/ParticleType.h"
 #include "engine/SimulationMath.h"
 
@@ -103,9 +104,9 @@ void CSpriteParticle::TakeColour(float cycle) {
     blue_ = static_cast<float>(BlueOf(colour)) / 255.0f;
 }
 
-void CSpriteParticle::Draw(CParticleCanvas& canvas, float originX, float originY, float scaleX, float scaleY,
-                           int& boundTexture) const {
-    const int texture = type_->TextureForFrame(frame_);
+void CSpriteParticle::Draw(CParticleCanvas& canvas, const CParticleTextures& textures, float originX,
+                           float originY, float scaleX, float scaleY, int& boundTexture) const {
+    const int texture = textures.TextureForFrame(*type_, frame_);
     if (texture < 0)
         return;
     if (texture != boundTexture)

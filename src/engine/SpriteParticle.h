@@ -18,8 +18,8 @@ public:
     void Update(float t) override;
     // One quad with the texture of the current animation frame; a type without texture frames draws
     // nothing.
-    void Draw(CParticleCanvas& canvas, float originX, float originY, float scaleX, float scaleY,
-              int& boundTexture) const override;
+    void Draw(CParticleCanvas& canvas, const CParticleTextures& textures, float originX, float originY,
+              float scaleX, float scaleY, int& boundTexture) const override;
     void Recycle(CParticlePool& pool) override;
     const CSpriteParticle* AsSprite() const override { return this; }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "base/Archive.h"
+#include "base/FileLock.h"
 #include "base/FileStamp.h"
 #include "base/Paths.h"
 #include "engine/ModifiedFlag.h"
@@ -72,7 +73,6 @@ void CEffectProject::Reset() {
     effects_.clear();
     currentEffect_ = nullptr;
     effectCursor_ = 0;
-    textures_.Clear();
 
     stageWidth_ = 300;
     stageHeight_ = 300;
@@ -116,11 +116,16 @@ bool CEffectProject::InitDefaults() {
     return true;
 }
 
-bool CEffectProject::Save() {
+bool CEffectProject::Save(CReplacingFile::Replace mode) {
     CArchive archive;
     Serialize(archive);
     std::string error;
-    if (!WriteProjectFile(path_, archive.Bytes(), error)) {
+    CFileLock lock;
+    if (!lock.Lock(path_)) {
+        lastFileError_ = "Failed to save the project file " + path_ + ": " + lock.ErrorText();
+        return false;
+    }
+    if (!WriteProjectFile(path_, archive.Bytes(), error, mode)) {
         lastFileError_ = "Failed to save the project file " + path_ + ": " + error;
         return false;
     }
@@ -130,13 +135,13 @@ bool CEffectProject::Save() {
 }
 
 // The new movie name goes into the saved file too, so the file and the project agree.
-bool CEffectProject::SaveAs(const std::string& newPath) {
+bool CEffectProject::SaveAs(const std::string& newPath, CReplacingFile::Replace mode) {
     const std::string oldPath = path_;
     const std::string oldMovieName = movieName_;
     path_ = newPath;
     if (EqualsNoCase(movieName_, "Movie"))
         movieName_ = WithoutExtension(FileNameOf(newPath));
-    if (Save())
+    if (Save(mode))
         return true;
     path_ = oldPath;
     movieName_ = oldMovieName;
@@ -556,28 +561,6 @@ bool CEffectProject::PublishIsTransparent() const {
 
 void CEffectProject::SyncPublishSizes(bool force) {
     publish_.FollowStage(Stage(), force);
-}
-
-// The registry is worked out anew, not stored: the project is not modified by it.
-int CEffectProject::RegisterTextures() {
-    textures_.Clear();
-    for (const auto& effect : effects_)
-        effect->RegisterTextures();
-    TellObservers(ProjectChange::Textures);
-    return textures_.Count();
-}
-
-int CEffectProject::RegisterTexture(const std::string& name, int frameCount) {
-    return textures_.Register(name, frameCount);
-}
-
-int CEffectProject::FindTexture(const std::string& name) const {
-    return textures_.Find(name);
-}
-
-void CEffectProject::UploadTextures(const std::vector<unsigned int>& names, CParticleCanvas& canvas) {
-    for (const auto& effect : effects_)
-        effect->UploadTextures(names, canvas);
 }
 
 void CEffectProject::NoteChange(ProjectChange change) {

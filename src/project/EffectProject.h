@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/ReplacingFile.h"
 #include "engine/EffectHost.h"
-#include "engine/TextureRegistry.h"
 #include "image/RgbImage.h"
 #include "project/ProjectObserver.h"
 #include "project/ProjectTypes.h"
@@ -15,11 +15,10 @@
 
 class CArchive;
 class CEffectNode;
-class CParticleCanvas;
 class CParticleEffect;
 
 // The whole document: stage, background, the effects with the current one, the effect mode and
-// the settings of every publish format, plus the texture registry of the particle types.
+// the settings of every publish format.
 // Setters clamp where a range is given, and store and set the modified flag only on a change.
 // The project is the host of its effects: they read its timing and flag it as modified. It holds
 // no simulation: each preview and each publish run simulates the effects in a run of its own.
@@ -35,11 +34,12 @@ public:
     // A new project: one "Fire" effect on the default logo picture, unmodified.
     bool InitDefaults();
     // Writes the project to its path through a temporary file beside it, so a failed save keeps
-    // the previous file. Clears modified on success.
-    bool Save();
+    // the previous file, holding the file's lock (CFileLock) meanwhile so that another program's
+    // change of it is not lost half-way. A read-only file is refused. Clears modified on success.
+    bool Save(CReplacingFile::Replace mode = CReplacingFile::Replace::Existing);
     // Saves under a new path; a movie name still "Movie" becomes the new file's name. On failure
-    // path and movie name are kept.
-    bool SaveAs(const std::string& newPath);
+    // path and movie name are kept. With NeverExisting an existing file is not replaced.
+    bool SaveAs(const std::string& newPath, CReplacingFile::Replace mode = CReplacingFile::Replace::Existing);
     // Resets, then reads the file. On failure the project keeps what was read and LastFileError()
     // tells the file, the cause and the byte offset. messages receives nothing from the reader.
     bool Load(const std::string& filePath, std::vector<std::string>& messages);
@@ -192,14 +192,6 @@ public:
     // timeline first, and a return to frame 0 continues the running simulation.
     bool UsesPrebuild() const { return StartsWithFullEffect(); }
 
-    // Texture registry of the particle types: one entry a texture file with its frame count.
-    int RegisterTextures();
-    int RegisterTexture(const std::string& name, int frameCount) override;
-    int FindTexture(const std::string& name) const override;
-    int TextureCount() const { return textures_.Count(); }
-    const std::vector<std::pair<std::string, int>>& TextureNames() const { return textures_.Names(); }
-    void UploadTextures(const std::vector<unsigned int>& names, CParticleCanvas& canvas);
-
 private:
     void TellObservers(ProjectChange change) const;
     void SerializeHeader(CArchive& archive, std::int32_t version);
@@ -250,7 +242,6 @@ private:
     std::string path_;
     bool modified_ = false;
     int randomSeed_ = 0;
-    CTextureRegistry textures_;
     std::string lastFileError_;
     std::vector<CProjectObserver*> observers_;
 };

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "base/Paths.h"
+#include "base/ReplacingFile.h"
 
 namespace {
 
@@ -36,33 +36,6 @@ public:
 private:
     int fd_;
 };
-
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// Creates a file that did not exist, beside target; returns its descriptor or -1.
-int CreateTemporaryBeside(const std::string& target, std::string& temporaryPath) {
-    const std::string folder = FolderOf(target).empty() ? std::string(".") : FolderOf(target);
-    static unsigned int counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporaryPath = JoinPath(folder, "." + FileNameOf(target) + "." + std::to_string(::getpid()) + "-" +
-                                             std::to_string(++counter) + ".tmp");
-        const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
 
 } // namespace
 
@@ -101,32 +74,7 @@ bool ReadProjectFile(const std::string& path, std::vector<std::uint8_t>& bytes, 
     }
 }
 
-bool WriteProjectFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
-    if (path.empty()) {
-        error = "no file name";
-        return false;
-    }
-    std::string temporaryPath;
-    CFileDescriptor file(CreateTemporaryBeside(path, temporaryPath));
-    if (file.Get() < 0) {
-        error = SystemError();
-        return false;
-    }
-    struct stat previous {};
-    if (::stat(path.c_str(), &previous) == 0)
-        ::fchmod(file.Get(), previous.st_mode & 07777); // keep the permissions of the file replaced
-    bool stored = WriteAll(file.Get(), bytes.data(), bytes.size()) && ::fsync(file.Get()) == 0;
-    if (!stored)
-        error = SystemError();
-    if (!file.Close() && stored) {
-        error = SystemError();
-        stored = false;
-    }
-    if (stored && std::rename(temporaryPath.c_str(), path.c_str()) != 0) {
-        error = SystemError();
-        stored = false;
-    }
-    if (!stored)
-        ::unlink(temporaryPath.c_str());
-    return stored;
+bool WriteProjectFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error,
+                      CReplacingFile::Replace mode) {
+    return ReplaceFileContents(path, bytes.data(), bytes.size(), error, mode);
 }

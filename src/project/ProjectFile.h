@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ReplacingFile.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,5 +13,7 @@ constexpr std::uint64_t kMaxProjectFileBytes = std::uint64_t{256} << 20;
 bool ReadProjectFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error);
 
 // Writes the bytes to a new file beside path, flushes it to the disk and renames it over path, so
-// a failure at any step leaves the previous file untouched. On failure error says why.
-bool WriteProjectFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error);
+// a failure at any step leaves the previous file untouched (see CReplacingFile: links are followed,
+// a read-only file is refused). On failure error says why.
+bool WriteProjectFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error,
+                      CReplacingFile::Replace mode = CReplacingFile::Replace::Existing);

@@ -1,6 +1,7 @@
 #include "project/SettingsStore.h"
 
 #include "base/Paths.h"
+#include "base/ReplacingFile.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -60,19 +61,11 @@ std::string OneLine(std::string value) {
 bool WriteLinesAtomically(const std::string& path, const std::vector<std::string>& lines) {
     std::error_code error;
     std::filesystem::create_directories(FolderOf(path), error);
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        for (const std::string& line : lines)
-            out << line << '\n';
-        out.flush();
-        if (!out) {
-            std::filesystem::remove(temporary, error);
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, path, error);
-    return !error;
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + '\n';
+    std::string cause;
+    return ReplaceFileContents(path, text.data(), text.size(), cause);
 }
 
 } // namespace

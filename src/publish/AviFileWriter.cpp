@@ -3,8 +3,8 @@
 #include "image/ByteWriter.h"
 
 #include <algorithm>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -96,15 +96,22 @@ CAviFileWriter::CAviFileWriter(std::uint64_t riffPartLimit)
 }
 
 CAviFileWriter::~CAviFileWriter() {
-    Close();
+    Abandon();
 }
 
 bool CAviFileWriter::Open(const std::string& path, const SAviStreamInfo& info) {
     if (file_ != nullptr || info.rate == 0 || info.scale == 0) {
         return false;
     }
-    file_ = std::fopen(path.c_str(), "wb");
+    error_.clear();
+    if (!replacing_.Create(path)) {
+        error_ = replacing_.ErrorText();
+        return false;
+    }
+    file_ = std::fopen(replacing_.TemporaryPath().c_str(), "wb");
     if (file_ == nullptr) {
+        error_ = std::strerror(errno);
+        replacing_.Discard();
         return false;
     }
     failed_ = false;
@@ -119,7 +126,7 @@ bool CAviFileWriter::Open(const std::string& path, const SAviStreamInfo& info) {
     const std::vector<std::uint8_t> headers = BuildHeaders();
     moviStart_ = headers.size() - 12;
     if (!Write(headers.data(), headers.size())) {
-        Abandon(path);
+        Abandon();
         return false;
     }
     return true;
@@ -153,7 +160,15 @@ bool CAviFileWriter::Close() {
     if (!failed_ && EndPart(riffParts_ > 1)) {
         WriteAt(0, BuildHeaders());
     }
-    return FinishFile();
+    if (!FinishFile()) {
+        replacing_.Discard();
+        return false;
+    }
+    if (!replacing_.Commit()) {
+        error_ = replacing_.ErrorText();
+        return false;
+    }
+    return true;
 }
 
 std::vector<std::uint8_t> CAviFileWriter::BuildHeaders() const {
@@ -382,7 +397,7 @@ bool CAviFileWriter::EndPart(bool withPartIndex) {
 
 bool CAviFileWriter::Write(const void* data, std::size_t size) {
     if (failed_ || (size > 0 && std::fwrite(data, 1, size, file_) != size)) {
-        failed_ = true;
+        NoteFailure();
         return false;
     }
     position_ += size;
@@ -393,21 +408,33 @@ bool CAviFileWriter::WriteAt(std::uint64_t position, const std::vector<std::uint
     const bool written = !failed_ && fseeko(file_, static_cast<off_t>(position), SEEK_SET) == 0 &&
                          std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size() &&
                          fseeko(file_, static_cast<off_t>(position_), SEEK_SET) == 0;
-    failed_ = failed_ || !written;
+    if (!written) {
+        NoteFailure();
+    }
     return written;
+}
+
+void CAviFileWriter::NoteFailure() {
+    if (!failed_ && errno != 0) {
+        error_ = std::strerror(errno);
+    }
+    failed_ = true;
 }
 
 bool CAviFileWriter::FinishFile() {
     // fclose flushes the buffered tail; a full disk often shows only here.
-    const bool closed = std::fclose(file_) == 0;
+    errno = 0;
+    if (std::fclose(file_) != 0) {
+        NoteFailure();
+    }
     file_ = nullptr;
-    return closed && !failed_;
+    return !failed_;
 }
 
-void CAviFileWriter::Abandon(const std::string& path) {
-    FinishFile();
-    struct stat status {};
-    if (stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
-        unlink(path.c_str());
+void CAviFileWriter::Abandon() {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+        file_ = nullptr;
     }
+    replacing_.Discard();
 }

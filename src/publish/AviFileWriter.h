@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ReplacingFile.h"
 #include "publish/AviCodecs.h"
 
 #include <cstddef>
@@ -23,7 +24,9 @@ struct SAviStreamInfo {
 // 'idx1' index); once a RIFF part would pass the part limit (1 GiB unless told otherwise) the
 // stream goes on in OpenDML 'AVIX' parts, each part gets a standard index 'ix00' and the stream
 // header a super index 'indx', so the file stays readable beyond 1 GiB.
-// Every write is checked: after the first failure every call returns false.
+// Every write is checked: after the first failure every call returns false. The file is written
+// under a temporary name beside path and takes its place only when Close completes it; a failure
+// or a writer destroyed before Close leaves what was at path before.
 class CAviFileWriter {
 public:
     static constexpr std::uint64_t kDefaultRiffPartLimit = std::uint64_t{1} << 30;
@@ -36,16 +39,20 @@ public:
     CAviFileWriter(const CAviFileWriter&) = delete;
     CAviFileWriter& operator=(const CAviFileWriter&) = delete;
 
-    // Creates (or truncates) the file and writes the headers. False when already open, when the
-    // file cannot be created or the headers cannot be written (a regular file is then removed).
+    // Creates the (temporary) file and writes the headers. False when already open, when the file
+    // cannot be created or the headers cannot be written; ErrorText() says why.
     bool Open(const std::string& path, const SAviStreamInfo& info);
     // Appends one frame as the stream's next sample.
     bool WriteFrame(const std::uint8_t* data, std::size_t size, bool keyFrame);
-    // Ends the last part, writes the indexes and the final counts. False when not open or when
-    // anything could not be written.
+    // Ends the last part, writes the indexes and the final counts and puts the file in place.
+    // False when not open or when anything could not be written.
     bool Close();
+    // Stops writing, leaving the file at the path as it was before Open.
+    void Abandon();
 
     bool IsOpen() const { return file_ != nullptr; }
+    // Why Open or Close failed (the cause only); empty when the file system gave no reason.
+    const std::string& ErrorText() const { return error_; }
     std::uint32_t FrameCount() const { return totalFrames_; }
     std::uint32_t RiffPartCount() const { return riffParts_; }
 
@@ -80,11 +87,14 @@ private:
     bool Write(const void* data, std::size_t size);
     bool WriteAt(std::uint64_t position, const std::vector<std::uint8_t>& bytes);
     bool FinishFile();
-    void Abandon(const std::string& path);
+    // Marks the writer failed, keeping the first cause the system gave.
+    void NoteFailure();
 
     std::uint64_t riffPartLimit_;
+    CReplacingFile replacing_;
     std::FILE* file_ = nullptr;
     bool failed_ = false;
+    std::string error_;
     SAviStreamInfo info_;
     std::uint32_t chunkId_ = 0;
     std::uint64_t position_ = 0; // end of the data written so far

@@ -45,7 +45,7 @@ CAviPublisher::CAviPublisher(std::uint64_t riffPartLimit)
 }
 
 CAviPublisher::~CAviPublisher() {
-    Close();
+    Abandon();
 }
 
 SOpenResult CAviPublisher::Open(const std::string& path, const SDibHeader& header, int frameCount,
@@ -66,7 +66,8 @@ SOpenResult CAviPublisher::Open(const std::string& path, const SDibHeader& heade
     }
     if (!file_.Open(path, info)) {
         encoder_.reset();
-        return {kFileNotCreated};
+        return {file_.ErrorText().empty() ? std::string(kFileNotCreated)
+                                          : std::string(kFileNotCreated) + " (" + file_.ErrorText() + ")"};
     }
     maxFrames_ = std::max(frameCount, 0);
     framesWritten_ = 0;
@@ -134,12 +135,13 @@ bool CAviPublisher::Close() {
         return false;
     }
     open_ = false;
-    bool completed = true;
-    if (encoder_) {
-        completed = encoder_->Flush(sink_);
-        encoder_.reset();
+    const bool flushed = !encoder_ || encoder_->Flush(sink_);
+    encoder_.reset();
+    if (!flushed) {
+        file_.Abandon();
+        return false;
     }
-    return file_.Close() && completed;
+    return file_.Close();
 }
 
 // Uncompressed frames are stored as bitmaps, whose rows are padded to whole 32-bit words.
@@ -153,8 +155,13 @@ bool CAviPublisher::WriteUncompressed(const std::uint8_t* pixels) {
     return file_.WriteFrame(paddedFrame_.data(), paddedFrame_.size(), true);
 }
 
-// A failed frame ends the file with the frames that made it in.
+void CAviPublisher::Abandon() {
+    open_ = false;
+    encoder_.reset();
+    file_.Abandon();
+}
+
 bool CAviPublisher::FailWrite() {
-    Close();
+    Abandon();
     return false;
 }

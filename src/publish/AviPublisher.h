@@ -11,8 +11,8 @@
 #include <vector>
 
 // Writes the published frames into an AVI file, uncompressed or through a compressor of the AVI
-// registry. Any failure of WriteFrame closes the writer; the frames written before remain in a
-// complete file.
+// registry. The file takes the place of what was at the path only when Close completes it: any
+// failure of WriteFrame, or a publisher destroyed before Close, leaves the old file as it was.
 class CAviPublisher {
 public:
     // riffPartLimit: see CAviFileWriter; only tests need another value than the default.
@@ -36,6 +36,8 @@ public:
     bool WriteFrame(const std::uint8_t* pixels);
     // False when not open or when the file could not be completed.
     bool Close();
+    // Stops without completing the file.
+    void Abandon();
 
     bool IsOpen() const { return open_; }
     int FramesWritten() const { return framesWritten_; }

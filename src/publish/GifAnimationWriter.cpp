@@ -47,8 +47,11 @@ bool CGifAnimationWriter::Open() {
     if (width < 1 || height < 1 || width > kMaxDimension || height > kMaxDimension)
         return Fail("a GIF animation can be 1 to " + std::to_string(kMaxDimension) +
                     " pixels wide and high, not " + std::to_string(width) + " x " + std::to_string(height));
+    if (!replacing_.Create(settings_.path))
+        return Fail(replacing_.ErrorText());
+    // giflib creates its files readable by the owner only; this one already has the mode it keeps.
     int status = 0;
-    file_ = EGifOpenFileName(settings_.path.c_str(), false, &status);
+    file_ = EGifOpenFileName(replacing_.TemporaryPath().c_str(), false, &status);
     if (!file_)
         return Fail(std::strerror(errno));
     EGifSetGifVersion(file_, true);
@@ -150,9 +153,11 @@ bool CGifAnimationWriter::Finish() {
     GifFileType* file = file_;
     file_ = nullptr;
     int status = 0;
-    if (EGifCloseFile(file, &status) == GIF_ERROR)
+    if (EGifCloseFile(file, &status) == GIF_ERROR) {
+        replacing_.Discard();
         return Fail("the file could not be finished (is the disk full?)");
-    return true;
+    }
+    return replacing_.Commit() || Fail(replacing_.ErrorText());
 }
 
 bool CGifAnimationWriter::Fail(const std::string& cause) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ReplacingFile.h"
 #include "publish/FrameSink.h"
 #include "publish/GifQuantiser.h"
 
@@ -13,7 +14,7 @@ struct GifFileType;
 // libimagequant for the pixels the frame changes, dithered, and only the rectangle that changed is
 // stored, with unchanged pixels inside it left transparent. With a transparent background, pixels
 // below half opacity become transparent and every frame is cleared before the next. The
-// animation loops forever.
+// animation loops forever. The file replaces what was at the path only when Finish completes it.
 class CGifAnimationWriter : public CFrameSink {
 public:
     static constexpr int kMaxDimension = 65535; // the file's 16-bit width and height
@@ -53,6 +54,7 @@ private:
 
     SSettings settings_;
     CGifQuantiser quantiser_;
+    CReplacingFile replacing_;
     GifFileType* file_ = nullptr;
     std::vector<std::uint8_t> previous_; // the last frame's pixels, RGBA top row first
     std::vector<std::uint8_t> input_;    // what goes to the quantiser: alpha 0 where nothing is drawn

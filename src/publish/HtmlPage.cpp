@@ -1,5 +1,7 @@
 #include "publish/HtmlPage.h"
 
+#include "base/ReplacingFile.h"
+
 #include <cstdio>
 
 namespace {
@@ -94,11 +96,6 @@ std::string VideoPageText(const std::string& movieFileName, const std::string& m
 }
 
 bool WriteTextFile(const std::string& path, const std::string& text) {
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) {
-        return false;
-    }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const bool closed = std::fclose(file) == 0;
-    return written && closed;
+    std::string error;
+    return ReplaceFileContents(path, text.data(), text.size(), error);
 }

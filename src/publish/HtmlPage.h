@@ -19,5 +19,6 @@ bool WriteHtmlPage(const std::string& htmlPath, const std::string& swfFileName, 
 // starts by itself, muted as browsers require for that, and loops.
 std::string VideoPageText(const std::string& movieFileName, const std::string& mimeType, int width,
                           int height, ColorRef flatColour);
-// Writes text to path, replacing an existing file. False when it cannot be written whole.
+// Writes text to path, replacing an existing file only once the new one is complete. False when it
+// cannot be written whole.
 bool WriteTextFile(const std::string& path, const std::string& text);

@@ -1,6 +1,7 @@
 #include "publish/ImageSequenceWriter.h"
 
 #include "base/Paths.h"
+#include "base/ReplacingFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -56,22 +57,28 @@ bool CImageSequenceWriter::Write(int index, const CRgbImage& rgbaBottomUp) {
     CRgbImage topDown;
     topDown.Copy(rgbaBottomUp);
     topDown.FlipRows();
-    const std::string path = FramePath(index);
-    errno = 0;
-    if (!WritePicture(topDown, path))
-        return Fail(path, errno);
-    if (!settings_.alphaSeparately)
-        return true;
+    const bool written = SaveReplacing(FramePath(index), [&](const std::string& path) {
+        return WritePicture(topDown, path);
+    });
+    if (!written || !settings_.alphaSeparately)
+        return written;
     CRgbImage alpha;
     alpha.AlphaAsGrey(topDown);
-    const std::string alphaPath = AlphaPath(index);
-    errno = 0;
-    return alpha.SaveBmp(alphaPath) || Fail(alphaPath, errno);
+    return SaveReplacing(AlphaPath(index), [&](const std::string& path) { return alpha.SaveBmp(path); });
 }
 
-bool CImageSequenceWriter::Fail(const std::string& path, int savedErrno) {
-    error_ = "Cannot write the frame file " + path + ": " +
-             (savedErrno ? std::string(std::strerror(savedErrno))
-                         : std::string("the picture could not be encoded"));
+bool CImageSequenceWriter::SaveReplacing(const std::string& path,
+                                         const std::function<bool(const std::string&)>& save) {
+    CReplacingFile file;
+    if (!file.Create(path))
+        return Fail(path, file.ErrorText());
+    errno = 0;
+    if (!save(file.TemporaryPath()))
+        return Fail(path, errno ? std::string(std::strerror(errno)) : std::string("the picture could not be encoded"));
+    return file.Commit() || Fail(path, file.ErrorText());
+}
+
+bool CImageSequenceWriter::Fail(const std::string& path, const std::string& cause) {
+    error_ = "Cannot write the frame file " + path + ": " + cause;
     return false;
 }

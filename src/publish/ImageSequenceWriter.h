@@ -2,10 +2,12 @@
 
 #include "publish/FrameSink.h"
 
+#include <functional>
 #include <string>
 
 // Writes one picture file per published frame ("Name-00000.png" ...) into the output folder,
-// with an optional separate alpha picture ("Name-alpha-00000.bmp") per frame.
+// with an optional separate alpha picture ("Name-alpha-00000.bmp") per frame. Each picture is
+// written under a temporary name and replaces the one of the same name only when complete.
 class CImageSequenceWriter : public CFrameSink {
 public:
     enum Format { Bmp = 0, Jpeg = 1, Png = 2, Tiff = 3 };
@@ -37,7 +39,9 @@ public:
 
 private:
     bool WritePicture(const CRgbImage& topDown, const std::string& path) const;
-    bool Fail(const std::string& path, int savedErrno);
+    // Lets save write the picture to a temporary file, then puts it in place at path.
+    bool SaveReplacing(const std::string& path, const std::function<bool(const std::string&)>& save);
+    bool Fail(const std::string& path, const std::string& cause);
 
     SSettings settings_;
     std::string error_;

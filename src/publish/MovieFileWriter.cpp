@@ -13,8 +13,12 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,6 +62,28 @@ void SetEncoderOptions(AVCodecContext* encoder, const SMovieFormat& format, int 
     }
 }
 
+// libavformat's own file output takes a write that stops short for a whole one, so a full disk
+// could end in a damaged file reported as written. These callbacks write to the temporary file
+// and report a short write as the failure it is.
+constexpr int kOutputBufferBytes = 32768; // what libavformat's file output uses
+
+int WriteToFile(void* opaque, std::uint8_t* data, int size) {
+    auto* file = static_cast<CReplacingFile*>(opaque);
+    if (file->Write(data, static_cast<std::size_t>(size)))
+        return size;
+    return AVERROR(errno ? errno : ENOSPC);
+}
+
+std::int64_t SeekInFile(void* opaque, std::int64_t offset, int whence) {
+    const int descriptor = static_cast<CReplacingFile*>(opaque)->Descriptor();
+    if (whence & AVSEEK_SIZE) {
+        struct stat status {};
+        return ::fstat(descriptor, &status) == 0 ? status.st_size : AVERROR(errno);
+    }
+    const off_t position = ::lseek(descriptor, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+    return position < 0 ? AVERROR(errno) : position;
+}
+
 } // namespace
 
 struct CMovieFileWriter::SLibav {
@@ -68,15 +94,22 @@ struct CMovieFileWriter::SLibav {
     AVPacket* packet = nullptr;
     SwsContext* converter = nullptr;
     CScalerInput input;
+    AVIOContext* output = nullptr; // the container's, with our own write and seek
 
     ~SLibav() {
         sws_freeContext(converter);
         av_packet_free(&packet);
         av_frame_free(&frame);
         avcodec_free_context(&encoder);
-        if (container && container->pb)
-            avio_closep(&container->pb);
+        CloseOutput();
         avformat_free_context(container);
+    }
+    void CloseOutput() {
+        if (container)
+            container->pb = nullptr;
+        if (output)
+            av_freep(&output->buffer);
+        avio_context_free(&output);
     }
 };
 
@@ -111,15 +144,24 @@ bool CMovieFileWriter::Open() {
 }
 
 bool CMovieFileWriter::OpenFile() {
-    const int allocated = avformat_alloc_output_context2(&av_->container, nullptr,
-                                                         settings_.format->container, settings_.path.c_str());
+    if (!replacing_.Create(settings_.path))
+        return Fail(replacing_.ErrorText());
+    // The muxer reads the file back by this name when it moves the MP4 index to the front.
+    const int allocated = avformat_alloc_output_context2(&av_->container, nullptr, settings_.format->container,
+                                                         replacing_.TemporaryPath().c_str());
     if (allocated < 0 || !av_->container)
         return Fail("libavformat has no " + std::string(settings_.format->container) + " muxer");
     // The same project publishes the same bytes: no random segment id, no library version.
-    av_->container->flags |= AVFMT_FLAG_BITEXACT;
-    const int opened = avio_open(&av_->container->pb, settings_.path.c_str(), AVIO_FLAG_WRITE);
-    if (opened < 0)
-        return Fail(LibavText(opened));
+    av_->container->flags |= AVFMT_FLAG_BITEXACT | AVFMT_FLAG_CUSTOM_IO;
+    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kOutputBufferBytes));
+    av_->output = buffer ? avio_alloc_context(buffer, kOutputBufferBytes, 1, &replacing_, nullptr, WriteToFile,
+                                              SeekInFile)
+                         : nullptr;
+    if (!av_->output) {
+        av_free(buffer);
+        return Fail("out of memory");
+    }
+    av_->container->pb = av_->output;
     return true;
 }
 
@@ -211,10 +253,16 @@ bool CMovieFileWriter::Finish() {
     if (!Encode(nullptr) || av_write_trailer(av_->container) < 0)
         return Fail("the file could not be finished (is the disk full?)");
     // Moving the index to the front rewrites the file without reporting a failed write, and
-    // closing does not report the buffer's last one: both show only in the context's error.
-    avio_flush(av_->container->pb);
-    if (av_->container->pb->error < 0 || avio_closep(&av_->container->pb) < 0)
-        return Fail("the file could not be closed (is the disk full?)");
+    // the buffer's last write is not reported either: both show only in the context's error.
+    avio_flush(av_->output);
+    const int error = av_->output->error;
+    av_->CloseOutput();
+    if (error < 0) {
+        replacing_.Discard();
+        return Fail("the file could not be written (is the disk full?): " + LibavText(error));
+    }
+    if (!replacing_.Commit())
+        return Fail(replacing_.ErrorText());
     return WritePage();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ReplacingFile.h"
 #include "publish/FrameSink.h"
 #include "publish/MovieFormats.h"
 
@@ -15,7 +16,8 @@ struct SwsContext;
 
 // The WebM, MP4 and MOV formats of a publish run: each rendered frame is converted to the
 // encoder's layout (with alpha when the background is transparent and the format carries it),
-// encoded with libavcodec and muxed with libavformat.
+// encoded with libavcodec and muxed with libavformat into a temporary file, which replaces what
+// was at the path only when Finish completes it.
 class CMovieFileWriter : public CFrameSink {
 public:
     struct SSettings {
@@ -55,6 +57,7 @@ private:
     bool Fail(const std::string& cause);
 
     SSettings settings_;
+    CReplacingFile replacing_; // before av_, whose output writes to it
     std::unique_ptr<SLibav> av_;
     std::string error_;
 };

@@ -54,7 +54,7 @@ int RoundUpTo16(int value) {
 
 CVideoStreamWriter::~CVideoStreamWriter() {
     if (file_ != nullptr) {
-        std::fclose(file_); // an unfinished run: no ending is written
+        std::fclose(file_); // an unfinished run: the temporary file goes with replacing_
     }
 }
 
@@ -123,9 +123,13 @@ bool CVideoStreamWriter::Open(const std::string& path, float framesPerSecond, in
     if (codec == kVp6Codec && !StartVp6(bitRate)) {
         return false;
     }
-    file_ = std::fopen(path.c_str(), "wb");
+    if (replacing_.Create(path)) {
+        file_ = std::fopen(replacing_.TemporaryPath().c_str(), "wb");
+    }
     if (file_ == nullptr) {
-        lastError_ = "Cannot create " + path + ": " + SystemError();
+        lastError_ = "Cannot create " + path + ": " +
+                     (replacing_.ErrorText().empty() ? SystemError() : replacing_.ErrorText());
+        replacing_.Discard();
         vp6_.reset();
         return false;
     }
@@ -136,7 +140,7 @@ bool CVideoStreamWriter::Open(const std::string& path, float framesPerSecond, in
     if (failed_) {
         std::fclose(file_);
         file_ = nullptr;
-        std::remove(path.c_str());
+        replacing_.Discard();
         vp6_.reset();
         return false;
     }
@@ -382,6 +386,11 @@ bool CVideoStreamWriter::Close() {
         Fail("Cannot finish " + path_ + ": " + SystemError());
     }
     file_ = nullptr;
+    if (failed_) {
+        replacing_.Discard();
+    } else if (!replacing_.Commit()) {
+        Fail("Cannot finish " + path_ + ": " + replacing_.ErrorText());
+    }
     return !failed_;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ReplacingFile.h"
 #include "publish/H263Encoder.h"
 #include "publish/Vp6Codec.h"
 
@@ -14,7 +15,9 @@ class CRgbImage;
 // Writes the SWF and FLV publish formats: one video stream of Sorenson Spark pictures from
 // CH263Encoder or of VP6 pictures from CVP6Codec. Open, then WriteFrame for frames 0, 1, 2, ...
 // in order, then Close. Every write is checked: after a failure the calls return false and
-// LastError() says why. Destroying an open writer closes the file without finishing it.
+// LastError() says why. The file is written under a temporary name beside its path and replaces
+// what was there only when Close completes it; a failure, or destroying an open writer, leaves the
+// old file as it was.
 class CVideoStreamWriter {
 public:
     static constexpr int kSorensonCodec = 0; // VideoCodec
@@ -86,5 +89,6 @@ private:
     CH263Encoder encoder_;
     std::vector<std::uint8_t> picture_;
     std::vector<std::uint8_t> record_; // the tag being written
+    CReplacingFile replacing_;
     std::FILE* file_ = nullptr;
 };

@@ -97,8 +97,9 @@ void CGLRenderer::LoadMedia() {
 void CGLRenderer::LoadTextures() {
     ready_ = false;
     ReleaseTextures();
-    canvas_.CreateTextures(project_.RegisterTextures(), textureNames_);
-    project_.UploadTextures(textureNames_, canvas_);
+    // The renderer's own textures: the project is only read, whichever thread this runs on.
+    canvas_.CreateTextures(textures_.Register(project_), textureNames_);
+    textures_.Upload(textureNames_, canvas_);
     ready_ = true;
 }
 
@@ -338,7 +339,7 @@ void CGLRenderer::DrawParticles(const CViewGeometry& geometry) {
     const float positionY = effect ? effect->OffsetY() : 0.0f;
     const float scaleX = effect ? effect->ScaleX() : 100.0f;
     const float scaleY = effect ? effect->ScaleY() : 100.0f;
-    simulation_.Draw(canvas_, geometry.EffectX(positionX) + geometry.PanX(),
+    simulation_.Draw(canvas_, textures_, geometry.EffectX(positionX) + geometry.PanX(),
                      geometry.EffectY(positionY) + geometry.PanY(), geometry.SourceZoomX(scaleX),
                      geometry.SourceZoomY(scaleY));
 }

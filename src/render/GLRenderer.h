@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/ParticleTextures.h"
 #include "project/ProjectTypes.h"
 #include "render/GlParticleCanvas.h"
 #include "render/PreviewDisplay.h"
@@ -91,6 +92,7 @@ public:
     // The current effect's frame in that view (pan not included).
     SViewRect EffectFrame(const CViewGeometry& geometry) const;
     const std::vector<unsigned int>& TextureNames() const { return textureNames_; }
+    const CParticleTextures& Textures() const { return textures_; }
 
 private:
     SClearColour ClearColour() const;
@@ -110,6 +112,7 @@ private:
     CGlParticleCanvas ownCanvas_;
     CFrameCanvas& canvas_;
     std::vector<unsigned int> textureNames_;
+    CParticleTextures textures_;
     bool publishMode_;
     bool ready_ = false;
     SPreviewDisplay display_;

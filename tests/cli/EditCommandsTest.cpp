@@ -164,11 +164,12 @@ TEST(ImportTest, InfoImportInfoRoundTripsEveryPreset) {
         const std::string original = folder.File("original.pdm");
         const std::string imported = folder.File("imported.pdm");
         ASSERT_EQ(
-            RunCli({"new", original, "--preset", preset, "--stage", "320x200", "--mode", "intro"}).exitCode,
+            RunCli({"new", original, "--preset", preset, "--stage", "320x200", "--mode", "intro", "--force"})
+                .exitCode,
             0);
         const ProcessResult info = RunCli({"info", original});
         std::ofstream(folder.File("project.json")) << info.output;
-        const ProcessResult import = RunCli({"import", imported, folder.File("project.json")});
+        const ProcessResult import = RunCli({"import", imported, folder.File("project.json"), "--force"});
         ASSERT_EQ(import.exitCode, 0) << preset << ": " << import.errors;
         EXPECT_EQ(import.output, "") << preset;
 
@@ -282,7 +283,7 @@ TEST(FitTest, FitScalesTheSourceFrameOntoTheStage) {
         const std::string logo = WriteLogo(folder, "logo.png", c.pictureWidth, c.pictureHeight);
         const std::string project = folder.File("fit.pdm");
         const std::string stage = std::to_string(c.stageWidth) + "x" + std::to_string(c.stageHeight);
-        ASSERT_EQ(RunCli({"new", project, "--mask", logo, "--stage", stage, "--fit"}).exitCode, 0);
+        ASSERT_EQ(RunCli({"new", project, "--mask", logo, "--stage", stage, "--fit", "--force"}).exitCode, 0);
         const Json effect = Info(project)["effects"][0];
         EXPECT_EQ(effect["scaleX"], c.scale) << c.pictureWidth;
         EXPECT_EQ(effect["scaleY"], c.scale) << c.pictureWidth;

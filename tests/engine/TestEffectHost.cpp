@@ -21,10 +21,6 @@ void CTestEffectHost::NoteChange(ProjectChange /*change*/) {
     modified_ = true;
 }
 
-int CTestEffectHost::RegisterTexture(const std::string& name, int frameCount) {
-    return textures_.Register(name, frameCount);
-}
-
 CParticleEffect* CTestEffectHost::CreateEffect(int presetId) {
     std::unique_ptr<CParticleEffect> effect = CreatePresetEffect(presetId, this);
     CParticleEffect* created = effect.get();
@@ -54,17 +50,13 @@ void CTestEffectHost::SimulateFrame(int frame, const CRgbImage* maskImage, bool&
 
 void CTestEffectHost::DrawParticles(CParticleCanvas& canvas, float originX, float originY, float scaleX,
                                     float scaleY) {
-    simulation_.Draw(canvas, originX, originY, scaleX, scaleY);
+    simulation_.Draw(canvas, textures_, originX, originY, scaleX, scaleY);
 }
 
 int CTestEffectHost::RegisterTextures() {
-    textures_.Clear();
-    for (const auto& effect : effects_)
-        effect->RegisterTextures();
-    return textures_.Count();
+    return textures_.Register(*this);
 }
 
 void CTestEffectHost::UploadTextures(const std::vector<unsigned int>& names, CParticleCanvas& canvas) {
-    for (const auto& effect : effects_)
-        effect->UploadTextures(names, canvas);
+    textures_.Upload(names, canvas);
 }

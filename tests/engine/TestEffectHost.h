@@ -6,7 +6,7 @@
 
 #include "engine/EffectHost.h"
 #include "engine/Simulation.h"
-#include "engine/TextureRegistry.h"
+#include "engine/ParticleTextures.h"
 
 class CParticle;
 class CParticleCanvas;
@@ -14,8 +14,8 @@ class CParticleEffect;
 class CRgbImage;
 
 // Stands in for the project in the engine's tests: the effects with the timing of a new project
-// (120 frames at 20 fps, Looping), a modified flag, a texture registry and the simulation over
-// them, driven by the same calls the project offers.
+// (120 frames at 20 fps, Looping), a modified flag and the simulation over them, driven by the
+// same calls the project offers; and particle textures, as a renderer keeps them.
 class CTestEffectHost : public CEffectHost {
 public:
     CTestEffectHost();
@@ -28,8 +28,6 @@ public:
     int EffectCount() const override { return static_cast<int>(effects_.size()); }
     CEffectNode* EffectAt(int index) const override;
     void NoteChange(ProjectChange change) override;
-    int FindTexture(const std::string& name) const override { return textures_.Find(name); }
-    int RegisterTexture(const std::string& name, int frameCount) override;
 
     void SetFrameRate(float frameRate) { frameRate_ = frameRate; }
     void SetDuration(int frames) { durationFrames_ = frames; }
@@ -51,13 +49,13 @@ public:
     CSimulation& Simulation() { return simulation_; }
 
     int RegisterTextures();
-    int TextureCount() const { return textures_.Count(); }
+    int TextureCount() const { return textures_.Registry().Count(); }
     void UploadTextures(const std::vector<unsigned int>& names, CParticleCanvas& canvas);
 
 private:
     std::vector<std::unique_ptr<CEffectNode>> effects_;
     CSimulation simulation_{*this};
-    CTextureRegistry textures_;
+    CParticleTextures textures_;
     float frameRate_ = 20.0f;
     int durationFrames_ = 120;
     EffectMode effectMode_ = EffectMode::Looping;

@@ -1,6 +1,8 @@
 #include "project/EffectProject.h"
 #include "base/Paths.h"
+#include "engine/ParticleCanvas.h"
 #include "engine/ParticleEffect.h"
+#include "engine/ParticleTextures.h"
 #include "engine/ParticleType.h"
 #include "engine/PresetFactory.h"
 #include "support/TempFolder.h"
@@ -327,12 +329,23 @@ TEST(EffectProjectTest, LoadBackgroundReadsAPicture) {
 }
 
 TEST(EffectProjectTest, TextureRegistrySharesFilesWithoutRegardToCase) {
-    CEffectProject project;
-    EXPECT_EQ(project.RegisterTexture("Anim.gif", 8), 0);
-    EXPECT_EQ(project.RegisterTexture("Spark.bmp", 1), 8);
-    EXPECT_EQ(project.FindTexture("SPARK.BMP"), 8);
-    EXPECT_EQ(project.FindTexture("other.bmp"), -1);
+    CTextureRegistry registry;
+    EXPECT_EQ(registry.Register("Anim.gif", 8), 0);
+    EXPECT_EQ(registry.Register("Spark.bmp", 1), 8);
+    EXPECT_EQ(registry.Find("SPARK.BMP"), 8);
+    EXPECT_EQ(registry.Find("other.bmp"), -1);
+}
 
+// What a renderer uploads and draws with: each file once, the types that share it on the same
+// names, nothing for a missing file.
+TEST(EffectProjectTest, ARenderersTexturesShareFiles) {
+    struct CCanvas : CParticleCanvas {
+        std::vector<unsigned> uploaded;
+        void UploadTexture(unsigned name, int, int, const std::uint8_t*) override { uploaded.push_back(name); }
+        void BindTexture(unsigned) override {}
+        void DrawSprite(const SSpriteQuad&) override {}
+    } canvas;
+    CEffectProject project;
     CTempFolder folder;
     CRgbImage picture;
     ASSERT_TRUE(picture.Create(8, 8, false));
@@ -344,11 +357,14 @@ TEST(EffectProjectTest, TextureRegistrySharesFilesWithoutRegardToCase) {
     first->SetTexture(folder.File("Spark.bmp"));
     second->SetTexture(folder.File("Spark.bmp"));
     missing->SetTexture(folder.File("none.bmp"));
-    EXPECT_EQ(project.RegisterTextures(), 1);
-    EXPECT_EQ(first->FirstTexture(), 0);
-    EXPECT_EQ(second->FirstTexture(), 0);
+    CParticleTextures textures;
+    EXPECT_EQ(textures.Register(project), 1);
+    textures.Upload({42}, canvas);
+    EXPECT_EQ(canvas.uploaded, (std::vector<unsigned>{42, 42}));
+    EXPECT_EQ(textures.TextureForFrame(*first, 0), 42);
+    EXPECT_EQ(textures.TextureForFrame(*second, 3), 42);
+    EXPECT_EQ(textures.TextureForFrame(*missing, 0), -1);
     EXPECT_EQ(second->TextureFrameCount(), 1);
-    EXPECT_EQ(missing->FirstTexture(), -1);
     EXPECT_EQ(missing->TextureFrameCount(), 0);
 }
 

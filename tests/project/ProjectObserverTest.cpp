@@ -1,4 +1,5 @@
 #include "engine/ParticleEffect.h"
+#include "engine/ParticleTextures.h"
 #include "engine/ParticleType.h"
 #include "project/EffectProject.h"
 
@@ -85,14 +86,17 @@ TEST(ProjectObserverTest, UnchangedValuesAndRemovedObserversHearNothing) {
     EXPECT_EQ(log.changes.size(), 1u);
 }
 
-TEST(ProjectObserverTest, RegisteringTexturesTellsWithoutModifying) {
+// A renderer's textures are its own: registering them (a publish run does, on a thread of its
+// own) tells the project's observers nothing and changes nothing.
+TEST(ProjectObserverTest, ARenderersTexturesLeaveTheProjectAlone) {
     CEffectProject project;
     ASSERT_TRUE(project.InitDefaults());
     project.ClearModified();
     CChangeLog log;
     project.AddObserver(&log);
-    project.RegisterTextures();
-    EXPECT_EQ(log.changes, std::vector<ProjectChange>{ProjectChange::Textures});
+    CParticleTextures textures;
+    textures.Register(project);
+    EXPECT_TRUE(log.changes.empty());
     EXPECT_FALSE(project.IsModified());
 }
 

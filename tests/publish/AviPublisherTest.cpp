@@ -299,7 +299,8 @@ TEST_F(AviPublisherTest, FrameRateIsStoredInThousandths) {
     }
 }
 
-TEST_F(AviPublisherTest, OneFrameMoreThanAnnouncedFailsAndKeepsTheOthers) {
+// A failed frame abandons the file: what was at the path before stays (here: nothing).
+TEST_F(AviPublisherTest, OneFrameMoreThanAnnouncedFailsAndLeavesNoFile) {
     AviJob job;
     job.frameCount = 3;
     const std::vector<Frame> frames = MakeFrames(job.header, 4);
@@ -313,16 +314,15 @@ TEST_F(AviPublisherTest, OneFrameMoreThanAnnouncedFailsAndKeepsTheOthers) {
     EXPECT_FALSE(publisher.WriteFrame(frames[3].data()));
     EXPECT_FALSE(publisher.IsOpen()) << "a failed frame closes the writer";
     EXPECT_FALSE(publisher.Close());
-
-    EXPECT_EQ(Probe(path)["nb_read_packets"], "3");
-    ExpectDecodesTo(path, job.header, {frames.begin(), frames.begin() + 3});
+    EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
 }
 
-// A run that stops early (cancelled) leaves a file whose stream length is what was written.
-TEST_F(AviPublisherTest, StoppedRunRecordsTheFramesWritten) {
+// A run that stops early (cancelled) leaves the file it would have replaced as it was.
+TEST_F(AviPublisherTest, StoppedRunKeepsTheEarlierFile) {
     const SDibHeader header = MakeDibHeader(32, 16, 24);
     const std::vector<Frame> frames = MakeFrames(header, 4);
     const std::string path = folder_.File("movie.avi");
+    WriteFileBytes(path, {'o', 'l', 'd'});
     {
         CAviPublisher publisher;
         ASSERT_TRUE(publisher.Open(path, header, 100, kFramesPerSecond, MakeFourcc('F', 'F', 'V', '1'),
@@ -330,11 +330,9 @@ TEST_F(AviPublisherTest, StoppedRunRecordsTheFramesWritten) {
         for (const Frame& frame : frames) {
             ASSERT_TRUE(publisher.WriteFrame(frame.data()));
         }
-    } // closed by destruction, as when the publish dialog goes away
-    std::map<std::string, std::string> stream = Probe(path);
-    EXPECT_EQ(stream["nb_frames"], "4");
-    EXPECT_EQ(stream["nb_read_packets"], "4");
-    ExpectDecodesTo(path, header, frames);
+    } // dropped unfinished, as when the publish dialog goes away
+    EXPECT_EQ(ReadFileBytes(path), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()), {}), 1);
 }
 
 TEST_F(AviPublisherTest, OpenRefusals) {
@@ -394,7 +392,7 @@ TEST_F(AviPublisherTest, OpenSaysWhyItFailed) {
         {"unknown compressor", path, good, MakeFourcc('Q', 'Z', 'X', '9'),
          "the compressor Unknown cannot take 64 x 48 frames"},
         {"a folder in the file's place", folder_.File("taken.avi"), good, kUncompressedFourcc,
-         "the file could not be created"},
+         "the file could not be created (Is a directory)"},
     };
     for (const auto& c : cases) {
         CAviPublisher publisher;

@@ -193,16 +193,21 @@ TEST(MovieFileWriterTest, AFullDiskFailsTheRunAndACancelledOneEndsQuietly) {
         CTempFolder folder;
         CMovieFileWriter complete({folder.File("complete"), format, Width, Height, 25.0f, 0, false});
         ASSERT_TRUE(WriteAll(complete, false)) << complete.ErrorText();
-        CMovieFileWriter full({folder.File("full"), format, Width, Height, 25.0f, 0, false});
-        bool written = false;
-        {
-            // Half the complete size: H.264 files of the same frames differ by a few dozen bytes
-            // from one encode to the next within a process, so one byte short may still fit.
-            CFileSizeLimit limit(std::filesystem::file_size(folder.File("complete")) / 2);
-            written = WriteAll(full, false);
+        // Half the size, and only the end missing: where the last write falls short too. H.264
+        // files of the same frames differ by a few dozen bytes from one encode to the next within
+        // a process, so the end is 256 bytes.
+        const auto size = std::filesystem::file_size(folder.File("complete"));
+        for (const auto limitBytes : {size / 2, size - 256}) {
+            CMovieFileWriter full({folder.File("full"), format, Width, Height, 25.0f, 0, false});
+            bool written = false;
+            {
+                CFileSizeLimit limit(limitBytes);
+                written = WriteAll(full, false);
+            }
+            EXPECT_FALSE(written) << format->name << " limited to " << limitBytes;
+            EXPECT_NE(full.ErrorText().find("is the disk full?"), std::string::npos) << full.ErrorText();
+            EXPECT_NE(full.ErrorText().find(folder.File("full")), std::string::npos) << full.ErrorText();
         }
-        EXPECT_FALSE(written) << format->name;
-        EXPECT_NE(full.ErrorText().find("is the disk full?"), std::string::npos) << full.ErrorText();
 
         // Cancelled: the writer is dropped halfway without being finished.
         auto cancelled = std::make_unique<CMovieFileWriter>(

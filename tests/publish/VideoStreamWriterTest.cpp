@@ -500,18 +500,18 @@ TEST(VideoStreamWriter, AWriterServesStreamsOfDifferentSizesInTurn) {
     }
 }
 
-TEST(VideoStreamWriter, AbandonedRunLeavesTheFileUnfinished) {
+// A cancelled run leaves the file it would have replaced as it was, and nothing beside it.
+TEST(VideoStreamWriter, AbandonedRunKeepsTheEarlierFile) {
     CTempFolder folder;
-    const std::string path = folder.File("cancelled.swf");
+    const std::string path = folder.Write("cancelled.swf", {'o', 'l', 'd'});
     {
         CVideoStreamWriter writer;
         ASSERT_TRUE(writer.Open(path, 20, 10, 16, 16, 5, 8, false, 550, 0));
         const Bytes frame = SyntheticFrame(CSyntheticScene::Flat, 16, 16, 0);
         ASSERT_TRUE(writer.WriteFrame(0, frame.data(), 16, 16));
     }
-    const Bytes file = ReadFileBytes(path);
-    EXPECT_EQ(Le(file, 4, 4), 68696u); // the placeholder length stays
-    EXPECT_NE(Le(file, file.size() - 2, 2), 0u);
+    EXPECT_EQ(ReadFileBytes(path), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 }
 
 } // namespace

@@ -36,11 +36,11 @@ public:
 };
 
 // The sprites a frame draws, in drawing order: the living particles whose type has textures.
-std::vector<const CSpriteParticle*> DrawnSprites(const CSimulation& simulation) {
+std::vector<const CSpriteParticle*> DrawnSprites(const CSimulation& simulation, const CParticleTextures& textures) {
     std::vector<const CSpriteParticle*> sprites;
     for (const CParticle* object : simulation.LiveObjects()) {
         const CSpriteParticle* sprite = object->AsSprite();
-        if (sprite && sprite->IsAlive() && sprite->Type()->TextureForFrame(sprite->Frame()) >= 0) {
+        if (sprite && sprite->IsAlive() && textures.TextureForFrame(*sprite->Type(), sprite->Frame()) >= 0) {
             sprites.push_back(sprite);
         }
     }
@@ -91,7 +91,7 @@ TEST_F(ParticleRenderingTest, ParticlesArePlacedAndScaledByZoomPanAndOutputRatio
         renderer.SetZoomLevel(c.zoom);
         renderer.SetPan(c.panX, c.panY);
         DrawFrameTen(renderer, c.viewWidth, c.viewHeight);
-        const std::vector<const CSpriteParticle*> sprites = DrawnSprites(timeline_.Simulation());
+        const std::vector<const CSpriteParticle*> sprites = DrawnSprites(timeline_.Simulation(), renderer.Textures());
         ASSERT_FALSE(sprites.empty());
         ASSERT_EQ(canvas_.quads.size(), sprites.size());
         for (std::size_t i = 0; i < sprites.size(); ++i) {
