@@ -12,7 +12,7 @@
 // Frame drawing on the CPU, following the GL canvas's rule to within two levels per channel and
 // independent of any driver: the frame is RGBA bytes, bottom row first. Sprites are collected and
 // drawn when the frame is next needed, split into bands of rows holding about equal shares of the
-// fragments, each band drawn by a thread of its own (the caller's and kept workers'); every band
+// fragments, shared out between the calling thread and kept workers, one per core; every band
 // draws every sprite in order, clipped to its rows, so a pixel's sprites are blended in drawing
 // order and the bytes do not depend on the number of bands. A canvas is used by one thread at a
 // time, which need not be the one that made it.
