@@ -138,15 +138,8 @@ void CPublishDialog::OnRunFinished() {
     if (outcome_ == CPublishJob::Failed) {
         prompts_.ShowError(QString::fromStdString(run_->ErrorText()));
     } else if (outcome_ == CPublishJob::Cancelled) {
-        publishPrompts_.ShowNotice("Publishing was cancelled; the files written so far remain in " +
-                                   OutputDescription());
+        publishPrompts_.ShowNotice(QString::fromStdString(CPublishJob::CancelledText(project_)));
     }
     QDialog::done(outcome_ == CPublishJob::Completed ? Accepted : Rejected);
 }
 
-QString CPublishDialog::OutputDescription() const {
-    if (project_.GetPublishFormat() == PublishFormat::ImageFiles) {
-        return QString::fromStdString(project_.OutputFolder());
-    }
-    return QString::fromStdString(CPublishJob::OutputFilePath(project_, project_.GetPublishFormat()));
-}

@@ -49,7 +49,6 @@ private:
     void ShowProgress(int position, const QString& caption);
     void ShowLatestFrame();
     void OnRunFinished();
-    QString OutputDescription() const;
 
     CEffectProject& project_;
     CUserPrompts& prompts_;

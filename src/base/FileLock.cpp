@@ -57,8 +57,8 @@ bool CFileLock::Lock(const std::string& path, std::chrono::milliseconds wait) {
 CFileLock::Attempt CFileLock::TryOnce(const std::string& path) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
-        if (errno == ENOENT)
-            return Attempt::Locked; // nothing there to change yet
+        if (errno == ENOENT || errno == EACCES)
+            return Attempt::Locked; // nothing there to change yet, or nothing to lock it with
         error_ = std::strerror(errno);
         return Attempt::Failed;
     }
@@ -76,6 +76,8 @@ CFileLock::Attempt CFileLock::TryOnce(const std::string& path) {
         ::close(descriptor);
         if (cause == EWOULDBLOCK || cause == EINTR)
             return Attempt::Busy;
+        if (cause == ENOLCK || cause == EOPNOTSUPP || cause == EINVAL)
+            return Attempt::Locked; // a file system without locks: saving must still work there
         error_ = std::strerror(cause);
         return Attempt::Failed;
     }

@@ -20,8 +20,8 @@ public:
     CFileLock(const CFileLock&) = delete;
     CFileLock& operator=(const CFileLock&) = delete;
 
-    // Locks the file path names (links followed). A file that does not exist yet needs no lock:
-    // true. False with ErrorText() when another program keeps it locked longer than wait or it
+    // Locks the file path names (links followed). A file that does not exist yet needs no lock,
+    // and one on a file system without locks (or unreadable) cannot have one: true. False with ErrorText() when another program keeps it locked longer than wait or it
     // cannot be opened.
     bool Lock(const std::string& path, std::chrono::milliseconds wait = kDefaultWait);
     void Unlock();

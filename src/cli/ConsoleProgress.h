@@ -7,7 +7,7 @@
 
 // Shows a publish run's progress on standard error: a bar redrawn in place on a terminal, plain
 // lines otherwise. An interrupt (Ctrl+C) cancels the run between frames instead of killing it, so
-// the files written so far are closed properly.
+// a movie's earlier file stays as it was and a sequence keeps only whole pictures.
 class CConsoleProgress : public CPublishObserver {
 public:
     CConsoleProgress();

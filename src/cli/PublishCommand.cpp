@@ -162,8 +162,7 @@ int RunPublishCommand(const CommandArguments& arguments) {
     progress.Done();
     WarnAboutMedia(renderer.Media());
     if (outcome == CPublishJob::Cancelled)
-        throw CCommandFailure("Publishing was cancelled; the files written so far remain in " +
-                              OutputDescription(project));
+        throw CCommandFailure(CPublishJob::CancelledText(project));
     if (outcome == CPublishJob::Failed)
         throw CCommandFailure(job.ErrorText());
     std::printf("%s\n", OutputDescription(project).c_str());

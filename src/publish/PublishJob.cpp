@@ -31,6 +31,13 @@ std::string CPublishJob::OutputFilePath(const CEffectProject& project, PublishFo
     return entry ? ::OutputFilePath(project, *entry) : WithoutExtension(project.OutputPath());
 }
 
+std::string CPublishJob::CancelledText(const CEffectProject& project) {
+    if (project.GetPublishFormat() == PublishFormat::ImageFiles)
+        return "Publishing was cancelled; the pictures written so far remain in " + project.OutputFolder();
+    return "Publishing was cancelled; " + OutputFilePath(project, project.GetPublishFormat()) +
+           " was left as it was";
+}
+
 std::unique_ptr<CFrameSink> CPublishJob::MakeSink(const CEffectProject& project, std::string& error) {
     const SOutputFormat* entry = FindOutputFormat(project.GetPublishFormat());
     if (entry)

@@ -33,6 +33,9 @@ public:
     // The output file of a format that writes one file: the output path with the extension of its
     // entry in OutputFormats().
     static std::string OutputFilePath(const CEffectProject& project, PublishFormat format);
+    // What a cancelled run leaves: a movie's file as it was before the run, or a sequence's pictures
+    // written so far (each whole). Shown by the program and the command line alike.
+    static std::string CancelledText(const CEffectProject& project);
     // The writer of the project's publish format, or null with error set.
     static std::unique_ptr<CFrameSink> MakeSink(const CEffectProject& project, std::string& error);
 

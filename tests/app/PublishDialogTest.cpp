@@ -130,10 +130,11 @@ private slots:
         QCOMPARE(outcome, yes ? CPublishJob::Cancelled : CPublishJob::Completed);
         QCOMPARE(captions_.last() == "Exporting frame 999/1000...", !yes);
         QCOMPARE(publishPrompts_->notices,
-                 yes ? QStringList{"Publishing was cancelled; the files written so far remain in " +
-                                   QString::fromStdString(folder_->File("Movie.swf"))}
+                 yes ? QStringList{"Publishing was cancelled; " +
+                                   QString::fromStdString(folder_->File("Movie.swf")) + " was left as it was"}
                      : QStringList{});
-        QVERIFY(!ReadFileBytes(folder_->File("Movie.swf")).empty());
+        // A cancelled run leaves no file of its own; one that went on wrote the whole movie.
+        QCOMPARE(ReadFileBytes(folder_->File("Movie.swf")).empty(), yes);
     }
 
     void aRunThatCannotWriteNamesTheFile_data() {
