@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "app/ColorSwatch.h"
 #include "app/FieldText.h"
@@ -19,7 +20,6 @@
 #include "app/PreviewView.h"
 #include "app/UserPrompts.h"
 #include "app/ValueSlider.h"
-#include "app/WaitCursor.h"
 #include "base/Paths.h"
 #include "engine/ParticleEffect.h"
 #include "project/EffectProject.h"
@@ -80,10 +80,14 @@ QWidget* CEffectSourcePage::CreateSourceGroup() {
     sourceNote_ = new QLabel(group);
     sourceNote_->setWordWrap(true);
     sourceNote_->hide();
+    readingNote_ = new QLabel(group);
+    readingNote_->setAccessibleName("Reading note");
+    load_ = new CMediaLoad(readingNote_, this);
     grid->addWidget(LabelFor("Path", path_), 0, 0);
     grid->addWidget(path_, 0, 1);
     grid->addWidget(browse_, 0, 2);
     grid->addWidget(sourceNote_, 1, 0, 1, 3);
+    grid->addWidget(readingNote_, 2, 0, 1, 3);
     return group;
 }
 
@@ -231,16 +235,33 @@ void CEffectSourcePage::UseSourceFile(const QString& path) {
     if (!QFileInfo(path).isFile()) {
         return;
     }
-    SEffectSourceResult result;
-    {
-        const CWaitCursor wait;
-        result = Pane().View().SetEffectSource(path);
-    }
+    struct SRead {
+        SEffectSourceResult result;
+        SMaskSourceFile source;
+    };
+    auto read = std::make_shared<SRead>();
+    const std::string file = path.toStdString();
+    const int width = Project().StageWidth();
+    const int height = Project().StageHeight();
+    load_->Start(
+        path,
+        [read, file, width, height] {
+            read->result = CMediaSources::ReadEffectSource(file, width, height, read->source);
+        },
+        [this, read, path] { TakeSourceFile(path, read->result, read->source); });
+}
+
+// The effect keeps its source until the new one was read; a refused file leaves it as it was.
+void CEffectSourcePage::TakeSourceFile(const QString& path, const SEffectSourceResult& result,
+                                       const SMaskSourceFile& source) {
     const QString message = QString::fromStdString(result.message);
-    if (!result.accepted) {
+    CParticleEffect* effect = Project().CurrentEditableEffect();
+    if (!result.accepted || effect == nullptr) {
         prompts_.ShowError(message.isEmpty() ? QString("The file %1 could not be read.").arg(path) : message);
         return;
     }
+    effect->SetMaskImage(path.toStdString(), source);
+    Pane().View().LoadMedia(true);
     // A notice (a large picture scaled down) stays on the page rather than interrupting.
     sourceNote_->setText(message);
     sourceNote_->setVisible(!message.isEmpty());

@@ -2,7 +2,10 @@
 
 #include <array>
 
+#include "app/MediaLoad.h"
 #include "app/PreviewPage.h"
+#include "engine/ParticleEffect.h"
+#include "render/MediaSources.h"
 
 class CColorSwatch;
 class CParticleEffect;
@@ -39,8 +42,11 @@ public:
     // For the tests and the screenshots.
     QToolButton* SectionButton(EmitterSection section) const { return sections_[static_cast<int>(section)]; }
     QLabel* SectionNote() const { return sectionNote_; }
-    // Runs Browse with a path already chosen.
+    // Runs Browse with a path already chosen: the file is read away from the window, and taken
+    // when it was read.
     void UseSourceFile(const QString& path);
+    bool IsReadingSource() const { return load_->IsBusy(); }
+    QLabel* ReadingNote() const { return readingNote_; }
 
 private:
     void UpdateSectionNote();
@@ -53,6 +59,8 @@ private:
     void OnToleranceMoved(double value, bool final);
     void OnSectionClicked(EmitterSection section);
     void OnHelp();
+    void TakeSourceFile(const QString& path, const SEffectSourceResult& result,
+                        const SMaskSourceFile& source);
     // The mask follows a keying change: the source frame is rebuilt unless the preview plays.
     void RebuildSourceFrame();
 
@@ -66,4 +74,6 @@ private:
     std::array<QToolButton*, kSectionCount> sections_{};
     QLabel* sectionNote_ = nullptr;
     QLabel* sourceNote_ = nullptr;
+    QLabel* readingNote_ = nullptr;
+    CMediaLoad* load_ = nullptr;
 };

@@ -318,15 +318,6 @@ QString CPreviewView::ZoomLevelText(int level) {
     return QString("%1%").arg(percent);
 }
 
-SEffectSourceResult CPreviewView::SetEffectSource(const QString& path) {
-    CMediaSources media(project_);
-    SEffectSourceResult result = media.SetEffectSource(path.toStdString());
-    if (result.accepted) {
-        LoadMedia(true);
-    }
-    return result;
-}
-
 int CPreviewView::ParticleCount() const {
     return shown_ ? shown_->liveCount : 0;
 }

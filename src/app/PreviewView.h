@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "project/ProjectObserver.h"
-#include "render/MediaSources.h"
 #include "render/PlaybackClock.h"
 #include "render/PreviewRun.h"
 #include "render/ViewGeometry.h"
@@ -59,9 +58,6 @@ public:
     // The run has nothing left to do: the frame shown is the project as it stands, in full.
     bool IsSettled() const;
 
-    // Gives the current effect an external source picture or movie; on acceptance the media are
-    // read anew from frame 0. The result carries the text the user is to see.
-    SEffectSourceResult SetEffectSource(const QString& path);
     // Facts of the frame shown: the live objects of the simulation ("PC: %d"), whether the current
     // effect's mask was built empty, and the size of the frame the effect's area lies in.
     int ParticleCount() const;

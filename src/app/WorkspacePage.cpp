@@ -12,13 +12,14 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "app/ColorSwatch.h"
 #include "app/FieldText.h"
+#include "app/MediaLoad.h"
 #include "app/PlaybackBar.h"
 #include "app/PreviewView.h"
 #include "app/UserPrompts.h"
-#include "app/WaitCursor.h"
 #include "base/Paths.h"
 #include "project/EffectProject.h"
 #include "project/SettingsStore.h"
@@ -91,6 +92,10 @@ QWidget* CWorkspacePage::CreateBackgroundGroup() {
     grid->addWidget(LabelFor("Path", path_), 2, 0);
     grid->addWidget(path_, 2, 1, 1, 2);
     grid->addWidget(browse_, 2, 3);
+    readingNote_ = new QLabel(group);
+    readingNote_->setAccessibleName("Reading note");
+    load_ = new CMediaLoad(readingNote_, this);
+    grid->addWidget(readingNote_, 5, 0, 1, 4);
     grid->addWidget(CreateDimensionGroup(), 3, 0, 1, 4);
     grid->addWidget(CreateTransparencyControls(), 4, 0, 1, 4);
     return group;
@@ -374,15 +379,29 @@ void CWorkspacePage::UseBackgroundFile(const QString& path) {
     if (!QFileInfo(path).isFile()) {
         return;
     }
-    bool loaded;
-    {
-        const CWaitCursor wait;
-        loaded = Project().SetBackgroundPath(path.toStdString());
-    }
-    if (!loaded) {
+    struct SRead {
+        bool read = false;
+        SBackgroundFile background;
+    };
+    auto read = std::make_shared<SRead>();
+    const std::string file = path.toStdString();
+    load_->Start(
+        path, [read, file] { read->read = CEffectProject::ReadBackgroundFile(file, read->background); },
+        [this, read, path] { TakeBackgroundFile(path, read->read, read->background); });
+}
+
+bool CWorkspacePage::IsReadingBackground() const {
+    return load_->IsBusy();
+}
+
+// The project keeps its background until the new one was read; a file that cannot be read
+// leaves it as it was.
+void CWorkspacePage::TakeBackgroundFile(const QString& path, bool read, const SBackgroundFile& background) {
+    if (!read) {
         prompts_.ShowError(QString("The background file %1 could not be read.").arg(path));
         return;
     }
+    Project().SetBackgroundPath(path.toStdString(), background);
     AskToFollowBackground();
     Project().SyncPublishSizes(true);
     preview_->LoadMedia(true);

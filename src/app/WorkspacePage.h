@@ -2,6 +2,9 @@
 
 #include "app/WorkflowPage.h"
 
+class CMediaLoad;
+struct SBackgroundFile;
+
 class CColorSwatch;
 class CPlaybackBar;
 class CPreviewView;
@@ -37,8 +40,11 @@ public:
     QRadioButton* ImageRadio() const { return imageRadio_; }
     CPreviewView& Preview() const { return *preview_; }
     CPlaybackBar& PlaybackBar() const { return *playbackBar_; }
-    // Runs the background choice with a path already chosen.
+    // Runs the background choice with a path already chosen: the file is read away from the
+    // window, and taken when it was read.
     void UseBackgroundFile(const QString& path);
+    bool IsReadingBackground() const;
+    QLabel* ReadingNote() const { return readingNote_; }
 
 private:
     QWidget* CreateBackgroundGroup();
@@ -50,6 +56,7 @@ private:
     void ConnectControls();
     void OnBackgroundKindChosen(bool useImage);
     void OnBrowse();
+    void TakeBackgroundFile(const QString& path, bool read, const SBackgroundFile& background);
     void AskToFollowBackground();
     void OnTransparencyModeChosen(int index);
     void OnToleranceMoved(int value);
@@ -85,5 +92,7 @@ private:
     QLineEdit* frameRate_ = nullptr;
     QLineEdit* duration_ = nullptr;
     QLabel* durationSeconds_ = nullptr;
+    QLabel* readingNote_ = nullptr;
+    CMediaLoad* load_ = nullptr;
     bool wasPlaying_ = false;
 };

@@ -256,38 +256,59 @@ int CParticleEffect::MaskSourceKind(const std::string& path) {
 
 bool CParticleEffect::SetMaskImage(const std::string& path) {
     StoreIfChanged(maskImagePath_, path, Host(), ProjectChange::EffectSource);
-    const std::string file = ResolvePath(path);
-    const bool loaded = MaskSourceKind(path) == 0 ? LoadMovieMask(file) : LoadPictureMask(file);
-    if (!loaded)
+    SMaskSourceFile source;
+    if (!ReadMaskSource(path, source))
         return false;
-    maskSignature_ = FileSignature(file);
-    ++maskLoadCount_;
-    MarkMaskStale();
-    MarkModified(Host(), ProjectChange::EffectSource);
+    SetMaskImage(path, source);
     return true;
 }
 
-bool CParticleEffect::LoadMovieMask(const std::string& path) {
+bool CParticleEffect::ReadMaskSource(const std::string& path, SMaskSourceFile& source) {
+    const std::string file = ResolvePath(path);
+    source.movie = MaskSourceKind(path) == 0;
+    if (!(source.movie ? ReadMovieMask(file, source) : ReadPictureMask(file, source)))
+        return false;
+    source.signature = FileSignature(file);
+    return true;
+}
+
+void CParticleEffect::SetMaskImage(const std::string& path, const SMaskSourceFile& source) {
+    StoreIfChanged(maskImagePath_, path, Host(), ProjectChange::EffectSource);
+    maskWidth_ = source.width;
+    maskHeight_ = source.height;
+    maskFrameDelay_ = source.frameDelay;
+    maskFrameCount_ = source.frameCount;
+    if (!source.movie)
+        keyColor_ = source.keyColor;
+    maskSignature_ = source.signature;
+    ++maskLoadCount_;
+    MarkMaskStale();
+    MarkModified(Host(), ProjectChange::EffectSource);
+}
+
+bool CParticleEffect::ReadMovieMask(const std::string& file, SMaskSourceFile& source) {
     float frameRate = 0.0f;
     int frameCount = 0;
     int width = 0;
     int height = 0;
-    if (!ReadMovieHeader(path, ScratchFolder(), frameRate, frameCount, width, height))
+    if (!ReadMovieHeader(file, ScratchFolder(), frameRate, frameCount, width, height))
         return false;
-    maskWidth_ = width;
-    maskHeight_ = height;
-    maskFrameDelay_ = frameRate;
-    maskFrameCount_ = frameCount;
+    source.readWidth = source.width = width;
+    source.readHeight = source.height = height;
+    source.frameDelay = frameRate;
+    source.frameCount = frameCount;
     return true;
 }
 
-bool CParticleEffect::LoadPictureMask(const std::string& path) {
+bool CParticleEffect::ReadPictureMask(const std::string& file, SMaskSourceFile& source) {
     CRgbImage picture;
-    if (!picture.Load(path, -1, -1, true))
+    if (!picture.Load(file, -1, -1, true))
         return false;
     // Read before fitting: a resize keeps only the current frame.
-    const int frameCount = picture.FrameCount();
-    const int firstDelay = picture.Delay(0);
+    source.frameCount = picture.FrameCount();
+    source.frameDelay = static_cast<float>(picture.Delay(0));
+    source.readWidth = picture.Width();
+    source.readHeight = picture.Height();
     int width = picture.Width();
     int height = picture.Height();
     if (width > kMaskFitSize || height > kMaskFitSize) {
@@ -297,11 +318,9 @@ bool CParticleEffect::LoadPictureMask(const std::string& path) {
         height = static_cast<int>(static_cast<float>(height) / factor);
         picture.Resize(width, height, false, false);
     }
-    maskWidth_ = width;
-    maskHeight_ = height;
-    maskFrameCount_ = frameCount;
-    maskFrameDelay_ = static_cast<float>(firstDelay);
-    keyColor_ = MostFrequentColor(picture);
+    source.width = width;
+    source.height = height;
+    source.keyColor = MostFrequentColor(picture);
     return true;
 }
 
@@ -346,7 +365,7 @@ void CParticleEffect::SetParam2Visible(bool visible) {
 void CParticleEffect::Serialize(CArchive& archive) {
     if (archive.IsStoring()) {
         archive.WriteInt32(kEffectKind); // kind
-        archive.WriteInt32(presetId_);  // presetId
+        archive.WriteInt32(presetId_);   // presetId
     }
     std::int32_t presetVersion = kPresetHeaderVersion;
     archive.Transfer(presetVersion); // preset header version, read and ignored

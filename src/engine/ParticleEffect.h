@@ -21,6 +21,23 @@ struct SEmitterMask {
 // One effect placed in the project: its particle types are its children. Holds the top-level
 // parameters the presets derive their curves from, the emitter-mask settings and the placement.
 // What a simulation builds from them (the emitter mask, the cached births) belongs to the run.
+// What reading an external mask picture or movie gives the effect. Reading it touches no effect, so
+// a large picture can be read on another thread and given to the effect afterwards.
+struct SMaskSourceFile {
+    bool movie = false;
+    // As read, and fitted into 256 x 256 (a movie keeps its size).
+    int readWidth = 0;
+    int readHeight = 0;
+    int width = 0;
+    int height = 0;
+    int frameCount = 0;
+    // A picture's first frame delay, a movie's frame rate.
+    float frameDelay = 0.0f;
+    // The picture's most frequent colour (not for movies).
+    ColorRef keyColor = 0;
+    std::string signature;
+};
+
 class CParticleEffect : public CEffectNode {
 public:
     static constexpr int kPresetHeaderVersion = 1;
@@ -78,6 +95,10 @@ public:
     // frames, timing, file signature and, for pictures, the key colour. False when it cannot be
     // read; the path is kept and every other setting stays as it was.
     bool SetMaskImage(const std::string& path);
+    // The two halves of SetMaskImage: reading the file (false when it cannot be read), and
+    // recording what was read.
+    static bool ReadMaskSource(const std::string& path, SMaskSourceFile& source);
+    void SetMaskImage(const std::string& path, const SMaskSourceFile& source);
     void SetSpritePath(const std::string& path);
     // The mask must be built anew: discards the cached births, so every run rebuilds it.
     void MarkMaskStale();
@@ -166,8 +187,8 @@ private:
     void InstallSingleKey(CParamCurve& curve, float value);
     // The project's length minus one frame, in seconds.
     float LatestTime() const;
-    bool LoadMovieMask(const std::string& path);
-    bool LoadPictureMask(const std::string& path);
+    static bool ReadMovieMask(const std::string& file, SMaskSourceFile& source);
+    static bool ReadPictureMask(const std::string& file, SMaskSourceFile& source);
     void SerializeEffectBody(CArchive& archive);
     void ClampLoadedValues();
 

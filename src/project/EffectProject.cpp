@@ -408,38 +408,58 @@ bool CEffectProject::SetBackgroundPath(const std::string& newPath) {
     return false;
 }
 
+void CEffectProject::SetBackgroundPath(const std::string& newPath, const SBackgroundFile& background) {
+    backgroundPath_ = newPath;
+    StoreBackground(background);
+    NoteChange(ProjectChange::Background);
+}
+
 // Stamp and load count change only when the file could be read, so they always describe the
 // background the other fields came from.
 bool CEffectProject::LoadBackground() {
-    const std::string file = ResolvePath(backgroundPath_);
+    SBackgroundFile background;
+    if (!ReadBackgroundFile(backgroundPath_, background))
+        return false;
+    StoreBackground(background);
+    return true;
+}
+
+bool CEffectProject::ReadBackgroundFile(const std::string& path, SBackgroundFile& background) {
+    const std::string file = ResolvePath(path);
     if (!FileExists(file))
         return false;
-    const std::string stamp = BackgroundFileStamp(file);
-    if (GetBackgroundKind() == BackgroundKind::Swf) {
-        float frameRate = 0.0f;
+    background.stamp = BackgroundFileStamp(file);
+    if (BackgroundKindOf(path) == BackgroundKind::Swf) {
         int frameCount = 0;
-        int width = 0;
-        int height = 0;
-        if (!ReadMovieHeader(file, ScratchFolder(), frameRate, frameCount, width, height))
+        if (!ReadMovieHeader(file, ScratchFolder(), background.frameRate, frameCount, background.width,
+                             background.height))
             return false;
-        backgroundFrameRate_ = frameRate;
-        backgroundFrameCount_ = frameCount;
-        backgroundWidth_ = width;
-        backgroundHeight_ = height;
-    } else {
-        CRgbImage picture;
-        if (!picture.Load(file, -1, -1, true))
-            return false;
-        backgroundFrameCount_ = std::max(picture.FrameCount(), 1);
-        const int delay = picture.Delay(0);
-        if (picture.FrameCount() >= 2 && delay > 0)
-            backgroundFrameRate_ = 100.0f / static_cast<float>(delay);
-        backgroundWidth_ = picture.Width();
-        backgroundHeight_ = picture.Height();
+        background.frameCount = frameCount;
+        background.hasFrameRate = true;
+        return true;
     }
-    backgroundStamp_ = stamp;
-    ++backgroundLoadCount_;
+    CRgbImage picture;
+    if (!picture.Load(file, -1, -1, true))
+        return false;
+    background.frameCount = std::max(picture.FrameCount(), 1);
+    const int delay = picture.Delay(0);
+    if (picture.FrameCount() >= 2 && delay > 0) {
+        background.hasFrameRate = true;
+        background.frameRate = 100.0f / static_cast<float>(delay);
+    }
+    background.width = picture.Width();
+    background.height = picture.Height();
     return true;
+}
+
+void CEffectProject::StoreBackground(const SBackgroundFile& background) {
+    backgroundFrameCount_ = background.frameCount;
+    if (background.hasFrameRate)
+        backgroundFrameRate_ = background.frameRate;
+    backgroundWidth_ = background.width;
+    backgroundHeight_ = background.height;
+    backgroundStamp_ = background.stamp;
+    ++backgroundLoadCount_;
 }
 
 BackgroundKind CEffectProject::BackgroundKindOf(const std::string& path) {

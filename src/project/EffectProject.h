@@ -22,6 +22,17 @@ class CParticleEffect;
 // Setters clamp where a range is given, and store and set the modified flag only on a change.
 // The project is the host of its effects: they read its timing and flag it as modified. It holds
 // no simulation: each preview and each publish run simulates the effects in a run of its own.
+// What reading a background picture or movie gives the project.
+struct SBackgroundFile {
+    std::string stamp;
+    int width = 0;
+    int height = 0;
+    int frameCount = 1;
+    // Only a movie or an animation gives a rate; a still keeps the rate the project had.
+    bool hasFrameRate = false;
+    float frameRate = 0.0f;
+};
+
 class CEffectProject : public CEffectHost {
 public:
     CEffectProject();
@@ -104,8 +115,14 @@ public:
     bool UsesBackgroundImage() const { return useBackgroundImage_; }
     // Stores the path and loads the background; on failure the old path is put back.
     bool SetBackgroundPath(const std::string& newPath);
+    // The two halves of SetBackgroundPath: reading the file, which touches no project (so a large
+    // picture can be read on another thread; false when it cannot be read), and storing the path
+    // with what was read.
+    static bool ReadBackgroundFile(const std::string& path, SBackgroundFile& background);
+    void SetBackgroundPath(const std::string& newPath, const SBackgroundFile& background);
     // Reads size, frame count and frame rate of the background file.
     bool LoadBackground();
+    void StoreBackground(const SBackgroundFile& background);
     BackgroundKind GetBackgroundKind() const { return BackgroundKindOf(backgroundPath_); }
     // By the extension: none, "swf", "gif" or any other picture.
     static BackgroundKind BackgroundKindOf(const std::string& path);

@@ -13,7 +13,8 @@
 namespace {
 
 std::string CannotBeRead(const std::string& what, const std::string& why) {
-    return what + " cannot be read: " + (why.empty() ? "it is damaged or of a kind this program does not read." : why);
+    return what + " cannot be read: " +
+           (why.empty() ? "it is damaged or of a kind this program does not read." : why);
 }
 
 // External source pictures are held at most this large on either side.
@@ -140,7 +141,8 @@ void CMediaSources::NoteUnreadableTextures() {
             }
             const std::string file = ResolvePath(type->TexturePath());
             if (ExistsOrNote("particle texture", file)) {
-                problems_.push_back(CannotBeRead("The particle texture " + file, type->TextureImage().LastError()));
+                problems_.push_back(
+                    CannotBeRead("The particle texture " + file, type->TextureImage().LastError()));
             }
         }
     }
@@ -332,31 +334,26 @@ SEffectSourceResult CMediaSources::SetEffectSource(const std::string& path) {
     if (!effect) {
         return {};
     }
-    const std::string file = ResolvePath(path);
-    std::string notice;
-    if (CParticleEffect::MaskSourceKind(path) == 0) {
-        float frameRate = 0.0f;
-        int frameCount = 0;
-        int width = 0;
-        int height = 0;
-        if (!ReadMovieHeader(file, ScratchFolder(), frameRate, frameCount, width, height)) {
-            return {false, kMovieOpenFailed};
-        }
-        if (width != project_.StageWidth() || height != project_.StageHeight()) {
-            return {false, kMovieSizeDiffers};
-        }
-    } else {
-        CRgbImage picture;
-        if (!picture.Load(file, -1, -1, true)) {
-            return {false, kImageOpenFailed};
-        }
-        if (picture.Width() > kSourceFitSize || picture.Height() > kSourceFitSize) {
-            notice = TooBigNotice();
-        }
+    SMaskSourceFile source;
+    const SEffectSourceResult result =
+        ReadEffectSource(path, project_.StageWidth(), project_.StageHeight(), source);
+    if (result.accepted) {
+        effect->SetMaskImage(path, source);
     }
-    // The file was read a moment ago; should the effect fail to read it now, the user learns it.
-    if (!effect->SetMaskImage(path)) {
-        return {false, CParticleEffect::MaskSourceKind(path) == 0 ? kMovieOpenFailed : kImageOpenFailed};
+    return result;
+}
+
+SEffectSourceResult CMediaSources::ReadEffectSource(const std::string& path, int stageWidth, int stageHeight,
+                                                    SMaskSourceFile& source) {
+    if (!CParticleEffect::ReadMaskSource(path, source)) {
+        return {false, source.movie ? kMovieOpenFailed : kImageOpenFailed};
+    }
+    if (source.movie && (source.width != stageWidth || source.height != stageHeight)) {
+        return {false, kMovieSizeDiffers};
+    }
+    std::string notice;
+    if (!source.movie && (source.readWidth > kSourceFitSize || source.readHeight > kSourceFitSize)) {
+        notice = TooBigNotice();
     }
     return {true, notice};
 }

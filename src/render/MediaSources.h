@@ -11,6 +11,7 @@
 
 class CEffectProject;
 class CParticleEffect;
+struct SMaskSourceFile;
 
 // The frame of an animation that belongs to a project frame: animations repeat, and a count
 // below 2 always shows the first frame.
@@ -58,6 +59,10 @@ public:
     // Checks an external source for the current effect and, when it is acceptable, gives it to the
     // effect. The caller reloads the media and restarts the timeline after an acceptance.
     SEffectSourceResult SetEffectSource(const std::string& path);
+    // The reading half of SetEffectSource, which touches no project, so a large picture can be read
+    // on another thread; on acceptance source holds what the effect is given (SetMaskImage).
+    static SEffectSourceResult ReadEffectSource(const std::string& path, int stageWidth, int stageHeight,
+                                                SMaskSourceFile& source);
 
     MediaKind BackgroundKind() const { return backgroundKind_; }
     MediaKind EffectSourceKind() const { return sourceKind_; }

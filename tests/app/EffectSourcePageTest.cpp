@@ -2,6 +2,7 @@
 // read back, a source file that cannot be read, and the display options kept in the settings.
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -119,6 +120,7 @@ private slots:
         const std::string text = "not a picture";
         QVERIFY(WriteFileBytes(bad, Bytes(text.begin(), text.end())));
         page_->UseSourceFile(QString::fromStdString(bad));
+        QTRY_VERIFY(!page_->IsReadingSource());
         QCOMPARE(prompts_->errors.size(), 1);
         QCOMPARE(Effect().MaskImagePath(), before);
     }
@@ -130,6 +132,14 @@ private slots:
         QVERIFY(dot.Create(1, 1, false));
         QVERIFY(dot.SaveBmp(path));
         page_->UseSourceFile(QString::fromStdString(path));
+        // Read away from the window: until then the effect keeps its source and the page says
+        // what it reads.
+        QVERIFY(Effect().MaskImagePath() != path);
+        QVERIFY(page_->ReadingNote()->isVisibleTo(page_.get()));
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QTRY_VERIFY(!page_->IsReadingSource());
+        QVERIFY(!page_->ReadingNote()->isVisibleTo(page_.get()));
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         QVERIFY(prompts_->errors.isEmpty());
         QCOMPARE(Effect().MaskImagePath(), path);
         QCOMPARE(NamedControl<QLineEdit>(*page_, "Path")->text(), QString::fromStdString(path));

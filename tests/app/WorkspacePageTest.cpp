@@ -160,6 +160,7 @@ private slots:
         Page().ImageRadio()->click();
         prompts_->yesNoAnswers.push_back(true);
         Page().UseBackgroundFile(Shape("Puff.gif"));
+        QTRY_VERIFY(!Page().IsReadingBackground());
         QCOMPARE(prompts_->questions,
                  QStringList{
                      "Do you want the current project to use the same duration, frame rate and dimension as "
@@ -180,6 +181,7 @@ private slots:
         Project().SetFormatWidth(PublishFormat::Avi, 123);
         prompts_->yesNoAnswers.push_back(false);
         Page().UseBackgroundFile(Shape("Flame.bmp"));
+        QTRY_VERIFY(!Page().IsReadingBackground());
         QCOMPARE(prompts_->questions,
                  QStringList{
                      "Do you want the current project to use the same dimension as the background image?"});
@@ -196,6 +198,10 @@ private slots:
         bad.write("not a picture");
         bad.close();
         Page().UseBackgroundFile(bad.fileName());
+        // The old background stays while the file is read, and after it failed.
+        QCOMPARE(QString::fromStdString(Project().BackgroundPath()), Shape("Flame.bmp"));
+        QVERIFY(Page().ReadingNote()->isVisibleTo(&Page()));
+        QTRY_VERIFY(!Page().IsReadingBackground());
         QCOMPARE(prompts_->errors.size(), 1);
         QCOMPARE(QString::fromStdString(Project().BackgroundPath()), Shape("Flame.bmp"));
     }
