@@ -348,7 +348,7 @@ SEffectSourceResult CMediaSources::SetEffectSource(const std::string& path) {
     } else {
         CRgbImage picture;
         if (!picture.Load(file, -1, -1, true)) {
-            return {false, kImageOpenFailed};
+            return {false, CannotBeRead("The image file " + path, picture.LastError())};
         }
         if (picture.Width() > kSourceFitSize || picture.Height() > kSourceFitSize) {
             notice = TooBigNotice();
