@@ -179,12 +179,12 @@ TEST_F(MediaSourcesTest, SetEffectSourceChecksPicturesAndMovies) {
         const std::string before = EffectOf(*project_).MaskImagePath();
         const SEffectSourceResult result = media_->SetEffectSource(folder_.File(c.file));
         EXPECT_EQ(result.accepted, c.accepted);
-        // A refused picture is named, and the reason follows.
-        if (c.accepted) {
-            EXPECT_EQ(result.message, c.message);
-        } else {
+        // A picture that cannot be read is named, and the reader's reason follows.
+        if (c.message.ends_with(": ")) {
             EXPECT_EQ(result.message.substr(0, c.message.size()), c.message);
             EXPECT_GT(result.message.size(), c.message.size() + 3);
+        } else {
+            EXPECT_EQ(result.message, c.message);
         }
         EXPECT_EQ(EffectOf(*project_).MaskImagePath(), c.accepted ? folder_.File(c.file) : before);
         EXPECT_EQ(EffectOf(*project_).MaskWidth(), c.width);
