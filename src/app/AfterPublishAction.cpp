@@ -82,8 +82,11 @@ void RunAfterPublishAction(const CEffectProject& project, const CSettingsStore& 
     }
     const QString target =
         AfterPublishTarget(project, settings.GetInt(kAfterPublishSection, kActionKey, kDefaultRunAction));
-    if (!target.isEmpty()) {
-        prompts.OpenLocalPath(target);
+    // The desktop gives no reason when nothing can show the file; the user at least learns of it.
+    if (!target.isEmpty() && !prompts.OpenLocalPath(target)) {
+        prompts.ShowError(QString("No program could be started to open %1.\n\nOpen it from its folder, or "
+                                  "install a program for this kind of file.")
+                              .arg(target));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/FieldText.h"
 #include "app/PublishPrompts.h"
 #include "app/UserPrompts.h"
 #include "project/EffectProject.h"
@@ -23,7 +24,7 @@ CAviFormatPage::CAviFormatPage(CDocumentHost& host, CUserPrompts& prompts, CPubl
                                const SOutputFormat& format, QWidget* parent)
     : CFormatPage(host, prompts, publishPrompts, format, parent) {
     codec_ = new QLineEdit(this);
-    codec_->setReadOnly(true);
+    MakeReadOnly(codec_);
     auto* change = new QPushButton("Change", this);
     change->setToolTip("Choose the AVI compressor");
     auto* row = new QWidget(this);

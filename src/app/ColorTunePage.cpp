@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "app/FieldCommit.h"
 #include "app/FieldText.h"
 #include "app/GradientEditor.h"
 #include "app/OpacityEditor.h"
@@ -67,7 +68,7 @@ void CColorTunePage::CreateRow(int row, QGridLayout* grid) {
     grid->addLayout(repeatLine, line + 1, 1, 1, 2);
     connect(controls.gradient, &CKeyEditor::Changed, this, &CColorTunePage::Changed);
     connect(controls.opacity, &CKeyEditor::Changed, this, &CColorTunePage::Changed);
-    connect(controls.repeat, &QLineEdit::editingFinished, this, [this] {
+    CommitWhenEdited(controls.repeat, host_, [this] {
         Apply();
         UpdateControls();
     });

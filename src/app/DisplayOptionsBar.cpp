@@ -36,9 +36,19 @@ CDisplayOptionsBar::CDisplayOptionsBar(CPreviewView& preview, const CSettingsSto
         button->setCheckable(true);
         button->setAccessibleName(OptionText(static_cast<Option>(i)));
         button->setToolTip(OptionText(static_cast<Option>(i)));
-        connect(button, &QToolButton::clicked, this, [this, i] { Toggle(static_cast<Option>(i)); });
+        // The state, not the click: a screen reader toggles a check button without clicking it.
+        connect(button, &QToolButton::toggled, this, [this, i](bool on) {
+            if (on != IsOn(static_cast<Option>(i))) {
+                Toggle(static_cast<Option>(i));
+            }
+        });
         layout->addWidget(button);
         buttons_[i] = button;
+    }
+    // The effect pane offers only "G" as a button, the source pane all but "G"; the popup keeps
+    // every choice.
+    for (int i = 0; i < kOptionCount; ++i) {
+        buttons_[i]->setVisible((i == StageBorder) == (pane == PreviewPane::Effect));
     }
     ReadSettings();
 }

@@ -7,10 +7,12 @@ class CSettingsStore;
 
 // Document-wide events the main window sends to every page.
 enum class PageNotice : int {
-    NewProject = 2,    // a new project was made: reload everything
-    ProjectOpened = 3, // a project was opened: reload everything
-    BeforeCommand = 4, // a file or exit command follows: stop any playing preview
-    FramePressed = 8,  // the user pressed on the window frame: pause a playing preview
+    NewProject = 2,      // a new project was made: reload everything
+    ProjectOpened = 3,   // a project was opened: reload everything
+    BeforeCommand = 4,   // a file or exit command follows: pause any playing preview
+    ProjectRestored = 5, // undo or redo put the project back: re-read it, previews keep their frame
+    FramePressed = 8,    // the user pressed on the window frame: pause a playing preview
+    CommandFinished = 9, // the file command is done: a preview it paused plays again
 };
 
 // What a page may ask of the window that hosts it.
@@ -25,4 +27,6 @@ public:
     // Tells the user which media files a preview could not use (one line each). Every preview finds
     // the same problems on its own; the user hears of them once, and again when they change.
     virtual void ReportMediaProblems(const QString& problems) = 0;
+    // A short note in the status bar: a typed value the project changed or refused.
+    virtual void ShowNote(const QString& note) = 0;
 };

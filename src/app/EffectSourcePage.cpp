@@ -44,6 +44,9 @@ const SSectionButton kSectionButtons[] = {
     {EmitterSection::FilledArea, "Filled area", "FilledArea.png"},
 };
 
+const char* const kKeyColourTaken =
+    "The key color was taken from the new picture: its most common color apart from the color of its "
+    "top-left corner.";
 const char* const kNothingSelected = "Nothing is selected: the effect emits no particles.";
 const char* const kNothingMatches =
     "No pixel of the source matches this color: the effect emits no particles.";
@@ -72,12 +75,13 @@ QWidget* CEffectSourcePage::CreateSourceGroup() {
     auto* group = new QGroupBox("Select a bitmap file to be used as the effect source", this);
     auto* grid = new QGridLayout(group);
     path_ = new QLineEdit(group);
-    path_->setReadOnly(true);
+    MakeReadOnly(path_);
     path_->setMinimumWidth(180);
     browse_ = new QPushButton("Browse", group);
     browse_->setToolTip("Browse for a bitmap file");
     browse_->setAccessibleName("Browse");
     sourceNote_ = new QLabel(group);
+    sourceNote_->setAccessibleName("Source note");
     sourceNote_->setWordWrap(true);
     sourceNote_->hide();
     readingNote_ = new QLabel(group);
@@ -110,7 +114,7 @@ QWidget* CEffectSourcePage::CreateKeyGroup() {
     tolerance_->setMaximumWidth(50);
     CommitOnEditingFinished(tolerance_);
     toleranceSlider_ = new CValueSlider(group);
-    toleranceSlider_->SetRange(0, 100);
+    toleranceSlider_->SetRange(0, CParticleEffect::kHighestTolerance);
     auto* helpButton = new QToolButton(group);
     helpButton->setText("?");
     helpButton->setAccessibleName("Help on the effect source");
@@ -147,8 +151,13 @@ QWidget* CEffectSourcePage::CreateSectionGroup() {
         }
         grid->addWidget(button, i / 3, i % 3);
         sections_[static_cast<int>(entry.section)] = button;
-        connect(button, &QToolButton::clicked, this,
-                [this, section = entry.section] { OnSectionClicked(section); });
+        // The state, not the click: a screen reader toggles a button without clicking it.
+        connect(button, &QToolButton::toggled, this, [this, section = entry.section](bool on) {
+            const CParticleEffect* effect = AsEffect(Project().FirstEffect());
+            if (effect != nullptr && on != SectionIsOn(*effect, section)) {
+                OnSectionClicked(section);
+            }
+        });
     }
     sectionNote_ = new QLabel(kNothingSelected, group);
     sectionNote_->setWordWrap(true);
@@ -172,7 +181,7 @@ void CEffectSourcePage::Apply() {
         if (keyColour_->Colour() != effect->KeyColor()) {
             effect->SetKeyColor(keyColour_->Colour());
         }
-        if (const auto tolerance = IntegerIn(tolerance_)) {
+        if (const auto tolerance = TypedIntegerIn(tolerance_)) {
             effect->SetTolerance(*tolerance);
         }
         if (effect->KeyColor() != oldColour || effect->Tolerance() != oldTolerance) {
@@ -254,15 +263,20 @@ void CEffectSourcePage::UseSourceFile(const QString& path) {
 // The effect keeps its source until the new one was read; a refused file leaves it as it was.
 void CEffectSourcePage::TakeSourceFile(const QString& path, const SEffectSourceResult& result,
                                        const SMaskSourceFile& source) {
-    const QString message = QString::fromStdString(result.message);
+    QString message = QString::fromStdString(result.message);
     CParticleEffect* effect = Project().CurrentEditableEffect();
     if (!result.accepted || effect == nullptr) {
         prompts_.ShowError(message.isEmpty() ? QString("The file %1 could not be read.").arg(path) : message);
         return;
     }
+    const ColorRef keyColour = effect->KeyColor();
     effect->SetMaskImage(path.toStdString(), source);
     Pane().View().LoadMedia(true);
-    // A notice (a large picture scaled down) stays on the page rather than interrupting.
+    // A new picture brings its own key colour; the user is told, so the change is no surprise.
+    if (effect->KeyColor() != keyColour) {
+        message = message.isEmpty() ? kKeyColourTaken : message + "\n\n" + kKeyColourTaken;
+    }
+    // Notices (a large picture scaled down) stay on the page rather than interrupting.
     sourceNote_->setText(message);
     sourceNote_->setVisible(!message.isEmpty());
     Host().Settings().WriteString("Background", "Path", FolderOf(path.toStdString()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QPalette>
 #include <QRegularExpressionValidator>
 #include <QString>
 #include <optional>
@@ -23,11 +24,31 @@ inline std::optional<int> IntegerIn(const QLineEdit* field) {
     return static_cast<int>(*value);
 }
 
+// What the user typed since the field last showed the stored value; nothing when the field was
+// not edited or holds no number. A commit of another field thus never stores a value as a field
+// rounds it for showing.
+inline std::optional<double> TypedNumberIn(const QLineEdit* field) {
+    return field->isModified() ? NumberIn(field) : std::nullopt;
+}
+
+inline std::optional<int> TypedIntegerIn(const QLineEdit* field) {
+    return field->isModified() ? IntegerIn(field) : std::nullopt;
+}
+
 // Writes only a changed text, so the cursor of a field being read stays where it is.
 inline void SetText(QLineEdit* field, const QString& text) {
     if (field->text() != text) {
         field->setText(text);
     }
+}
+
+// A field the user reads but does not type into (a path, a size taken from a file): it keeps
+// the focus for reading and copying, and shows the window's colour instead of a text field's.
+inline void MakeReadOnly(QLineEdit* field) {
+    field->setReadOnly(true);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    field->setPalette(palette);
 }
 
 inline QString Fixed2(double value) {

@@ -94,7 +94,13 @@ QWidget* CFineTunePage::CreatePlacementGroup() {
     grid->addWidget(resetScale_, 2, 3, 1, 2);
     connect(centre_, &QPushButton::clicked, this, &CFineTunePage::Centre);
     connect(resetScale_, &QPushButton::clicked, this, &CFineTunePage::ResetScale);
-    connect(keepAspect_, &QCheckBox::clicked, this, &CFineTunePage::ToggleKeepAspect);
+    // The state, not the click: a screen reader toggles a check box without clicking it.
+    connect(keepAspect_, &QCheckBox::toggled, this, [this](bool keep) {
+        const CParticleEffect* effect = AsEffect(Project().FirstEffect());
+        if (effect != nullptr && keep != effect->KeepAspect()) {
+            ToggleKeepAspect();
+        }
+    });
     layout->addWidget(help);
     layout->addWidget(group);
     return box;
@@ -103,6 +109,16 @@ QWidget* CFineTunePage::CreatePlacementGroup() {
 void CFineTunePage::OnDeactivate() {
     ApplyInnerPage(innerTabs_->currentIndex());
     CPreviewPage::OnDeactivate();
+}
+
+// A project read anew shows on the inner page at once, even while the preview plays (which
+// otherwise leaves the inner page alone).
+void CFineTunePage::OnNotify(PageNotice notice) {
+    CPreviewPage::OnNotify(notice);
+    if (notice == PageNotice::NewProject || notice == PageNotice::ProjectOpened ||
+        notice == PageNotice::ProjectRestored) {
+        UpdateInnerPage();
+    }
 }
 
 void CFineTunePage::Reseek() {

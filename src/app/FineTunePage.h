@@ -22,6 +22,7 @@ public:
     void Apply() override;
     void UpdateControls() override;
     void OnDeactivate() override;
+    void OnNotify(PageNotice notice) override;
 
     // The preview re-simulates up to its frame with the changed values.
     void Reseek();

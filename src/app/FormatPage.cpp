@@ -12,6 +12,7 @@
 #include <QSpinBox>
 
 #include "app/ColorSwatch.h"
+#include "app/FieldText.h"
 #include "app/PublishPrompts.h"
 #include "app/UserPrompts.h"
 #include "project/EffectProject.h"
@@ -29,6 +30,11 @@ constexpr int kLastColumn = 4;
 constexpr int kOutputRow = 20;
 // Wider than the project's limits, so that a size typed past them shows the value it was clamped to.
 constexpr int kLargestTypedSize = 99999;
+// Every format page lays its rows on the same columns, so nothing moves when the format or the
+// background changes: the labels' column as wide as the widest label of any page, the size fields
+// of one width.
+constexpr int kSizeFieldWidth = 100;
+const char* const kWidestLabel = "Output folder";
 
 void ShowValue(QSpinBox* field, int value) {
     const QSignalBlocker block(field);
@@ -65,6 +71,9 @@ CFormatPage::CFormatPage(CDocumentHost& host, CUserPrompts& prompts, CPublishPro
     grid_ = new QGridLayout(this);
     grid_->setContentsMargins(0, 0, 0, 0);
     grid_->setColumnStretch(kLastColumn, 1);
+    grid_->setColumnMinimumWidth(0, fontMetrics().horizontalAdvance(kWidestLabel) + grid_->spacing());
+    grid_->setColumnMinimumWidth(1, kSizeFieldWidth);
+    grid_->setColumnMinimumWidth(3, kSizeFieldWidth);
     grid_->setRowStretch(kOutputRow + 1, 1);
     CreateSizeRows();
     ConnectSizeControls();
@@ -81,6 +90,7 @@ void CFormatPage::CreateSizeRows() {
     for (QSpinBox* field : {width_, height_}) {
         field->setRange(0, kLargestTypedSize);
         field->setKeyboardTracking(false);
+        field->setFixedWidth(kSizeFieldWidth);
     }
     keepAspect_ = new QCheckBox("Keep aspect ratio", this);
     background_ = new QComboBox(this);
@@ -97,7 +107,7 @@ void CFormatPage::CreateSizeRows() {
     grid_->addWidget(keepAspect_, 2, 0, 1, kLastColumn + 1);
     grid_->addWidget(LabelFor("Background", background_), 3, 0);
     grid_->addWidget(background_, 3, 1);
-    grid_->addWidget(flatColour_, 3, 2);
+    grid_->addWidget(flatColour_, 3, 2, 1, 2, Qt::AlignLeft);
     alpha_ = new QComboBox(this);
     for (const char* text : kAlphaTexts) {
         alpha_->addItem(text);
@@ -106,13 +116,13 @@ void CFormatPage::CreateSizeRows() {
                        "editors told so, classic for the pixels of older versions");
     alphaLabel_ = LabelFor("Alpha", alpha_);
     grid_->addWidget(alphaLabel_, 4, 0);
-    grid_->addWidget(alpha_, 4, 1);
+    grid_->addWidget(alpha_, 4, 1, 1, 3);
     nextRow_ = 5;
 }
 
 void CFormatPage::CreateOutputRow() {
     output_ = new QLineEdit(this);
-    output_->setReadOnly(true);
+    MakeReadOnly(output_);
     browse_ = new QPushButton("Browse", this);
     auto* row = new QHBoxLayout;
     row->addWidget(output_, 1);
@@ -124,14 +134,11 @@ void CFormatPage::CreateOutputRow() {
 }
 
 void CFormatPage::ConnectSizeControls() {
-    connect(useProjectSize_, &QCheckBox::clicked, this, [this] {
-        ToggleUseProjectSize();
-        Changed();
-    });
-    connect(keepAspect_, &QCheckBox::clicked, this, [this] {
-        ToggleKeepAspect();
-        Changed();
-    });
+    FollowState(
+        useProjectSize_, [this] { return SizeSettings().useProjectSize; },
+        [this] { ToggleUseProjectSize(); });
+    FollowState(
+        keepAspect_, [this] { return SizeSettings().keepAspect; }, [this] { ToggleKeepAspect(); });
     connect(width_, &QSpinBox::valueChanged, this, &CFormatPage::Commit);
     connect(height_, &QSpinBox::valueChanged, this, &CFormatPage::Commit);
     connect(background_, &QComboBox::activated, this, [this](int index) {
@@ -174,20 +181,29 @@ void CFormatPage::AddQualityRow() {
 }
 
 void CFormatPage::AddCreateHtmlRow() {
-    createHtml_ = ToggleBox("Create HTML file", [this] {
-        const bool create = Project().PublishSettings().Video(format_.format).createHtml;
-        Project().SetFormatCreateHtml(format_.format, !create);
-    });
+    const auto create = [this] { return Project().PublishSettings().Video(format_.format).createHtml; };
+    createHtml_ = ToggleBox("Create HTML file", create,
+                            [this, create] { Project().SetFormatCreateHtml(format_.format, !create()); });
     AddRow(createHtml_);
 }
 
-QCheckBox* CFormatPage::ToggleBox(const QString& text, const std::function<void()>& toggle) {
+QCheckBox* CFormatPage::ToggleBox(const QString& text, const std::function<bool()>& isOn,
+                                  const std::function<void()>& toggle) {
     auto* box = new QCheckBox(text, this);
-    connect(box, &QCheckBox::clicked, this, [this, toggle] {
-        toggle();
-        Changed();
-    });
+    FollowState(box, isOn, toggle);
     return box;
+}
+
+// The state, not the click: a screen reader toggles a check box without clicking it. The page
+// checking a box to show the project changes nothing.
+void CFormatPage::FollowState(QCheckBox* box, const std::function<bool()>& isOn,
+                              const std::function<void()>& toggle) {
+    connect(box, &QCheckBox::toggled, this, [this, isOn, toggle](bool checked) {
+        if (checked != isOn()) {
+            toggle();
+            Changed();
+        }
+    });
 }
 
 void CFormatPage::Changed() {

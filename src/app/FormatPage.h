@@ -45,8 +45,9 @@ protected:
     // file" row of the formats that write a web page beside the movie.
     void AddQualityRow();
     void AddCreateHtmlRow();
-    // A check box that runs toggle, then refreshes the page.
-    QCheckBox* ToggleBox(const QString& text, const std::function<void()>& toggle);
+    // A check box showing isOn whose change of state runs toggle, then refreshes the page.
+    QCheckBox* ToggleBox(const QString& text, const std::function<bool()>& isOn,
+                         const std::function<void()>& toggle);
     // Called while the page is active: the format's own controls.
     virtual void UpdateFormatControls() {}
     virtual void ApplyFormatControls() {}
@@ -54,6 +55,7 @@ protected:
     void Changed();
 
 private:
+    void FollowState(QCheckBox* box, const std::function<bool()>& isOn, const std::function<void()>& toggle);
     void CreateSizeRows();
     void CreateOutputRow();
     void ConnectSizeControls();

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 
+#include "app/FieldCommit.h"
 #include "app/FieldText.h"
 #include "app/ValueSlider.h"
 #include "engine/ParticleEffect.h"
@@ -22,11 +23,18 @@ struct SRowDefinition {
     bool integer;   // shown truncated to a whole number
 };
 
+// The sliders reach as far as the effect's setters store.
+constexpr double kLowest = CParticleEffect::kLowestParameter;
+constexpr double kHighest = CParticleEffect::kHighestParameter;
 const SRowDefinition kRows[CGeneralTunePage::kRowCount] = {
-    {"Start at", "sec", 0.0, 0.0, false},   {"Duration", "sec", 0.1, 0.0, false},
-    {"Density", "", 0.1, 100.0, false},     {"Speed", "", 0.1, 200.0, true},
-    {"Size", "", 0.1, 200.0, true},         {"Life", "", 0.1, 100.0, false},
-    {"Parameter 1", "", 0.1, 200.0, false}, {"Parameter 2", "", 0.1, 200.0, false},
+    {"Start at", "sec", 0.0, 0.0, false},
+    {"Duration", "sec", 0.1, 0.0, false},
+    {"Density", "", kLowest, CParticleEffect::kHighestDensity, false},
+    {"Speed", "", kLowest, kHighest, true},
+    {"Size", "", kLowest, kHighest, true},
+    {"Life", "", kLowest, CParticleEffect::kHighestLife, false},
+    {"Parameter 1", "", kLowest, kHighest, false},
+    {"Parameter 2", "", kLowest, kHighest, false},
 };
 
 // Where each row stands on the page: the values first, start and duration at the end.
@@ -74,7 +82,7 @@ void CGeneralTunePage::CreateRow(Row row, int gridRow, QGridLayout* grid) {
     grid->addWidget(controls.field, gridRow, 1);
     grid->addWidget(controls.slider, gridRow, 2);
     grid->addWidget(controls.unit, gridRow, 3);
-    connect(controls.field, &QLineEdit::editingFinished, this, [this] {
+    CommitWhenEdited(controls.field, host_, [this] {
         Apply();
         UpdateControls();
     });
@@ -122,12 +130,15 @@ void CGeneralTunePage::StoreValue(CParticleEffect& effect, Row row, double value
     }
 }
 
-// Start and duration are always stored (in the Looping mode they hold the whole project); the
-// other fields only when the user edited them, so a value shown truncated is not cut down by a
-// commit of another field.
+// Only a commit of typed text stores anything: a field left with the value it showed changes
+// nothing, so it adds no undo step. Such a commit stores start and duration too (in the Looping
+// mode they hold the whole project); the other fields only when the user edited them, so a value
+// shown truncated is not cut down by a commit of another field.
 void CGeneralTunePage::Apply() {
     CParticleEffect* effect = host_.Project().CurrentEditableEffect();
-    if (effect == nullptr) {
+    const bool typed = std::any_of(rows_.begin(), rows_.end(),
+                                   [](const SControls& controls) { return controls.field->isModified(); });
+    if (effect == nullptr || !typed) {
         return;
     }
     const auto before = StoredValues(*effect);

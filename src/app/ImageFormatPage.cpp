@@ -32,9 +32,9 @@ CImageFormatPage::CImageFormatPage(CDocumentHost& host, CUserPrompts& prompts,
     jpegQuality_->setRange(kLowestTypedJpegQuality, kHighestJpegQuality);
     jpegQuality_->setKeyboardTracking(false);
     name_ = new QLineEdit(this);
-    alphaSeparately_ = ToggleBox("Save alpha as a seperate BMP file", [this] {
-        Project().SetSaveAlphaSeparately(!Project().PublishSettings().Image().saveAlphaSeparately);
-    });
+    const auto separately = [this] { return Project().PublishSettings().Image().saveAlphaSeparately; };
+    alphaSeparately_ = ToggleBox("Save alpha as a seperate BMP file", separately,
+                                 [this, separately] { Project().SetSaveAlphaSeparately(!separately()); });
     AddRow("Format", pictureFormat_);
     jpegQualityLabel_ = AddRow("Quality", jpegQuality_);
     AddRow("Name", name_);

@@ -9,10 +9,12 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "app/EditingKeys.h"
 #include "app/EffectSourcePage.h"
 #include "app/ErrorReportDialog.h"
 #include "app/FineTunePage.h"
@@ -40,6 +42,8 @@ const char* const kProductVersion = "1.0";
 const char* const kContactAddress = "https://www.example.com/vantorix/support";
 const char* const kWebSiteAddress = "https://www.example.com/vantorix/";
 const char* const kNoOpenGl = "OpenGL is unavailable: the previews are drawn by the processor.";
+// Long enough to read a note of a line.
+constexpr int kNoteMilliseconds = 8000;
 
 QString FromPath(const std::string& path) {
     return QString::fromStdString(path);
@@ -47,6 +51,17 @@ QString FromPath(const std::string& path) {
 
 std::string ToPath(const QString& path) {
     return path.toStdString();
+}
+
+// What the user is told of a project file that did not open; the reader's account of where and
+// why goes to the details.
+QString OpenFailureText(const QString& path) {
+    const QFileInfo file(path);
+    if (!file.isReadable()) {
+        return QString("The file '%1' cannot be read.\n\n%2").arg(file.fileName(), path);
+    }
+    return QString("The file '%1' is not a Vantorix project, or it is damaged.\n\n%2")
+        .arg(file.fileName(), path);
 }
 
 QString EscapedMenuText(QString text) {
@@ -70,6 +85,10 @@ CMainWindow::CMainWindow(CEffectProject& project, const CSettingsStore& settings
     CreateMenus();
     TellWhenOpenGlIsMissing();
     RebuildRecentMenu();
+    new CEditingKeys(this);
+    // Escape closes the window as its close button does (a field with typed text keeps it).
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &CMainWindow::Exit);
+    statusBar()->setAccessibleName("Status");
     UpdateTitle();
 }
 
@@ -111,26 +130,36 @@ void CMainWindow::CreateEditMenu() {
     redoAction_ =
         edit->addAction("&Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this, &CMainWindow::Redo);
     connect(undo_, &CUndoController::StateChanged, this, &CMainWindow::UpdateMenuState);
-    connect(undo_, &CUndoController::Restored, this, [this] { NotifyAll(PageNotice::ProjectOpened); });
+    connect(undo_, &CUndoController::Restored, this, [this] { NotifyAll(PageNotice::ProjectRestored); });
 }
 
+// The previews keep their frames and go on playing: only the values change.
 void CMainWindow::Undo() {
-    NotifyAll(PageNotice::BeforeCommand);
     undo_->Undo();
     UpdateTitle();
 }
 
 void CMainWindow::Redo() {
-    NotifyAll(PageNotice::BeforeCommand);
     undo_->Redo();
     UpdateTitle();
+}
+
+void CMainWindow::BeginCommand() {
+    if (commandDepth_++ == 0) {
+        NotifyAll(PageNotice::BeforeCommand);
+    }
+}
+
+void CMainWindow::EndCommand() {
+    if (--commandDepth_ == 0) {
+        NotifyAll(PageNotice::CommandFinished);
+    }
 }
 
 QAction* CMainWindow::AddFileCommand(const QString& text, const QKeySequence& shortcut,
                                      void (CMainWindow::*command)()) {
     QAction* action = fileMenu_->addAction(text, this, command);
     action->setShortcut(shortcut);
-    fileCommands_.push_back(action);
     return action;
 }
 
@@ -139,9 +168,9 @@ void CMainWindow::CreateFileMenu() {
     AddFileCommand("&New", QKeySequence::New, &CMainWindow::New);
     AddFileCommand("&Open...", QKeySequence::Open, &CMainWindow::Open);
     AddFileCommand("&Close", {}, &CMainWindow::CloseProject);
-    fileCommands_.push_back(fileMenu_->addAction("&Save", QKeySequence::Save, this, [this] { Save(); }));
-    fileCommands_.push_back(fileMenu_->addAction(
-        "S&ave as...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, [this] { SaveAs(); }));
+    fileMenu_->addAction("&Save", QKeySequence::Save, this, [this] { Save(); });
+    fileMenu_->addAction("S&ave as...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this,
+                         [this] { SaveAs(); });
     recentSeparator_ = fileMenu_->addSeparator();
     recentPlaceholder_ = fileMenu_->addAction("Recent Projects...");
     fileMenu_->addSeparator();
@@ -173,6 +202,10 @@ void CMainWindow::ReportMediaProblems(const QString& problems) {
     prompts_.ShowError(problems);
 }
 
+void CMainWindow::ShowNote(const QString& note) {
+    statusBar()->showMessage(note, kNoteMilliseconds);
+}
+
 void CMainWindow::ShowPlaced() {
     QList<QRect> screens;
     if (QScreen* primary = QGuiApplication::primaryScreen()) {
@@ -201,15 +234,9 @@ void CMainWindow::UpdateTitle() {
     UpdateMenuState();
 }
 
+// The file commands stay enabled while a preview plays: each pauses it first (BeginCommand), as
+// the preview draws apart from the document the commands read and write.
 void CMainWindow::UpdateMenuState() {
-    const CWorkflowPage* page = tabs_->CurrentPage();
-    const bool busy = page != nullptr && page->IsBusy();
-    for (QAction* action : fileCommands_) {
-        action->setEnabled(!busy);
-    }
-    for (QAction* action : recentActions_) {
-        action->setEnabled(!busy);
-    }
     recentPlaceholder_->setEnabled(false);
     if (undoAction_ != nullptr) {
         undoAction_->setEnabled(undo_->CanUndo());
@@ -255,7 +282,7 @@ bool CMainWindow::AskSave() {
 }
 
 void CMainWindow::New() {
-    NotifyAll(PageNotice::BeforeCommand);
+    const SCommandScope command(*this);
     if (!AskSave()) {
         return;
     }
@@ -277,7 +304,7 @@ QString CMainWindow::ProjectStartPath() const {
 }
 
 void CMainWindow::Open() {
-    NotifyAll(PageNotice::BeforeCommand);
+    const SCommandScope command(*this);
     if (!AskSave()) {
         return;
     }
@@ -289,7 +316,7 @@ void CMainWindow::Open() {
 }
 
 void CMainWindow::OpenProject(const QString& path) {
-    NotifyAll(PageNotice::BeforeCommand);
+    const SCommandScope command(*this);
     if (!AskSave()) {
         return;
     }
@@ -322,7 +349,7 @@ void CMainWindow::OpenFile(const QString& path) {
                                  QString("Failed to open the project file due (%1) errors").arg(count),
                                  result.messages);
     } else {
-        prompts_.ShowError("Failed to open the project file!\n\n" + FromPath(result.error));
+        prompts_.ShowError(OpenFailureText(path), FromPath(result.error));
     }
 }
 
@@ -334,7 +361,7 @@ void CMainWindow::RememberProject(const QString& path) {
 }
 
 bool CMainWindow::Save() {
-    NotifyAll(PageNotice::BeforeCommand);
+    const SCommandScope command(*this);
     if (!project_.HasPath()) {
         return SaveAs();
     }
@@ -353,7 +380,7 @@ bool CMainWindow::Save() {
 }
 
 bool CMainWindow::SaveAs() {
-    NotifyAll(PageNotice::BeforeCommand);
+    const SCommandScope command(*this);
     QString start = ProjectStartPath();
     if (!project_.HasPath()) {
         start = FromPath(JoinPath(ToPath(start), "Untitled.pdm"));
@@ -391,8 +418,9 @@ bool CMainWindow::event(QEvent* event) {
 }
 
 void CMainWindow::closeEvent(QCloseEvent* event) {
-    NotifyAll(PageNotice::BeforeCommand);
+    BeginCommand();
     if (!AskSave()) {
+        EndCommand();
         event->ignore();
         return;
     }

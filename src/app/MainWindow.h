@@ -31,6 +31,7 @@ public:
     void Refresh() override { UpdateTitle(); }
     void NotifyAll(PageNotice notice) override;
     void ReportMediaProblems(const QString& problems) override;
+    void ShowNote(const QString& note) override;
 
     CWorkflowTabs& Tabs() const { return *tabs_; }
     // Restores the stored placement, then shows the window.
@@ -65,6 +66,17 @@ protected:
 
 private:
     void TellWhenOpenGlIsMissing();
+    // A file command: previews pause at its start and play on at its end; a command run inside
+    // another (Save asked for by Open) leaves that to the outer one.
+    struct SCommandScope {
+        explicit SCommandScope(CMainWindow& window) : window_(window) { window_.BeginCommand(); }
+        ~SCommandScope() { window_.EndCommand(); }
+        SCommandScope(const SCommandScope&) = delete;
+        SCommandScope& operator=(const SCommandScope&) = delete;
+        CMainWindow& window_;
+    };
+    void BeginCommand();
+    void EndCommand();
     void CreatePages();
     void CreateMenus();
     void CreateFileMenu();
@@ -93,7 +105,7 @@ private:
     QAction* redoAction_ = nullptr;
     QAction* recentSeparator_ = nullptr;
     QAction* recentPlaceholder_ = nullptr;
-    std::vector<QAction*> fileCommands_;
     std::vector<QAction*> recentActions_;
     bool closing_ = false;
+    int commandDepth_ = 0;
 };

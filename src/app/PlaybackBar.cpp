@@ -6,18 +6,31 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/PreviewView.h"
 #include "render/ViewGeometry.h"
 
+namespace {
+
+// The frame slider stays long enough to aim at a frame; the field shows six digits.
+constexpr int kSliderMinimumWidth = 100;
+constexpr int kFrameFieldMinimumWidth = 56;
+
+} // namespace
+
 CPlaybackBar::CPlaybackBar(CPreviewView& preview, QWidget* parent) : QWidget(parent), preview_(preview) {
     play_ = new QPushButton("Play", this);
     play_->setAccessibleName("Play");
+    play_->setToolTip("Play");
     stop_ = new QPushButton("Stop", this);
     stop_->setAccessibleName("Stop");
+    stop_->setToolTip("Stop");
     slider_ = new QSlider(Qt::Horizontal, this);
     slider_->setAccessibleName("Frame");
     slider_->setPageStep(10);
@@ -32,23 +45,25 @@ CPlaybackBar::CPlaybackBar(CPreviewView& preview, QWidget* parent) : QWidget(par
         zoom_->addItem(CPreviewView::ZoomLevelText(level));
     }
 
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* control :
-         {static_cast<QWidget*>(play_), static_cast<QWidget*>(stop_), static_cast<QWidget*>(slider_),
-          static_cast<QWidget*>(frameField_), static_cast<QWidget*>(frameCount_)}) {
-        layout->addWidget(control);
-        frameControls_ << control;
-    }
-    layout->setStretchFactor(slider_, 1);
-    // Keeps the zoom controls at the right edge when the frame controls are hidden.
-    layout->addStretch(0);
+    frameControls_ << play_ << stop_ << slider_ << frameField_ << frameCount_;
+    slider_->setMinimumWidth(kSliderMinimumWidth);
+    frameField_->setMinimumWidth(kFrameFieldMinimumWidth);
     zoom_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    zoomControls_ << ZoomButton("+", "Zoom in") << ZoomButton("-", "Zoom out")
+    zoomBox_ = new QWidget(this);
+    auto* zoomRow = new QHBoxLayout(zoomBox_);
+    zoomRow->setContentsMargins(0, 0, 0, 0);
+    zoomControls_ << ZoomButton("+", "Zoom In") << ZoomButton("-", "Zoom Out")
                   << ZoomButton("o", "Show original size") << zoom_;
     for (QWidget* control : zoomControls_) {
-        layout->addWidget(control);
+        zoomRow->addWidget(control);
     }
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(0, 0, 0, 0);
+    topRow_ = new QHBoxLayout;
+    bottomRow_ = new QHBoxLayout;
+    rows->addLayout(topRow_);
+    rows->addLayout(bottomRow_);
+    Arrange(true);
 
     connect(play_, &QPushButton::clicked, &preview_, &CPreviewView::Play);
     connect(stop_, &QPushButton::clicked, &preview_, &CPreviewView::Stop);
@@ -79,6 +94,61 @@ void CPlaybackBar::SetFrameControlsVisible(bool visible) {
     for (QWidget* control : frameControls_) {
         control->setVisible(visible);
     }
+    ArrangeRows(width());
+}
+
+// One row when everything fits at its full size. Else Play, Stop and the frame number stand above
+// the slider and the zoom controls, so no text and no control is ever cut.
+void CPlaybackBar::ArrangeRows(int available) {
+    const bool oneRow = available >= OneRowWidth();
+    if (oneRow != oneRow_) {
+        Arrange(oneRow);
+    }
+}
+
+int CPlaybackBar::OneRowWidth() const {
+    int width = 0;
+    int shown = 0;
+    for (QWidget* control :
+         {static_cast<QWidget*>(play_), static_cast<QWidget*>(stop_), static_cast<QWidget*>(slider_),
+          static_cast<QWidget*>(frameField_), static_cast<QWidget*>(frameCount_), zoomBox_}) {
+        if (!control->isHidden()) {
+            width += std::max({control->sizeHint().width(), control->minimumWidth(),
+                               control == slider_ ? 0 : control->minimumSizeHint().width()});
+            ++shown;
+        }
+    }
+    return width + std::max(0, shown - 1) * topRow_->spacing();
+}
+
+void CPlaybackBar::Arrange(bool oneRow) {
+    oneRow_ = oneRow;
+    for (QBoxLayout* row : {topRow_, bottomRow_}) {
+        while (QLayoutItem* item = row->takeAt(0)) {
+            delete item; // the layout's hold on a control, not the control
+        }
+    }
+    topRow_->addWidget(play_);
+    topRow_->addWidget(stop_);
+    QBoxLayout* sliderRow = oneRow ? topRow_ : bottomRow_;
+    if (!oneRow) {
+        topRow_->addStretch(1);
+    }
+    topRow_->addWidget(frameField_);
+    topRow_->addWidget(frameCount_);
+    sliderRow->insertWidget(oneRow ? 2 : 0, slider_, 1);
+    // The zoom controls keep to the right edge, also when the frame controls are hidden.
+    sliderRow->addStretch(0);
+    sliderRow->addWidget(zoomBox_);
+}
+
+bool CPlaybackBar::IsOneRow() const {
+    return oneRow_;
+}
+
+void CPlaybackBar::resizeEvent(QResizeEvent* event) {
+    ArrangeRows(event->size().width());
+    QWidget::resizeEvent(event);
 }
 
 void CPlaybackBar::UpdateControls() {
@@ -94,6 +164,7 @@ void CPlaybackBar::UpdateControls() {
     const QString playText = preview_.IsPlaying() ? "Pause" : "Play";
     play_->setText(playText);
     play_->setAccessibleName(playText);
+    play_->setToolTip(playText);
     for (QWidget* control : zoomControls_) {
         control->setEnabled(!preview_.IsPlaying());
     }

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class CPreviewView;
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -11,7 +12,8 @@ class QSlider;
 class QToolButton;
 
 // The controls around a preview: Play (Pause while playing) and Stop, the frame slider with the
-// frame field and "of N frames", and the zoom ("+", "-", "o" and the zoom list).
+// frame field and "of N frames", and the zoom ("+", "-", "o" and the zoom list), in one row, or in
+// two where one does not fit.
 class CPlaybackBar : public QWidget {
     Q_OBJECT
 public:
@@ -27,8 +29,16 @@ public:
     QLineEdit* FrameField() const { return frameField_; }
     QLabel* FrameCountLabel() const { return frameCount_; }
     QComboBox* ZoomList() const { return zoom_; }
+    // Whether the zoom controls stand beside the frame controls (else below them).
+    bool IsOneRow() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void ArrangeRows(int available);
+    int OneRowWidth() const;
+    void Arrange(bool oneRow);
     QToolButton* ZoomButton(const QString& text, const QString& name);
     void OnSliderMoved(int position);
     void OnFrameFieldCommitted();
@@ -42,4 +52,8 @@ private:
     QComboBox* zoom_;
     QList<QWidget*> zoomControls_;
     QList<QWidget*> frameControls_;
+    QWidget* zoomBox_ = nullptr;
+    QBoxLayout* topRow_ = nullptr;
+    QBoxLayout* bottomRow_ = nullptr;
+    bool oneRow_ = true;
 };

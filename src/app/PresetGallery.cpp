@@ -4,7 +4,9 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 #include "engine/PresetFactory.h"
 
@@ -40,13 +42,28 @@ CPresetGallery::CPresetGallery(QWidget* parent) : QListWidget(parent) {
     setResizeMode(QListView::Adjust);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setIconSize(QSize(kItemSize, kItemSize * 3 / 4));
-    setGridSize(QSize(kItemSize + 12, kItemSize));
+    setGridSize(QSize(kItemSize, kItemSize));
     setUniformItemSizes(true);
     setWordWrap(true);
     connect(this, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { emit PresetChosen(item->text()); });
     connect(this, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { emit PresetChosen(item->text()); });
+}
+
+int CPresetGallery::ColumnCount() const {
+    return std::max(1, viewport()->width() / gridSize().width());
+}
+
+// As many columns of items as the width holds, the room left shared out between them, so the
+// gallery fills its width without a ragged gap at the right.
+void CPresetGallery::resizeEvent(QResizeEvent* event) {
+    const int columns = std::max(1, viewport()->width() / kItemSize);
+    const QSize grid(std::max(kItemSize, viewport()->width() / columns), kItemSize);
+    if (grid != gridSize()) {
+        setGridSize(grid);
+    }
+    QListWidget::resizeEvent(event);
 }
 
 CPresetGallery::~CPresetGallery() {

@@ -21,9 +21,14 @@ public:
     void ShowSelected(const QString& presetName);
     // Every item holds its picture.
     bool IsLoaded() const { return pending_ == 0; }
+    // The columns of items across the gallery's width.
+    int ColumnCount() const;
 
 signals:
     void PresetChosen(const QString& presetName);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void StopLoading();

@@ -40,18 +40,23 @@ void CPreviewPage::OnDeactivate() {
 }
 
 void CPreviewPage::OnNotify(PageNotice notice) {
+    if (PauseForCommand(notice, pane_->View())) {
+        return;
+    }
     switch (notice) {
     case PageNotice::NewProject:
     case PageNotice::ProjectOpened:
         pane_->Reload();
         UpdateControls();
         break;
-    case PageNotice::BeforeCommand:
-        pane_->View().Stop();
-        Host().Refresh();
+    case PageNotice::ProjectRestored:
+        pane_->View().LoadMedia(false);
+        UpdateControls();
         break;
     case PageNotice::FramePressed:
         pane_->View().Pause();
+        break;
+    default:
         break;
     }
 }

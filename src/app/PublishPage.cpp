@@ -119,8 +119,12 @@ void CPublishPage::CreateFormatEntries(QWidget* choices, QStackedWidget* pages) 
         CFormatPage* page = MakeFormatPage(Host(), prompts_, *publishPrompts_, *format, pages);
         pages->addWidget(page);
         entries_.push_back({format->format, choice, page});
-        connect(choice, &QRadioButton::clicked, this,
-                [this, chosen = format->format] { ChooseFormat(chosen); });
+        // The state, not the click: a screen reader checks a radio button without clicking it.
+        connect(choice, &QRadioButton::toggled, this, [this, chosen = format->format](bool checked) {
+            if (checked && chosen != Project().GetPublishFormat()) {
+                ChooseFormat(chosen);
+            }
+        });
     }
 }
 
@@ -188,7 +192,8 @@ void CPublishPage::OnDeactivate() {
 }
 
 void CPublishPage::OnNotify(PageNotice notice) {
-    if (notice == PageNotice::NewProject || notice == PageNotice::ProjectOpened) {
+    if (notice == PageNotice::NewProject || notice == PageNotice::ProjectOpened ||
+        notice == PageNotice::ProjectRestored) {
         UpdateControls();
     }
 }

@@ -45,6 +45,10 @@ void CPublishPrompts::ShowNotice(const QString& message) {
     QMessageBox::information(parent_, kAppName, message);
 }
 
+void CPublishPrompts::ShowError(const QString& message) {
+    QMessageBox::critical(parent_, kAppName, message);
+}
+
 bool CPublishPrompts::OpenLocalPath(const QString& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

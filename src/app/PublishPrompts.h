@@ -27,6 +27,7 @@ public:
     // closed other than with "Close".
     virtual bool ConfirmAfterPublishAction(const CSettingsStore& settings);
     virtual void ShowNotice(const QString& message);
+    virtual void ShowError(const QString& message);
     // Opens a file or folder in the desktop's default application, or a web address in the
     // browser; never through a shell.
     virtual bool OpenLocalPath(const QString& path);

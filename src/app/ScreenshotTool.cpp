@@ -1,6 +1,6 @@
-// vantorix-screenshots FOLDER: shows the program with its default project, steps through the
+// vantorix-screenshots FOLDER [WIDTHxHEIGHT]: shows the program with its default project, steps through the
 // finished pages and writes a picture of each (and of the colour picker and the publish dialog
-// mid-run) into FOLDER. Run it under
+// mid-run) into FOLDER, the window 980 x 680 unless a size is given. Run it under
 // a display with OpenGL, for example: xvfb-run -a -s "-screen 0 1280x1024x24" vantorix-screenshots docs
 // Settings go to a temporary folder, so the user's own are left alone.
 
@@ -91,9 +91,18 @@ int main(int argc, char** argv) {
     QTemporaryDir settingsHome;
     qputenv("XDG_CONFIG_HOME", settingsHome.path().toUtf8());
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vantorix-screenshots FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: vantorix-screenshots FOLDER [WIDTHxHEIGHT]\n");
         return 2;
+    }
+    QSize size(980, 680);
+    if (argc == 3) {
+        const QStringList sides = QString::fromLocal8Bit(argv[2]).split('x');
+        size = sides.size() == 2 ? QSize(sides[0].toInt(), sides[1].toInt()) : QSize();
+        if (size.isEmpty()) {
+            std::fprintf(stderr, "vantorix-screenshots: a size is WIDTHxHEIGHT, not %s\n", argv[2]);
+            return 2;
+        }
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     if (!QDir().mkpath(folder.path())) {
@@ -105,7 +114,7 @@ int main(int argc, char** argv) {
     CSettingsStore settings;
     CUserPrompts prompts;
     CMainWindow window(project, settings, prompts);
-    window.resize(980, 680);
+    window.resize(size);
     window.show();
     window.Tabs().ActivateCurrent();
     project.SetUseBackgroundImage(true);

@@ -49,12 +49,15 @@ CSelectEffectPage::CSelectEffectPage(CDocumentHost& host, QWidget* parent)
     preview_ = new CPreviewView(*previewProject_, this);
     preview_->setAccessibleName("Effect preview");
     preview_->setFixedSize(kPreviewWidth, kPreviewHeight);
-    // The preset shows on the example picture, as in its gallery picture.
+    // Only the particles show: they are born on the example picture, which itself stays hidden.
     SPreviewDisplay display;
-    display.background = BackgroundDisplay::Background;
+    display.background = BackgroundDisplay::Hidden;
     display.showParticles = true;
+    display.showTransparency = false;
+    display.showStageBorder = false;
     display.zoomLevel = 0;
     preview_->SetDisplay(display);
+    preview_->SetPanDragMode(false);
     mode_ = new QComboBox(this);
     for (const char* text : kModeTexts) {
         mode_->addItem(text);
@@ -121,24 +124,29 @@ void CSelectEffectPage::OnDeactivate() {
 }
 
 void CSelectEffectPage::OnNotify(PageNotice notice) {
+    if (notice == PageNotice::BeforeCommand) {
+        resumeTimer_.stop();
+    }
+    if (PauseForCommand(notice, *preview_)) {
+        return;
+    }
     switch (notice) {
     case PageNotice::NewProject:
     case PageNotice::ProjectOpened:
+    case PageNotice::ProjectRestored:
         gallery_->ShowSelected(QString::fromStdString(Project().PresetName()));
         UpdateControls();
         if (IsActive()) {
             RebuildPreview();
         }
         break;
-    case PageNotice::BeforeCommand:
-        resumeTimer_.stop();
-        preview_->Stop();
-        break;
     case PageNotice::FramePressed:
         if (preview_->IsPlaying()) {
             preview_->Pause();
             resumeTimer_.start(kResumeAfterMs);
         }
+        break;
+    default:
         break;
     }
 }

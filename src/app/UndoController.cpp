@@ -52,9 +52,10 @@ void CUndoController::Flush() {
         return;
     }
     pending_ = false;
-    if (history_.Checkpoint()) {
-        emit StateChanged();
-    }
+    // Also when nothing changed after all: Redo, greyed out while the change waited, is offered
+    // again.
+    history_.Checkpoint();
+    emit StateChanged();
 }
 
 void CUndoController::Reset() {

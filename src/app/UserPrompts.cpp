@@ -30,8 +30,10 @@ bool CUserPrompts::AskYesNo(const QString& question) {
                                  QMessageBox::Yes) == QMessageBox::Yes;
 }
 
-void CUserPrompts::ShowError(const QString& message) {
-    QMessageBox::critical(parent_, kAppName, message);
+void CUserPrompts::ShowError(const QString& message, const QString& details) {
+    QMessageBox box(QMessageBox::Critical, kAppName, message, QMessageBox::Ok, parent_);
+    box.setDetailedText(details);
+    box.exec();
 }
 
 QString CUserPrompts::ChooseProjectToOpen(const QString& startPath) {

@@ -17,7 +17,8 @@ public:
 
     virtual Answer AskYesNoCancel(const QString& question);
     virtual bool AskYesNo(const QString& question);
-    virtual void ShowError(const QString& message);
+    // details: the technical account, shown on request; none when empty.
+    virtual void ShowError(const QString& message, const QString& details = {});
     // A project to open (empty when cancelled), starting at startPath (a folder or a file).
     virtual QString ChooseProjectToOpen(const QString& startPath);
     // Where to save the project; the chooser asks before an existing file is replaced.

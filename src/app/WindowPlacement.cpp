@@ -11,6 +11,8 @@ const char* const kSection = "GUI";
 // Part of the window that must lie on a screen for the user to reach its title bar.
 constexpr int kReachableWidth = 100;
 constexpr int kReachableHeight = 40;
+// Quarters of the available screen a first start's window takes on either side.
+constexpr int kFirstShare = 3;
 
 bool IsReachable(const QRect& rect, const QList<QRect>& screens) {
     return std::any_of(screens.begin(), screens.end(), [&](const QRect& screen) {
@@ -30,9 +32,11 @@ SWindowPlacement SWindowPlacement::Read(const CSettingsStore& store, const QList
     SWindowPlacement placement;
     const int left = store.GetInt(kSection, "ResX1", INT_MIN);
     const int top = store.GetInt(kSection, "ResY1", INT_MIN);
-    const int width = FittedLength(store.GetInt(kSection, "ResWidth", 500), kMinimumWidth, primary.width());
-    const int height =
-        FittedLength(store.GetInt(kSection, "ResHeight", 400), kMinimumHeight, primary.height());
+    // A first start takes three quarters of the screen, room for the pages to show whole.
+    const int width = FittedLength(store.GetInt(kSection, "ResWidth", primary.width() * kFirstShare / 4),
+                                   kMinimumWidth, primary.width());
+    const int height = FittedLength(store.GetInt(kSection, "ResHeight", primary.height() * kFirstShare / 4),
+                                    kMinimumHeight, primary.height());
     placement.restored = QRect(left, top, width, height);
     if (left == INT_MIN || top == INT_MIN || !IsReachable(placement.restored, screens)) {
         placement.restored.moveCenter(primary.center());

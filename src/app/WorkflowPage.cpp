@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "app/FieldCommit.h"
 #include "app/PreviewView.h"
 
 CWorkflowPage::CWorkflowPage(CDocumentHost& host, const QString& title, QWidget* parent)
@@ -16,7 +17,7 @@ void CWorkflowPage::Commit() {
 }
 
 void CWorkflowPage::CommitOnEditingFinished(QLineEdit* field) {
-    connect(field, &QLineEdit::editingFinished, this, &CWorkflowPage::Commit);
+    CommitWhenEdited(field, host_, [this] { Commit(); });
 }
 
 QLabel* CWorkflowPage::LabelFor(const QString& text, QWidget* control) {
@@ -36,4 +37,23 @@ void CWorkflowPage::ReportMediaProblemsOf(CPreviewView* preview) {
     connect(
         preview, &CPreviewView::MediaProblemsFound, this,
         [this](const QString& problems) { Host().ReportMediaProblems(problems); }, Qt::QueuedConnection);
+}
+
+bool CWorkflowPage::PauseForCommand(PageNotice notice, CPreviewView& preview) {
+    if (notice == PageNotice::BeforeCommand) {
+        // A command run inside another (Save asked for by New) leaves the first pause in force.
+        if (preview.IsPlaying()) {
+            preview.Pause();
+            resumeAfterCommand_ = true;
+        }
+        return true;
+    }
+    if (notice == PageNotice::CommandFinished) {
+        if (resumeAfterCommand_ && IsActive() && !preview.IsPlaying()) {
+            preview.Play();
+        }
+        resumeAfterCommand_ = false;
+        return true;
+    }
+    return false;
 }

@@ -25,7 +25,7 @@ public:
     virtual void OnActivate() { active_ = true; }
     virtual void OnDeactivate() { active_ = false; }
     virtual void OnNotify(PageNotice) {}
-    // True while the page's preview plays; the File menu is disabled then.
+    // True while the page's preview plays.
     virtual bool IsBusy() const { return false; }
     bool IsActive() const { return active_; }
 
@@ -35,15 +35,20 @@ public:
 protected:
     CDocumentHost& Host() const { return host_; }
     CEffectProject& Project() const { return host_.Project(); }
-    // A field that commits on Enter and when it loses the focus.
+    // A field that commits on Enter and when it loses the focus, telling the user of a value the
+    // project stored otherwise.
     void CommitOnEditingFinished(QLineEdit* field);
     // A label whose text names the control for the user and for assistive technology.
     QLabel* LabelFor(const QString& text, QWidget* control);
     // Hands the media problems the preview finds on to the host, which tells the user.
     void ReportMediaProblemsOf(CPreviewView* preview);
+    // A file command pauses a playing preview (BeforeCommand); once it is done (CommandFinished)
+    // the preview plays on. Other notices are left to the page; returns whether it took this one.
+    bool PauseForCommand(PageNotice notice, CPreviewView& preview);
 
 private:
     CDocumentHost& host_;
     QString title_;
     bool active_ = false;
+    bool resumeAfterCommand_ = false;
 };

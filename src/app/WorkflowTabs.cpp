@@ -1,5 +1,6 @@
 #include "app/WorkflowTabs.h"
 
+#include "app/TabIcons.h"
 #include "app/WorkflowPage.h"
 
 CWorkflowTabs::CWorkflowTabs(QWidget* parent) : QTabWidget(parent) {
@@ -13,6 +14,14 @@ void CWorkflowTabs::AddPage(CWorkflowPage* page) {
     const QSignalBlocker blocker(this);
     pages_.push_back(page);
     addTab(page, page->Title());
+    setIconSize(QSize(CTabIcons::kSize, CTabIcons::kSize));
+    UpdateIcons();
+}
+
+void CWorkflowTabs::UpdateIcons() {
+    for (int index = 0; index < count(); ++index) {
+        setTabIcon(index, CTabIcons::Icon(index, index == currentIndex()));
+    }
 }
 
 CWorkflowPage* CWorkflowTabs::Page(int index) const {
@@ -42,6 +51,7 @@ void CWorkflowTabs::ActivateCurrent() {
 }
 
 void CWorkflowTabs::OnCurrentChanged(int index) {
+    UpdateIcons();
     if (index == activeIndex_) {
         return;
     }

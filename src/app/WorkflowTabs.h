@@ -27,6 +27,8 @@ public:
 
 private:
     void OnCurrentChanged(int index);
+    // The current tab's picture in colour, the others' in grey.
+    void UpdateIcons();
 
     std::vector<CWorkflowPage*> pages_;
     int activeIndex_ = -1;

@@ -22,6 +22,7 @@
 #include "app/UserPrompts.h"
 #include "base/Paths.h"
 #include "project/EffectProject.h"
+#include "project/PublishSettings.h"
 #include "project/SettingsStore.h"
 
 namespace {
@@ -60,7 +61,7 @@ CWorkspacePage::CWorkspacePage(CDocumentHost& host, CUserPrompts& prompts, QWidg
 
 QLineEdit* CWorkspacePage::ReadOnlyField() {
     auto* field = new QLineEdit(this);
-    field->setReadOnly(true);
+    MakeReadOnly(field);
     field->setMaximumWidth(70);
     return field;
 }
@@ -82,7 +83,7 @@ QWidget* CWorkspacePage::CreateBackgroundGroup() {
     flatColour_->setToolTip("Flat background color");
     imageRadio_ = new QRadioButton("Use a background image", group);
     path_ = new QLineEdit(group);
-    path_->setReadOnly(true);
+    MakeReadOnly(path_);
     browse_ = new QPushButton("Browse...", group);
     browse_->setAccessibleName("Browse");
     browse_->setToolTip("Choose a picture, animated GIF or SWF movie");
@@ -148,7 +149,7 @@ QWidget* CWorkspacePage::CreateTransparencyControls() {
     transparentColour_->setToolTip("The colour that becomes transparent");
     tolerance_ = NumberField(true);
     toleranceSlider_ = new QSlider(Qt::Horizontal, box);
-    toleranceSlider_->setRange(0, 100);
+    toleranceSlider_->setRange(0, static_cast<int>(CEffectProject::kMaxTransparencyTolerance));
     QLabel* toleranceLabel = LabelFor("Tolerance", tolerance_);
     toleranceSlider_->setAccessibleName("Tolerance");
     toleranceSlider_->setToolTip(
@@ -172,8 +173,14 @@ QWidget* CWorkspacePage::CreateStageGroup() {
     frameRate_ = NumberField(true);
     duration_ = NumberField(false);
     durationSeconds_ = new QLabel(group);
-    stageWidth_->setToolTip("Stage width in pixels (10 to 4000)");
-    stageHeight_->setToolTip("Stage height in pixels");
+    const QString sizeRange =
+        QString("in pixels (%1 to %2)").arg(CEffectProject::kMinStageSize).arg(CEffectProject::kMaxStageSize);
+    stageWidth_->setToolTip("Stage width " + sizeRange);
+    stageHeight_->setToolTip("Stage height " + sizeRange);
+    frameRate_->setToolTip(QString("Frames per second (%1 to %2)")
+                               .arg(static_cast<double>(kMinFrameRate))
+                               .arg(static_cast<double>(kMaxFrameRate)));
+    duration_->setToolTip(QString("Length in frames (1 to %1)").arg(CEffectProject::kMaxDurationFrames));
     grid->addWidget(LabelFor("Width", stageWidth_), 0, 0);
     grid->addWidget(stageWidth_, 0, 1);
     grid->addWidget(LabelFor("Height", stageHeight_), 0, 2);
@@ -187,8 +194,12 @@ QWidget* CWorkspacePage::CreateStageGroup() {
 }
 
 void CWorkspacePage::ConnectControls() {
-    connect(flatRadio_, &QRadioButton::clicked, this, [this] { OnBackgroundKindChosen(false); });
-    connect(imageRadio_, &QRadioButton::clicked, this, [this] { OnBackgroundKindChosen(true); });
+    // The state, not the click: a screen reader checks a radio button without clicking it.
+    connect(imageRadio_, &QRadioButton::toggled, this, [this](bool useImage) {
+        if (useImage != Project().UsesBackgroundImage()) {
+            OnBackgroundKindChosen(useImage);
+        }
+    });
     connect(browse_, &QPushButton::clicked, this, &CWorkspacePage::OnBrowse);
     connect(transparency_, &QComboBox::activated, this, &CWorkspacePage::OnTransparencyModeChosen);
     connect(toleranceSlider_, &QSlider::valueChanged, this, &CWorkspacePage::OnToleranceMoved);
@@ -222,17 +233,20 @@ void CWorkspacePage::OnDeactivate() {
 }
 
 void CWorkspacePage::OnNotify(PageNotice notice) {
+    if (PauseForCommand(notice, *preview_)) {
+        return;
+    }
     switch (notice) {
     case PageNotice::NewProject:
     case PageNotice::ProjectOpened:
-        preview_->LoadMedia(true);
+    case PageNotice::ProjectRestored:
+        preview_->LoadMedia(notice != PageNotice::ProjectRestored);
         UpdateControls();
-        break;
-    case PageNotice::BeforeCommand:
-        preview_->Stop();
         break;
     case PageNotice::FramePressed:
         preview_->Pause();
+        break;
+    default:
         break;
     }
 }
@@ -254,16 +268,16 @@ void CWorkspacePage::ApplyStage() {
     CEffectProject& project = Project();
     const int oldWidth = project.StageWidth();
     const int oldHeight = project.StageHeight();
-    if (const auto width = IntegerIn(stageWidth_)) {
+    if (const auto width = TypedIntegerIn(stageWidth_)) {
         project.SetStageWidth(*width);
     }
-    if (const auto height = IntegerIn(stageHeight_)) {
+    if (const auto height = TypedIntegerIn(stageHeight_)) {
         project.SetStageHeight(*height);
     }
-    if (const auto rate = NumberIn(frameRate_)) {
+    if (const auto rate = TypedNumberIn(frameRate_)) {
         project.SetFrameRate(static_cast<float>(*rate));
     }
-    if (const auto frames = IntegerIn(duration_)) {
+    if (const auto frames = TypedIntegerIn(duration_)) {
         project.SetDuration(*frames);
     }
     if (project.StageWidth() != oldWidth || project.StageHeight() != oldHeight) {
@@ -283,7 +297,7 @@ bool CWorkspacePage::ApplyBackgroundColours() {
         project.SetTransparentColor(transparentColour_->Colour());
         changed = true;
     }
-    const auto tolerance = NumberIn(tolerance_);
+    const auto tolerance = TypedNumberIn(tolerance_);
     if (tolerance && static_cast<float>(*tolerance) != project.TransparencyTolerance()) {
         project.SetTransparencyTolerance(static_cast<float>(*tolerance));
         changed = true;

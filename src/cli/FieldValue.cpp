@@ -2,6 +2,7 @@
 
 #include "cli/CommandLine.h"
 #include "image/RgbImage.h"
+#include "project/ValueNote.h"
 #include "publish/AviCodecs.h"
 #include "publish/HtmlPage.h"
 
@@ -25,7 +26,7 @@ std::string Shown(const Json& value) {
 }
 
 [[noreturn]] void Refuse(const std::string& key, const std::string& expected, const Json& value) {
-    throw CUsageError(key + ": takes " + expected + ", not " + Shown(value));
+    throw CUsageError(RefusedValueNote(key, expected, Shown(value)));
 }
 
 bool IsHexDigits(const std::string& text) {

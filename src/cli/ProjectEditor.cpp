@@ -13,6 +13,7 @@
 #include "engine/ParticleType.h"
 #include "engine/PresetFactory.h"
 #include "project/EffectProject.h"
+#include "project/ValueNote.h"
 
 #include <algorithm>
 #include <memory>
@@ -452,7 +453,7 @@ void CProjectEditor::NoteContradictingPresetName(const Json& object, const std::
     const std::string key = prefix + "." + kPresetName;
     const std::string name = CanonicalValue({FieldKind::Text}, object[kPresetName], key).get<std::string>();
     if (PresetIdOfName(name) != presetId)
-        differences_.push_back(key + ": asked " + name + ", stored " + PresetNameOf(presetId) + " (by " +
+        differences_.push_back(StoredOtherwiseNote(key, name, PresetNameOf(presetId)) + " (by " +
                                kPresetId + " " + std::to_string(presetId) + ")");
 }
 
@@ -475,5 +476,5 @@ void CProjectEditor::Apply(Record& record, const TField<Record>& field, const Js
 void CProjectEditor::NoteDifference(const std::string& key, const std::string& askedText, const Json& asked,
                                     const Json& stored) {
     if (asked != stored)
-        differences_.push_back(key + ": asked " + askedText + ", stored " + Shown(stored));
+        differences_.push_back(StoredOtherwiseNote(key, askedText, Shown(stored)));
 }

@@ -19,10 +19,6 @@
 namespace {
 
 constexpr int kEffectVersion = 3;
-constexpr float kLowestParameter = 0.1f;
-constexpr float kHighestDensity = 100.0f;
-constexpr float kHighestLife = 100.0f;
-constexpr float kHighestParameter = 500.0f;
 // External mask pictures are analysed at most this large.
 constexpr int kMaskFitSize = 256;
 // Key colour when every pixel has the corner colour: blue as a packed colour.
@@ -224,7 +220,7 @@ void CParticleEffect::SetKeyColor(ColorRef color) {
     SetMaskSetting(keyColor_, color);
 }
 void CParticleEffect::SetTolerance(int tolerance) {
-    SetMaskSetting(tolerance_, std::clamp(tolerance, 0, 100));
+    SetMaskSetting(tolerance_, std::clamp(tolerance, 0, kHighestTolerance));
 }
 void CParticleEffect::SetRowRunStarts(bool value) {
     SetMaskSetting(rowRunStarts_, value);
@@ -302,8 +298,10 @@ bool CParticleEffect::ReadMovieMask(const std::string& file, SMaskSourceFile& so
 
 bool CParticleEffect::ReadPictureMask(const std::string& file, SMaskSourceFile& source) {
     CRgbImage picture;
-    if (!picture.Load(file, -1, -1, true))
+    if (!picture.Load(file, -1, -1, true)) {
+        source.readError = picture.LastError();
         return false;
+    }
     // Read before fitting: a resize keeps only the current frame.
     source.frameCount = picture.FrameCount();
     source.frameDelay = static_cast<float>(picture.Delay(0));

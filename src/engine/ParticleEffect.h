@@ -36,11 +36,19 @@ struct SMaskSourceFile {
     // The picture's most frequent colour (not for movies).
     ColorRef keyColor = 0;
     std::string signature;
+    // Why a picture could not be read, for the message that names it.
+    std::string readError;
 };
 
 class CParticleEffect : public CEffectNode {
 public:
     static constexpr int kPresetHeaderVersion = 1;
+    static constexpr int kHighestTolerance = 100;
+    // The ranges the top-level parameter setters keep their values within.
+    static constexpr float kLowestParameter = 0.1f;
+    static constexpr float kHighestDensity = 100.0f;
+    static constexpr float kHighestLife = 100.0f;
+    static constexpr float kHighestParameter = 500.0f;
 
     explicit CParticleEffect(CEffectHost* host);
 

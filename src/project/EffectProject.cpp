@@ -23,11 +23,8 @@ constexpr std::int32_t kProjectVersion = 6;
 // Projects that use only what version 5 holds are still written as version 5, byte for byte.
 constexpr std::int32_t kVersionBeforeMovieFormats = 5;
 constexpr int kFirePresetId = 1;
-constexpr int kMinStageSize = 10;
-constexpr int kMaxStageSize = 5000;
 // The tag of the publish alpha mode in the settings after the effects.
 constexpr std::uint32_t kPublishAlphaTag = MakeFourCC('A', 'L', 'P', 'H');
-constexpr int kMaxDurationFrames = 100000;
 const char* const kOutputFolderSection = "PublishOutputFolder";
 const char* const kOutputPathSection = "PublishOutputPath";
 const char* const kPathKey = "Path";
@@ -481,7 +478,8 @@ void CEffectProject::SetTransparentColor(ColorRef color) {
     StoreIfChanged(transparentColor_, color, this, ProjectChange::Background);
 }
 void CEffectProject::SetTransparencyTolerance(float tolerance) {
-    StoreIfChanged(transparencyTolerance_, tolerance, this, ProjectChange::Background);
+    const float kept = tolerance >= 0.0f ? std::min(tolerance, kMaxTransparencyTolerance) : 0.0f;
+    StoreIfChanged(transparencyTolerance_, kept, this, ProjectChange::Background);
 }
 
 void CEffectProject::SetPublishFormat(PublishFormat format) {

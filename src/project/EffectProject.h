@@ -35,6 +35,12 @@ struct SBackgroundFile {
 
 class CEffectProject : public CEffectHost {
 public:
+    // The limits the setters keep the stage, the length and the transparency tolerance within.
+    static constexpr int kMinStageSize = 10;
+    static constexpr int kMaxStageSize = 5000;
+    static constexpr int kMaxDurationFrames = 100000;
+    static constexpr float kMaxTransparencyTolerance = 100.0f;
+
     CEffectProject();
     ~CEffectProject();
     CEffectProject(const CEffectProject&) = delete;

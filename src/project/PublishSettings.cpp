@@ -11,8 +11,6 @@ namespace {
 // Every format's sizes and rates stay within these.
 constexpr int kMinPublishSize = 10;
 constexpr int kMaxPublishSize = 10000;
-constexpr float kMinFrameRate = 1.0f;
-constexpr float kMaxFrameRate = 100.0f;
 
 constexpr PublishFormat kMovieFormats[] = {PublishFormat::WebM, PublishFormat::Mp4, PublishFormat::Mov};
 // The quality levels of SWF, FLV and the movie formats.

@@ -84,6 +84,8 @@ bool FormatCarriesAlpha(PublishFormat format);
 // A frame rate within 1..100, for the stage and every format; anything not at least 1
 // (not-a-number included) becomes 1.
 float ClampFrameRate(float frameRate);
+constexpr float kMinFrameRate = 1.0f;
+constexpr float kMaxFrameRate = 100.0f;
 // Quantiser and bit rate (kbit/s) of the quality levels 0 (best) to 5 (poor).
 int QualityQuantizer(int level);
 int QualityBitRate(int level);

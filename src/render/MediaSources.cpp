@@ -346,7 +346,7 @@ SEffectSourceResult CMediaSources::SetEffectSource(const std::string& path) {
 SEffectSourceResult CMediaSources::ReadEffectSource(const std::string& path, int stageWidth, int stageHeight,
                                                     SMaskSourceFile& source) {
     if (!CParticleEffect::ReadMaskSource(path, source)) {
-        return {false, source.movie ? kMovieOpenFailed : kImageOpenFailed};
+        return {false, source.movie ? kMovieOpenFailed : CannotBeRead("The image file " + path, source.readError)};
     }
     if (source.movie && (source.width != stageWidth || source.height != stageHeight)) {
         return {false, kMovieSizeDiffers};

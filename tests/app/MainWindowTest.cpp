@@ -11,8 +11,8 @@
 #include "app/MainWindow.h"
 #include "app/PreviewPane.h"
 #include "app/PreviewView.h"
-#include "app/WorkflowTabs.h"
 #include "app/WindowPlacement.h"
+#include "app/WorkflowTabs.h"
 #include "project/EffectProject.h"
 #include "project/RecentProjects.h"
 #include "project/SettingsStore.h"
@@ -217,7 +217,9 @@ private slots:
         bad.close();
         Window().OpenProject(bad.fileName());
         QCOMPARE(Prompts().errors.size(), 1);
-        QVERIFY(Prompts().errors.front().startsWith("Failed to open the project file!"));
+        QVERIFY(Prompts().errors.front().startsWith(
+            "The file 'Bad.pdm' is not a Vantorix project, or it is damaged."));
+        QVERIFY(Prompts().errorDetails.front().contains("at byte 0"));
         QCOMPARE(project_->StageWidth(), 420);
         QCOMPARE(Window().windowTitle(), QString("Vantorix - [Mine.pdm]"));
     }
@@ -269,22 +271,28 @@ class CWindowPlacementTest : public QObject {
 private slots:
     void storedValuesAreMadeSafe_data() {
         QTest::addColumn<QString>("settings");
+        QTest::addColumn<QRect>("screen");
         QTest::addColumn<QRect>("restored");
-        QTest::newRow("nothing stored: centred at the minimum size") << "" << QRect(290, 242, 700, 540);
+        const QRect large(0, 0, 1280, 1024);
+        QTest::newRow("nothing stored: three quarters of the screen, centred")
+            << "" << large << QRect(160, 128, 960, 768);
+        QTest::newRow("nothing stored on a small screen: never below the minimum")
+            << "" << QRect(0, 0, 800, 600) << QRect(50, 30, 700, 540);
         QTest::newRow("a good placement is kept")
-            << "ResX1=10\nResY1=20\nResWidth=800\nResHeight=600" << QRect(10, 20, 800, 600);
+            << "ResX1=10\nResY1=20\nResWidth=800\nResHeight=600" << large << QRect(10, 20, 800, 600);
         QTest::newRow("negative sizes grow to the minimum")
-            << "ResX1=10\nResY1=20\nResWidth=-5\nResHeight=-900" << QRect(10, 20, 700, 540);
+            << "ResX1=10\nResY1=20\nResWidth=-5\nResHeight=-900" << large << QRect(10, 20, 700, 540);
         QTest::newRow("a size beyond the screen shrinks to it")
-            << "ResX1=0\nResY1=0\nResWidth=90000\nResHeight=90000" << QRect(0, 0, 1280, 1024);
+            << "ResX1=0\nResY1=0\nResWidth=90000\nResHeight=90000" << large << QRect(0, 0, 1280, 1024);
         QTest::newRow("a placement on no screen is centred")
-            << "ResX1=-5000\nResY1=9000\nResWidth=800\nResHeight=600" << QRect(240, 212, 800, 600);
+            << "ResX1=-5000\nResY1=9000\nResWidth=800\nResHeight=600" << large << QRect(240, 212, 800, 600);
         // Text reads as 0, as in any INI file.
         QTest::newRow("text instead of numbers")
-            << "ResX1=left\nResY1=top\nResWidth=wide\nResHeight=tall" << QRect(0, 0, 700, 540);
+            << "ResX1=left\nResY1=top\nResWidth=wide\nResHeight=tall" << large << QRect(0, 0, 700, 540);
     }
     void storedValuesAreMadeSafe() {
         QFETCH(QString, settings);
+        QFETCH(QRect, screen);
         QFETCH(QRect, restored);
         CTempFolder folder;
         QFile file(QString::fromStdString(folder.File("vantorix.ini")));
@@ -292,7 +300,7 @@ private slots:
         file.write(("[GUI]\n" + settings + "\n").toUtf8());
         file.close();
         const SWindowPlacement placement =
-            SWindowPlacement::Read(CSettingsStore(file.fileName().toStdString()), screens_);
+            SWindowPlacement::Read(CSettingsStore(file.fileName().toStdString()), {screen});
         QCOMPARE(placement.restored, restored);
         QVERIFY(!placement.maximized);
     }

@@ -3,6 +3,7 @@
 // compressor, the AVI compressor's compatibility, the Browse flows, the duration checks before a
 // run, and the names every control gives assistive technology.
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include "app/PublishPage.h"
 #include "app/VideoFormatPage.h"
 #include "base/Paths.h"
+#include "project/PublishSettings.h"
 #include "publish/AviCodecs.h"
 #include "publish/Vp6Codec.h"
 #include "support/TempFolder.h"
@@ -78,6 +80,49 @@ private slots:
     void cleanup() {
         page_.reset();
         host_.reset();
+    }
+
+    // A screen reader checks a radio button or toggles a check box through its action, with no
+    // click: the page follows the state all the same.
+    void choicesFollowTheStateAScreenReaderSets() {
+        const auto toggle = [](QAbstractButton* button) {
+            QAccessibleInterface* access = QAccessible::queryAccessibleInterface(button);
+            QVERIFY(access != nullptr && access->actionInterface() != nullptr);
+            access->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        };
+        toggle(Page().FormatChoice(PublishFormat::Swf));
+        QCOMPARE(Project().GetPublishFormat(), PublishFormat::Swf);
+        QVERIFY(Page().FormatPage(PublishFormat::Swf)->IsActive());
+        const bool useProjectSize = Project().FormatSettings(PublishFormat::Swf)->size.useProjectSize;
+        toggle(Control<QCheckBox>("Use current project dimension"));
+        QCOMPARE(Project().FormatSettings(PublishFormat::Swf)->size.useProjectSize, !useProjectSize);
+        const bool html = Project().PublishSettings().Video(PublishFormat::Swf).createHtml;
+        toggle(Control<QCheckBox>("Create HTML file"));
+        QCOMPARE(Project().PublishSettings().Video(PublishFormat::Swf).createHtml, !html);
+    }
+
+    // The format pages share one grid: the size fields stand in the same place and keep their
+    // width whatever the format or the background.
+    void theSizeFieldsStayPutAcrossFormatsAndBackgrounds() {
+        Page().resize(700, 450);
+        Page().show();
+        QRect first;
+        for (PublishFormat format : {PublishFormat::Avi, PublishFormat::ImageFiles, PublishFormat::Swf,
+                                     PublishFormat::Flv, PublishFormat::WebM}) {
+            Choose(format);
+            for (int background = 0; background < (FormatCarriesAlpha(format) ? 3 : 2); ++background) {
+                Project().SetFormatBackground(format, static_cast<PublishBackground>(background));
+                Page().UpdateControls();
+                QCoreApplication::processEvents();
+                auto* width = Control<QSpinBox>("Width");
+                const QRect placed(width->mapTo(&Page(), QPoint(0, 0)), width->size());
+                if (first.isNull()) {
+                    first = placed;
+                }
+                QCOMPARE(placed, first);
+            }
+        }
+        Page().hide();
     }
 
     void everyFormatHasAChoiceAndOnlyItsPageIsActive() {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 #include "app/UserPrompts.h"
 
@@ -14,7 +15,9 @@ public:
     std::deque<QString> chosenPaths; // file choosers; an empty text cancels
     QStringList questions;
     QStringList errors;
+    QStringList errorDetails;
     QStringList chooserStarts;
+    std::function<void()> onChoose; // runs as a file chooser opens
 
     Answer AskYesNoCancel(const QString& question) override {
         questions << question;
@@ -24,7 +27,10 @@ public:
         questions << question;
         return Take(yesNoAnswers, false);
     }
-    void ShowError(const QString& message) override { errors << message; }
+    void ShowError(const QString& message, const QString& details) override {
+        errors << message;
+        errorDetails << details;
+    }
     QString ChooseProjectToOpen(const QString& start) override { return Choose(start); }
     QString ChooseProjectToSave(const QString& start) override { return Choose(start); }
     QString ChooseBackgroundFile(const QString& start) override { return Choose(start); }
@@ -32,6 +38,9 @@ public:
 private:
     QString Choose(const QString& start) {
         chooserStarts << start;
+        if (onChoose) {
+            onChoose();
+        }
         return Take(chosenPaths, QString());
     }
     template <typename T> static T Take(std::deque<T>& queue, T fallback) {

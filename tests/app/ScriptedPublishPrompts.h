@@ -16,6 +16,8 @@ public:
     QStringList filters;
     QStringList chooserStarts;
     QStringList notices;
+    QStringList errors;
+    bool opens = true; // whether a program takes what is opened
     QStringList opened;
     QStringList webPages;
 
@@ -30,9 +32,10 @@ public:
         return closeCompletedDialog;
     }
     void ShowNotice(const QString& message) override { notices << message; }
+    void ShowError(const QString& message) override { errors << message; }
     bool OpenLocalPath(const QString& path) override {
         opened << path;
-        return true;
+        return opens;
     }
     bool OpenWebAddress(const QString& address) override {
         webPages << address;

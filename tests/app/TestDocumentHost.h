@@ -18,9 +18,11 @@ public:
     void Refresh() override { ++refreshCount; }
     void NotifyAll(PageNotice) override {}
     void ReportMediaProblems(const QString& problems) override { mediaProblems << problems; }
+    void ShowNote(const QString& note) override { notes << note; }
 
     int refreshCount = 0;
     QStringList mediaProblems;
+    QStringList notes;
 
 private:
     CTempFolder folder_;

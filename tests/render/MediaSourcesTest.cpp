@@ -9,6 +9,7 @@
 #include "engine/ParticleType.h"
 #include "render/RenderTestSupport.h"
 #include "render/SwfTestMovie.h"
+#include "support/FileContents.h"
 #include "support/ImageTestSupport.h"
 #include "support/TempFolder.h"
 
@@ -153,6 +154,10 @@ TEST_F(MediaSourcesTest, SetEffectSourceChecksPicturesAndMovies) {
     WriteMovie(folder_.File("other.swf"), 550, 400);
     WriteMovie(folder_.File("stage.swf"), 640, 480);
     std::ofstream(folder_.File("short.swf")) << "FWS";
+    // A picture cut off in the middle, as a broken download leaves it.
+    const std::string whole = ReadFileText(folder_.File("small.png"));
+    std::ofstream(folder_.File("cut.png"), std::ios::binary) << whole.substr(0, whole.size() / 2);
+    const std::string unreadable = "The image file " + folder_.File("");
 
     const struct {
         std::string file;
@@ -162,7 +167,8 @@ TEST_F(MediaSourcesTest, SetEffectSourceChecksPicturesAndMovies) {
     } cases[] = {
         {"wide.bmp", true, kTooBig, 256, 150},
         {"small.png", true, "", 100, 50},
-        {"missing.png", false, "Failed to open the image file!", 100, 50},
+        {"missing.png", false, unreadable + "missing.png cannot be read: ", 100, 50},
+        {"cut.png", false, unreadable + "cut.png cannot be read: ", 100, 50},
         {"stage.swf", true, "", 640, 480},
         {"other.swf", false, "The SWF file does not have the same dimension as the current project!", 640,
          480},
@@ -173,7 +179,13 @@ TEST_F(MediaSourcesTest, SetEffectSourceChecksPicturesAndMovies) {
         const std::string before = EffectOf(*project_).MaskImagePath();
         const SEffectSourceResult result = media_->SetEffectSource(folder_.File(c.file));
         EXPECT_EQ(result.accepted, c.accepted);
-        EXPECT_EQ(result.message, c.message);
+        // A picture that cannot be read is named, and the reader's reason follows.
+        if (c.message.ends_with(": ")) {
+            EXPECT_EQ(result.message.substr(0, c.message.size()), c.message);
+            EXPECT_GT(result.message.size(), c.message.size() + 3);
+        } else {
+            EXPECT_EQ(result.message, c.message);
+        }
         EXPECT_EQ(EffectOf(*project_).MaskImagePath(), c.accepted ? folder_.File(c.file) : before);
         EXPECT_EQ(EffectOf(*project_).MaskWidth(), c.width);
         EXPECT_EQ(EffectOf(*project_).MaskHeight(), c.height);
