@@ -180,8 +180,10 @@ TEST_F(PresetTest, FirstTypeAngleCurveFollowsItsDirectionSpread) {
 }
 
 TEST_F(PresetTest, NamesAndIds) {
-    EXPECT_EQ(PresetGalleryNames().size(), 13u);
-    EXPECT_EQ(PresetGalleryNames().front(), "Hot Metal");
+    const std::vector<std::string> gallery = {"Hot Metal", "Corona", "Aurora",     "Matrix",   "Lava Lamp",
+                                              "Fire",      "Smoke",  "Sparkle",    "Fairy Dust", "Electric",
+                                              "Drip",      "Plasma", "Light"};
+    EXPECT_EQ(PresetGalleryNames(), gallery);
     EXPECT_EQ(PresetIdOfName("lava lamp"), 9);
     EXPECT_EQ(PresetIdOfName("Lava"), -1);
     EXPECT_EQ(PresetNameOf(13), "Hot Metal");
