@@ -1,41 +1,11 @@
 #pragma once
 
 #include <optional>
-#include <string>
-#include <type_traits>
 #include <vector>
 
 #include "engine/EffectNode.h"
 #include "engine/ParticleEffect.h"
-
-// The top-level values a preset derives its curves from.
-struct SPresetInputs {
-    float density;
-    float speed;
-    float size;
-    float life;
-    float param1;
-};
-
-// A key value of a preset table: a constant, or an expression of the top-level values evaluated
-// in single precision exactly as written.
-class CPresetValue {
-public:
-    using Expression = float (*)(const SPresetInputs&);
-
-    constexpr CPresetValue(float constant) : constant_(constant) {}
-    template <typename F>
-    requires std::is_invocable_r_v<float, F, const SPresetInputs&> && std::is_convertible_v<F, Expression>
-    constexpr CPresetValue(F expression) : expression_(expression) {}
-
-    float Evaluate(const SPresetInputs& inputs) const {
-        return expression_ ? expression_(inputs) : constant_;
-    }
-
-private:
-    float constant_ = 0.0f;
-    Expression expression_ = nullptr;
-};
+#include "engine/PresetValue.h"
 
 // How a curve's random range is used: Off = not used (the mode is left as it is), Absolute = the
 // range replaces the value, Percent = the range scales the value.
@@ -94,7 +64,9 @@ struct SPresetType {
 
 // Everything that tells one preset from another.
 struct SPresetDefinition {
-    int presetId;
+    int presetId; // stored in project files
+    const char* name;
+    int galleryPosition; // 0 = shown first
     float density;
     float speed;
     float size;
@@ -105,8 +77,7 @@ struct SPresetDefinition {
     std::vector<SPresetCurveRow> rows;
 };
 
-// An effect whose particle types and curves come from a preset table. The preset classes are thin
-// subclasses that hand their table to this one.
+// An effect whose particle types and curves come from its preset's definition (PresetTable.h).
 class CPresetEffect : public CParticleEffect {
 public:
     CPresetEffect(CEffectHost* host, const SPresetDefinition& definition);

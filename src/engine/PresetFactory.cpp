@@ -1,66 +1,51 @@
 #include "engine/PresetFactory.h"
 
-#include <array>
+#include <algorithm>
 
 #include "base/Paths.h"
-#include "engine/AuroraEffect.h"
-#include "engine/BlankEffect.h"
-#include "engine/CoronaEffect.h"
-#include "engine/DripEffect.h"
-#include "engine/ElectricEffect.h"
-#include "engine/FairyDustEffect.h"
-#include "engine/FireEffect.h"
-#include "engine/HotMetalEffect.h"
-#include "engine/LavaLampEffect.h"
-#include "engine/LightEffect.h"
-#include "engine/MatrixEffect.h"
-#include "engine/PlasmaEffect.h"
-#include "engine/SmokeEffect.h"
-#include "engine/SparkleEffect.h"
+#include "engine/PresetTable.h"
 
 namespace {
 
-template <typename Effect> std::unique_ptr<CParticleEffect> Make(CEffectHost* host) {
-    return std::make_unique<Effect>(host);
+const SPresetDefinition* DefinitionOf(int presetId) {
+    for (const SPresetDefinition& definition : PresetTable())
+        if (definition.presetId == presetId)
+            return &definition;
+    return nullptr;
 }
-
-using Maker = std::unique_ptr<CParticleEffect> (*)(CEffectHost*);
-
-// By preset id.
-constexpr std::array<Maker, kPresetIdCount> kMakers = {
-    Make<CBlankEffect>,     Make<CFireEffect>,     Make<CSmokeEffect>,   Make<CPlasmaEffect>,
-    Make<CElectricEffect>,  Make<CLightEffect>,    Make<CSparkleEffect>, Make<CDripEffect>,
-    Make<CFairyDustEffect>, Make<CLavaLampEffect>, Make<CMatrixEffect>,  Make<CAuroraEffect>,
-    Make<CCoronaEffect>,    Make<CHotMetalEffect>};
-
-// By preset id; id 0 has no name.
-const std::array<std::string, kPresetIdCount> kNames = {
-    "",     "Fire",       "Smoke",     "Plasma", "Electric", "Light",  "Sparkle",
-    "Drip", "Fairy Dust", "Lava Lamp", "Matrix", "Aurora",   "Corona", "Hot Metal"};
 
 } // namespace
 
 std::unique_ptr<CParticleEffect> CreatePresetEffect(int presetId, CEffectHost* host) {
-    if (presetId < 0 || presetId >= kPresetIdCount)
-        return nullptr;
-    return kMakers[static_cast<std::size_t>(presetId)](host);
+    // Id 0 is an effect without preset: no particle types, nothing emitted.
+    if (presetId == 0)
+        return std::make_unique<CParticleEffect>(host);
+    const SPresetDefinition* definition = DefinitionOf(presetId);
+    return definition ? std::make_unique<CPresetEffect>(host, *definition) : nullptr;
 }
 
 const std::vector<std::string>& PresetGalleryNames() {
-    static const std::vector<std::string> names = {
-        "Hot Metal", "Corona",     "Aurora",   "Matrix", "Lava Lamp", "Fire", "Smoke",
-        "Sparkle",   "Fairy Dust", "Electric", "Drip",   "Plasma",    "Light"};
+    static const std::vector<std::string> names = [] {
+        std::vector<const SPresetDefinition*> shown;
+        for (const SPresetDefinition& definition : PresetTable())
+            shown.push_back(&definition);
+        std::ranges::sort(shown, {}, &SPresetDefinition::galleryPosition);
+        std::vector<std::string> inOrder;
+        for (const SPresetDefinition* definition : shown)
+            inOrder.emplace_back(definition->name);
+        return inOrder;
+    }();
     return names;
 }
 
 int PresetIdOfName(const std::string& name) {
-    for (int id = 1; id < kPresetIdCount; ++id)
-        if (EqualsNoCase(kNames[static_cast<std::size_t>(id)], name))
-            return id;
+    for (const SPresetDefinition& definition : PresetTable())
+        if (EqualsNoCase(definition.name, name))
+            return definition.presetId;
     return -1;
 }
 
 std::string PresetNameOf(int presetId) {
-    return presetId >= 0 && presetId < kPresetIdCount ? kNames[static_cast<std::size_t>(presetId)]
-                                                     : std::string();
+    const SPresetDefinition* definition = DefinitionOf(presetId);
+    return definition ? definition->name : std::string();
 }

@@ -10,7 +10,7 @@ class CParticleEffect;
 // Number of preset ids, 0 (no preset) included.
 constexpr int kPresetIdCount = 14;
 
-// The effect class of a preset id (0..13), constructed with its defaults and particle types; null
+// The effect of a preset id (0..13), constructed with its defaults and particle types; null
 // for any other id.
 std::unique_ptr<CParticleEffect> CreatePresetEffect(int presetId, CEffectHost* host);
 

@@ -83,9 +83,9 @@ TEST_F(PresetTest, FireCurvesFollowTheTable) {
     EXPECT_EQ(life.RandomMax(), 130.0f);
     EXPECT_TRUE(flame.LifeCurve().IsRandomEnabled());
     EXPECT_EQ(flame.LifeCurve().GetRandomMode(), CParamCurve::kPercentRandom);
-    EXPECT_EQ(FirstKey(flame.Curve(NodeCurve::WidthBase)).Value(), 37.0f / 10.0f * 4.0f);
-    EXPECT_EQ(FirstKey(flame.Curve(NodeCurve::AccelYBase)).Value(), 10.0f * -3.0f / 10.0f);
-    EXPECT_EQ(FirstKey(puff.Curve(NodeCurve::AccelYBase)).Value(), 10.0f * -5.0f / 10.0f);
+    EXPECT_EQ(FirstKey(flame.Curve(NodeCurve::WidthBase)).Value(), 14.8f);
+    EXPECT_EQ(FirstKey(flame.Curve(NodeCurve::AccelYBase)).Value(), -3.0f);
+    EXPECT_EQ(FirstKey(puff.Curve(NodeCurve::AccelYBase)).Value(), -5.0f);
     EXPECT_EQ(FirstKey(flame.BirthRateCurve()).Value(), 14.0f);
     EXPECT_EQ(FirstKey(puff.BirthRateCurve()).Value(), 55.0f);
     EXPECT_FALSE(flame.BirthRateCurve().IsRandomEnabled());
@@ -180,8 +180,10 @@ TEST_F(PresetTest, FirstTypeAngleCurveFollowsItsDirectionSpread) {
 }
 
 TEST_F(PresetTest, NamesAndIds) {
-    EXPECT_EQ(PresetGalleryNames().size(), 13u);
-    EXPECT_EQ(PresetGalleryNames().front(), "Hot Metal");
+    const std::vector<std::string> gallery = {"Hot Metal", "Corona", "Aurora",     "Matrix",   "Lava Lamp",
+                                              "Fire",      "Smoke",  "Sparkle",    "Fairy Dust", "Electric",
+                                              "Drip",      "Plasma", "Light"};
+    EXPECT_EQ(PresetGalleryNames(), gallery);
     EXPECT_EQ(PresetIdOfName("lava lamp"), 9);
     EXPECT_EQ(PresetIdOfName("Lava"), -1);
     EXPECT_EQ(PresetNameOf(13), "Hot Metal");

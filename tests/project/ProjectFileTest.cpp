@@ -1,5 +1,4 @@
 #include "base/Archive.h"
-#include "engine/BlankEffect.h"
 #include "engine/ParticleEffect.h"
 #include "engine/ParticleType.h"
 #include "engine/PresetFactory.h"
@@ -406,7 +405,7 @@ Bytes NestedEffects(int depth) {
     plain.SerializeAsChild(child);
     Bytes childPrefix = child.Bytes();
     childPrefix.resize(childPrefix.size() - 4); // without its child count
-    CBlankEffect top(nullptr);
+    CParticleEffect top(nullptr);
     CArchive topArchive;
     top.Serialize(topArchive);
     Bytes record = topArchive.Bytes();

@@ -1,9 +1,0 @@
-#pragma once
-
-#include "engine/PresetEffect.h"
-
-// The "Matrix" preset.
-class CMatrixEffect : public CPresetEffect {
-public:
-    explicit CMatrixEffect(CEffectHost* host);
-};
