@@ -86,11 +86,15 @@ private slots:
              [&] {
                  window.Tabs().Select(1);
                  source.UseSourceFile(path("cut.png"));
+                 QTRY_VERIFY(!source.IsReadingSource());
              },
              [&] { return prompts.errors.value(1); },
              {"cut.png", "cannot be read: "}},
             {"a new source picture brings its own key colour",
-             [&] { source.UseSourceFile(path("other.bmp")); },
+             [&] {
+                 source.UseSourceFile(path("other.bmp"));
+                 QTRY_VERIFY(!source.IsReadingSource());
+             },
              [&] { return NamedControl<QLabel>(source, "Source note")->text(); },
              {"The key color was taken from the new picture"}},
             {"a stage width below the smallest",

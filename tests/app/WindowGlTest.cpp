@@ -21,7 +21,6 @@
 #include "app/MainWindow.h"
 #include "app/PlaybackBar.h"
 #include "app/PresetGallery.h"
-#include "app/PreviewFormat.h"
 #include "app/PreviewPane.h"
 #include "app/PreviewView.h"
 #include "app/TabIcons.h"
@@ -258,7 +257,6 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    QSurfaceFormat::setDefaultFormat(PreviewSurfaceFormat());
     QApplication application(argc, argv);
     CWindowGlTest test;
     return QTest::qExec(&test, argc, argv);

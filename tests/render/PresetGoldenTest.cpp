@@ -54,7 +54,7 @@ void PrintTo(const SPresetGolden& golden, std::ostream* out) {
 
 class PresetGoldenTest : public testing::TestWithParam<SPresetGolden> {};
 
-// As a publish run simulates: the registered texture frames decide how many random numbers the
+// As a publish run simulates: the texture pictures' frames decide how many random numbers the
 // texture animation draws. The top-level values all differ from each other and from the start
 // values (speed, life and parameter start equal), so that a curve reading the wrong one shows.
 TEST_P(PresetGoldenTest, ShortRunHasItsChecksum) {
@@ -65,7 +65,6 @@ TEST_P(PresetGoldenTest, ShortRunHasItsChecksum) {
     effect.SetSize(41.0f);
     effect.SetLife(37.0f);
     effect.SetParam1(47.0f);
-    project->RegisterTextures();
     CMediaSources media(*project);
     media.SetPublishMode(true, project->PublishBackgroundSetting());
     media.LoadMedia();
