@@ -10,6 +10,7 @@
 
 #include "PageControls.h"
 #include "ScriptedPrompts.h"
+#include "TestProgram.h"
 #include "ScriptedPublishPrompts.h"
 #include "app/AfterPublishAction.h"
 #include "app/EffectSourcePage.h"
@@ -27,14 +28,7 @@
 class CMessagesTest : public QObject {
     Q_OBJECT
 
-    struct SProgram {
-        CTempFolder folder;
-        CSettingsStore settings{folder.File("vantorix.ini")};
-        CEffectProject project;
-        CScriptedPrompts prompts;
-        std::unique_ptr<CMainWindow> window;
-        ~SProgram() { window.reset(); }
-    };
+    using SProgram = STestProgram;
 
     static QString Note(const char* key, const char* asked, const char* stored) {
         return QString::fromStdString(StoredOtherwiseNote(key, asked, stored));

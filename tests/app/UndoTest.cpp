@@ -12,6 +12,7 @@
 
 #include "PageControls.h"
 #include "ScriptedPrompts.h"
+#include "TestProgram.h"
 #include "app/EffectSourcePage.h"
 #include "app/FineTunePage.h"
 #include "app/GeneralTunePage.h"
@@ -28,15 +29,7 @@
 class CUndoTest : public QObject {
     Q_OBJECT
 
-    // The program's window on a project of its own, with settings in a temporary folder.
-    struct SProgram {
-        CTempFolder folder;
-        CSettingsStore settings{folder.File("vantorix.ini")};
-        CEffectProject project;
-        CScriptedPrompts prompts;
-        std::unique_ptr<CMainWindow> window;
-        ~SProgram() { window.reset(); }
-    };
+    using SProgram = STestProgram;
     std::unique_ptr<SProgram> program_;
     CEffectProject* project_ = nullptr;
     CScriptedPrompts* prompts_ = nullptr;
