@@ -2,6 +2,7 @@
 
 #include "base/Paths.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -90,7 +91,8 @@ bool CReplacingFile::Create(const std::string& target) {
             return Fail(protection);
     }
     const std::string folder = FolderOf(targetPath_).empty() ? std::string(".") : FolderOf(targetPath_);
-    static unsigned int counter = 0;
+    // Publishing and saving may both make files at once, on different threads.
+    static std::atomic<unsigned int> counter = 0;
     for (int attempt = 0; attempt < 100 && descriptor_ < 0; ++attempt) {
         temporaryPath_ = JoinPath(folder, "." + FileNameOf(targetPath_) + "." + std::to_string(::getpid()) +
                                               "-" + std::to_string(++counter) + ".tmp");
