@@ -3,7 +3,7 @@
 #include "image/ByteWriter.h"
 #include "image/RgbImage.h"
 #include "image/ScratchFolder.h"
-#include "publish/BitWriter.h"
+#include "swf/SwfBitWriter.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -211,7 +211,7 @@ void CVideoStreamWriter::WriteSwfHeader() {
     // The stage starts at the origin and covers the whole video: players and tools expect that
     // form, and the video placed at the origin then fills it exactly.
     const int fieldBits = StageFieldBits(stageWidth, stageHeight);
-    CBitWriter stage(record_);
+    CSwfBitWriter stage(record_);
     stage.Put(static_cast<std::uint32_t>(fieldBits), 5);      // stage rectangle: bits per field
     stage.Put(0, fieldBits);                                  // Xmin
     stage.Put(Twips(kTwipsPerPixel * stageWidth), fieldBits);  // Xmax
@@ -347,7 +347,7 @@ void CVideoStreamWriter::WriteSwfFrame(int index, const std::uint8_t* payload, s
         out.U8(0x06);                   // flags: has matrix, has character
         out.U16Le(kSwfDisplayDepth);     // depth
         out.U16Le(kSwfVideoCharacterId); // character id
-        CBitWriter matrix(record_);
+        CSwfBitWriter matrix(record_);
         matrix.PutBit(false);        // has scale
         matrix.PutBit(false);        // has rotate
         matrix.Put(kSwfFieldBits, 5); // translate bits

@@ -6,8 +6,8 @@
 #include <functional>
 #include <map>
 
-#include "render/SwfDisplayList.h"
-#include "render/SwfMovie.h"
+#include "swf/SwfDisplayList.h"
+#include "swf/SwfMovie.h"
 
 // Draws a movie's display list with cairo: shapes (solid, gradient and bitmap fills, lines),
 // bitmaps, sprites with their own timelines, video frames, and shape clip layers. Recursion

@@ -9,8 +9,8 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 
-#include "render/SwfBitReader.h"
-#include "render/SwfMovie.h"
+#include "swf/SwfBitReader.h"
+#include "swf/SwfMovie.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "publish/H263Vlc.h"
 
 #include "publish/BitReader.h"
-#include "publish/BitWriter.h"
+#include "swf/SwfBitWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +75,7 @@ TEST(H263Vlc, TableEntriesAreFoundByRunAndLevel) {
 
 std::vector<std::uint8_t> Written(bool last, int run, int level) {
     std::vector<std::uint8_t> bytes;
-    CBitWriter bits(bytes);
+    CSwfBitWriter bits(bytes);
     H263Vlc::WriteEvent(bits, last, run, level);
     bits.Align();
     return bytes;
@@ -123,7 +123,7 @@ TEST(H263Vlc, BlockEventsFollowTheZigzagScanAndMarkTheLast) {
     levels[16] = -2; // scan position 3
     levels[63] = 1;  // scan position 63
     std::vector<std::uint8_t> bytes;
-    CBitWriter bits(bytes);
+    CSwfBitWriter bits(bytes);
     H263Vlc::WriteBlockEvents(bits, levels, 1);
     bits.Align();
     CBitReader read(bytes);
@@ -138,7 +138,7 @@ TEST(H263Vlc, BlockEventsFollowTheZigzagScanAndMarkTheLast) {
     EXPECT_EQ(read.GetSigned(7), 1);
 
     std::vector<std::uint8_t> none;
-    CBitWriter empty(none);
+    CSwfBitWriter empty(none);
     const std::int16_t zeros[64] = {};
     H263Vlc::WriteBlockEvents(empty, zeros, 0);
     EXPECT_EQ(empty.BitCount(), 0u);
@@ -158,7 +158,7 @@ TEST(H263Vlc, MotionVectorDifferencesWrapIntoTheCodeRange) {
     };
     for (const CVectorCase& c : cases) {
         std::vector<std::uint8_t> bytes;
-        CBitWriter bits(bytes);
+        CSwfBitWriter bits(bytes);
         H263Vlc::WriteMotionVectorDifference(bits, c.vector, c.predictor);
         const SVlcCode expected = H263Vlc::Mvd(static_cast<int>(c.index));
         EXPECT_EQ(bits.BitCount(), expected.length + (c.sign >= 0 ? 1u : 0u))
@@ -174,7 +174,7 @@ TEST(H263Vlc, MotionVectorDifferencesWrapIntoTheCodeRange) {
 
 TEST(H263Vlc, BitWriterPacksMostSignificantBitFirstAndAligns) {
     std::vector<std::uint8_t> bytes;
-    CBitWriter bits(bytes);
+    CSwfBitWriter bits(bytes);
     bits.Put(1, 17);
     bits.Put(0x1F, 5);
     bits.Put(0xFFFFFFFF, 32);

@@ -1,11 +1,11 @@
-#include "render/SwfMovie.h"
+#include "swf/SwfMovie.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
 
-#include "image/MovieHeader.h"
-#include "render/SwfBitReader.h"
+#include "swf/MovieHeader.h"
+#include "swf/SwfBitReader.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "image/MovieHeader.h"
+#include "swf/MovieHeader.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "render/SwfShape.h"
+#include "swf/SwfShape.h"
 
 #include <map>
 
-#include "render/SwfBitReader.h"
+#include "swf/SwfBitReader.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "render/SwfBitmap.h"
+#include "swf/SwfBitmap.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,9 +6,9 @@
 
 #include <zlib.h>
 
-#include "image/MovieHeader.h"
 #include "support/FileContents.h"
 #include "support/ImageTestSupport.h"
+#include "swf/MovieHeader.h"
 
 namespace {
 

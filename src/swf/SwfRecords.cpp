@@ -1,8 +1,8 @@
-#include "render/SwfRecords.h"
+#include "swf/SwfRecords.h"
 
 #include <algorithm>
 
-#include "render/SwfBitReader.h"
+#include "swf/SwfBitReader.h"
 
 SSwfMatrix SSwfMatrix::Times(const SSwfMatrix& inner) const {
     SSwfMatrix m;

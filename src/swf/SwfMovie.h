@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "render/SwfBitmap.h"
-#include "render/SwfRecords.h"
-#include "render/SwfShape.h"
+#include "swf/SwfBitmap.h"
+#include "swf/SwfRecords.h"
+#include "swf/SwfShape.h"
 
 class CSwfBitReader;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/SwfRecords.h"
+#include "swf/SwfRecords.h"
 
 class CSwfBitReader;
 
