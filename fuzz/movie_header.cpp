@@ -1,5 +1,5 @@
 #include "FuzzSupport.h"
-#include "image/MovieHeader.h"
+#include "swf/MovieHeader.h"
 
 #include <filesystem>
 

@@ -13,8 +13,8 @@
 #include "engine/EffectHost.h"
 #include "engine/ModifiedFlag.h"
 #include "engine/ParticleType.h"
-#include "image/MovieHeader.h"
 #include "image/ScratchFolder.h"
+#include "swf/MovieHeader.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "engine/ParticleType.h"
 #include "engine/PresetFactory.h"
 #include "engine/SimulationRandom.h"
-#include "image/MovieHeader.h"
 #include "image/ScratchFolder.h"
 #include "project/ProjectFile.h"
 #include "project/SettingsStore.h"
+#include "swf/MovieHeader.h"
 
 namespace {
 

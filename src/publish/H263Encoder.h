@@ -1,8 +1,8 @@
 #pragma once
 
-#include "publish/BitWriter.h"
 #include "publish/H263MotionSearch.h"
 #include "publish/H263Vlc.h"
+#include "swf/SwfBitWriter.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -84,7 +84,7 @@ private:
     void ReconstructInter(int column, int row, int cbp, std::uint8_t* target) const;
 
     std::vector<std::uint8_t> output_;
-    CBitWriter bits_;
+    CSwfBitWriter bits_;
     int width_ = 0;
     int height_ = 0;
     int paddedWidth_ = 0;

@@ -121,7 +121,7 @@ int NonZeroCount(const std::int16_t* levels) {
     return 64 - (_mm_cvtsi128_si32(zeros) + _mm_cvtsi128_si32(_mm_srli_si128(zeros, 8)));
 }
 
-void Write(CBitWriter& bits, SVlcCode code) {
+void Write(CSwfBitWriter& bits, SVlcCode code) {
     bits.Put(code.code, code.length);
 }
 
@@ -156,7 +156,7 @@ STcoefEntry TcoefEntry(int index) {
     return {row.last != 0, row.run, row.magnitude, {row.code, row.length}};
 }
 
-void WriteEvent(CBitWriter& bits, bool last, int run, int level) {
+void WriteEvent(CSwfBitWriter& bits, bool last, int run, int level) {
     constexpr int kLargestLevel = 1023;
     constexpr int kLargestShortEscapeLevel = 63;
     const int magnitude = std::abs(level);
@@ -175,7 +175,7 @@ void WriteEvent(CBitWriter& bits, bool last, int run, int level) {
     bits.Put(static_cast<std::uint32_t>(limited), longLevel ? 11 : 7); // LEVEL, two's complement
 }
 
-void WriteBlockEvents(CBitWriter& bits, const std::int16_t* levels, int first) {
+void WriteBlockEvents(CSwfBitWriter& bits, const std::int16_t* levels, int first) {
     // Non-zero levels not yet reached by the scan; scan position 0 is the first row-major one.
     int remaining = NonZeroCount(levels) - (first > 0 && levels[0] != 0 ? 1 : 0);
     int run = 0;
@@ -191,7 +191,7 @@ void WriteBlockEvents(CBitWriter& bits, const std::int16_t* levels, int first) {
     }
 }
 
-void WriteMotionVectorDifference(CBitWriter& bits, int vector, int predictor) {
+void WriteMotionVectorDifference(CSwfBitWriter& bits, int vector, int predictor) {
     int difference = vector - predictor;
     if (predictor < -31 && difference < -63) {
         difference += 64;

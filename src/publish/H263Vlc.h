@@ -1,6 +1,6 @@
 #pragma once
 
-#include "publish/BitWriter.h"
+#include "swf/SwfBitWriter.h"
 
 #include <cstdint>
 
@@ -39,10 +39,10 @@ STcoefEntry TcoefEntry(int index);
 // Writes the events of one block of 64 levels (row-major) in zigzag scan order, from scan
 // position first (1 for intra blocks, whose DC is written separately; 0 for inter blocks).
 // Writes nothing for a block without non-zero levels there.
-void WriteBlockEvents(CBitWriter& bits, const std::int16_t* levels, int first);
+void WriteBlockEvents(CSwfBitWriter& bits, const std::int16_t* levels, int first);
 // Writes one event with its table code and sign, or with the escape of format version 1.
-void WriteEvent(CBitWriter& bits, bool last, int run, int level);
+void WriteEvent(CSwfBitWriter& bits, bool last, int run, int level);
 // Writes one component of a motion vector difference; vector and predictor in half pixels.
-void WriteMotionVectorDifference(CBitWriter& bits, int vector, int predictor);
+void WriteMotionVectorDifference(CSwfBitWriter& bits, int vector, int predictor);
 
 } // namespace H263Vlc

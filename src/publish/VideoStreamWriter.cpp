@@ -3,7 +3,8 @@
 #include "image/ByteWriter.h"
 #include "image/RgbImage.h"
 #include "image/ScratchFolder.h"
-#include "publish/BitWriter.h"
+#include "swf/SwfBitWriter.h"
+#include "swf/SwfFormat.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,7 +18,6 @@ namespace {
 constexpr std::uint32_t kSwfVideoCharacterId = 1000;
 constexpr std::uint32_t kSwfDisplayDepth = 2;
 constexpr std::uint32_t kSwfLengthPlaceholder = 68696;
-constexpr int kTwipsPerPixel = 20;
 // Bits of each signed field of the SWF RECT and MATRIX records, given in their 5-bit count.
 constexpr int kSwfFieldBits = 16;
 constexpr int kSwfSmallestStageSide = 10;
@@ -42,7 +42,7 @@ std::uint32_t Twips(int value) {
 // Bits per signed field of a stage rectangle from 0 to the stage size in twips: 16, or 17 for
 // stages wider or taller than 1638 pixels.
 int StageFieldBits(int stageWidth, int stageHeight) {
-    const int largest = kTwipsPerPixel * std::max(stageWidth, stageHeight);
+    const int largest = kSwfTwipsPerPixel * std::max(stageWidth, stageHeight);
     return largest < (1 << 15) ? kSwfFieldBits : kSwfFieldBits + 1;
 }
 
@@ -76,8 +76,8 @@ std::string CVideoStreamWriter::CheckSettings(float framesPerSecond, int frameCo
         return "An SWF movie holds at most " + SizeText(kLargestSwfSide, kLargestSwfSide) +
                " pixels; this one is " + SizeText(width, height) + ".";
     }
-    if (!flv && frameCount > kLargestSwfFrameCount) {
-        return "An SWF movie holds at most " + std::to_string(kLargestSwfFrameCount) +
+    if (!flv && frameCount > kSwfLargestFrameCount) {
+        return "An SWF movie holds at most " + std::to_string(kSwfLargestFrameCount) +
                " frames; this one has " + std::to_string(frameCount) + ".";
     }
     if (codec == kSorensonCodec && (width > kLargestSorensonSide || height > kLargestSorensonSide)) {
@@ -204,34 +204,35 @@ void CVideoStreamWriter::WriteSwfHeader() {
     const int stageHeight = std::max(height_, kSwfSmallestStageSide);
     const int wholeFrames = static_cast<int>(framesPerSecond_);
     const int fraction = static_cast<int>((framesPerSecond_ - static_cast<float>(wholeFrames)) * 256.0f);
+    const SwfVideoCodec codec = codec_ == kVp6Codec ? SwfVideoCodec::Vp6 : SwfVideoCodec::SorensonSpark;
     CByteWriter out(record_);
-    out.Text("FWS");                 // signature: uncompressed
+    out.Text(kSwfSignature);         // signature: uncompressed
     out.U8(8);                       // version
     out.U32Le(kSwfLengthPlaceholder); // file length, the real one written by Close
     // The stage starts at the origin and covers the whole video: players and tools expect that
     // form, and the video placed at the origin then fills it exactly.
     const int fieldBits = StageFieldBits(stageWidth, stageHeight);
-    CBitWriter stage(record_);
-    stage.Put(static_cast<std::uint32_t>(fieldBits), 5);      // stage rectangle: bits per field
-    stage.Put(0, fieldBits);                                  // Xmin
-    stage.Put(Twips(kTwipsPerPixel * stageWidth), fieldBits);  // Xmax
-    stage.Put(0, fieldBits);                                  // Ymin
-    stage.Put(Twips(kTwipsPerPixel * stageHeight), fieldBits); // Ymax
+    CSwfBitWriter stage(record_);
+    stage.Put(static_cast<std::uint32_t>(fieldBits), 5);          // stage rectangle: bits per field
+    stage.Put(0, fieldBits);                                      // Xmin
+    stage.Put(Twips(kSwfTwipsPerPixel * stageWidth), fieldBits);  // Xmax
+    stage.Put(0, fieldBits);                                      // Ymin
+    stage.Put(Twips(kSwfTwipsPerPixel * stageHeight), fieldBits); // Ymax
     stage.Align();
     out.U8(static_cast<std::uint32_t>(std::clamp(fraction, 0, 255))); // frame rate, 8.8: fraction
     out.U8(static_cast<std::uint32_t>(std::min(wholeFrames, 255)));   // frame rate, 8.8: whole frames
     out.U16Le(static_cast<std::uint32_t>(frameCount_));               // frame count
-    out.U16Le(0x0243);                                                // SetBackgroundColor: tag 9, length 3
+    out.U16Le(SwfTagHeader(SwfTag::SetBackgroundColor, 3));
     out.U8(0);                                                        // red
     out.U8(0);                                                        // green
     out.U8(0);                                                        // blue
-    out.U16Le(0x0F0A);                                                // DefineVideoStream: tag 60, length 10
+    out.U16Le(SwfTagHeader(SwfTag::DefineVideoStream, 10));
     out.U16Le(kSwfVideoCharacterId);                                   // character id
     out.U16Le(static_cast<std::uint32_t>(frameCount_));               // number of frames
     out.U16Le(static_cast<std::uint32_t>(width_));                    // width
     out.U16Le(static_cast<std::uint32_t>(height_));                   // height
     out.U8(0x05);                       // flags: deblocking level 1, smoothing on
-    out.U8(codec_ == kVp6Codec ? 4 : 2); // codec id: VP6 or Sorenson H.263
+    out.U8(static_cast<std::uint32_t>(codec)); // codec id
 }
 
 bool CVideoStreamWriter::WriteFrame(int index, const CRgbImage& frame) {
@@ -337,17 +338,17 @@ void CVideoStreamWriter::WriteSwfFrame(int index, const std::uint8_t* payload, s
         return;
     }
     CByteWriter out(record_);
-    out.U16Le(0x0F7F);                                      // VideoFrame: tag 61, long length
+    out.U16Le(SwfTagHeader(SwfTag::VideoFrame, kSwfLongTagLength));
     out.U32Le(static_cast<std::uint32_t>(payloadSize + 4)); // length
     out.U16Le(kSwfVideoCharacterId);                         // stream id
     out.U16Le(static_cast<std::uint32_t>(index));           // frame number
     out.Bytes(payload, payloadSize);
     if (index == 0) {
-        out.U16Le(0x068A);              // PlaceObject2: tag 26, length 10
-        out.U8(0x06);                   // flags: has matrix, has character
+        out.U16Le(SwfTagHeader(SwfTag::PlaceObject2, 10));
+        out.U8(kSwfPlaceHasMatrix | kSwfPlaceHasCharacter);
         out.U16Le(kSwfDisplayDepth);     // depth
         out.U16Le(kSwfVideoCharacterId); // character id
-        CBitWriter matrix(record_);
+        CSwfBitWriter matrix(record_);
         matrix.PutBit(false);        // has scale
         matrix.PutBit(false);        // has rotate
         matrix.Put(kSwfFieldBits, 5); // translate bits
@@ -355,12 +356,12 @@ void CVideoStreamWriter::WriteSwfFrame(int index, const std::uint8_t* payload, s
         matrix.Put(0, kSwfFieldBits); // translate y
         matrix.Align();
     } else {
-        out.U16Le(0x0685);                            // PlaceObject2: tag 26, length 5
-        out.U8(0x11);                                 // flags: move, has ratio
+        out.U16Le(SwfTagHeader(SwfTag::PlaceObject2, 5));
+        out.U8(kSwfPlaceMove | kSwfPlaceHasRatio);
         out.U16Le(kSwfDisplayDepth);                   // depth
         out.U16Le(static_cast<std::uint32_t>(index)); // ratio
     }
-    out.U16Le(0x0040); // ShowFrame
+    out.U16Le(SwfTagHeader(SwfTag::ShowFrame, 0));
 }
 
 bool CVideoStreamWriter::Close() {
@@ -373,7 +374,7 @@ bool CVideoStreamWriter::Close() {
     if (flv_) {
         out.U32Be(previousTagSize_); // size of the last tag
     } else {
-        out.U16Le(0); // End
+        out.U16Le(SwfTagHeader(SwfTag::End, 0));
     }
     Write(record_);
     encoder_.Reset();

@@ -3,6 +3,7 @@
 #include "base/ReplacingFile.h"
 #include "publish/H263Encoder.h"
 #include "publish/Vp6Codec.h"
+#include "swf/SwfFormat.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -22,9 +23,7 @@ class CVideoStreamWriter {
 public:
     static constexpr int kSorensonCodec = 0; // VideoCodec
     static constexpr int kVp6Codec = 1;
-    // The SWF stage rectangle and placement are 16-bit twip values (20 twips a pixel).
-    static constexpr int kLargestSwfSide = 3276;
-    static constexpr int kLargestSwfFrameCount = 65535;
+    static constexpr int kLargestSwfSide = kSwfLargestStageSide;
     static constexpr int kLargestSorensonSide = 65535;
     // The most the publish settings allow (10000 × 10000); the encoder's buffers take about
     // eight bytes a pixel.

@@ -5,10 +5,10 @@
 #include "base/Paths.h"
 #include "engine/ParticleEffect.h"
 #include "engine/ParticleType.h"
-#include "image/MovieHeader.h"
 #include "image/ScratchFolder.h"
 #include "project/EffectProject.h"
 #include "render/PictureSource.h"
+#include "swf/MovieHeader.h"
 
 namespace {
 

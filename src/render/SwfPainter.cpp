@@ -4,11 +4,9 @@
 #include <cstring>
 #include <utility>
 
-namespace {
+#include "swf/SwfFormat.h"
 
-constexpr double kGradientHalfSize = 16384; // the gradient square spans -16384..16384 twips
-constexpr double kTwipsPerPixel = 20;
-constexpr std::size_t kMaxReplayedChanges = 10'000'000; // display-list changes replayed per frame
+namespace {
 
 cairo_matrix_t CairoMatrix(const SSwfMatrix& m) {
     cairo_matrix_t matrix;
@@ -86,9 +84,9 @@ CSwfPainter::CSwfPainter(const CSwfMovie& movie, VideoFrames videoFrames)
 }
 
 bool CSwfPainter::Draw(cairo_t* cr, const CSwfDisplayList& list) {
-    edgesLeft_ = kMaxEdgesPerFrame;
-    objectsLeft_ = kMaxObjectsPerFrame;
-    changesLeft_ = kMaxReplayedChanges;
+    edgesLeft_ = kSwfMaxEdgesPerFrame;
+    objectsLeft_ = kSwfMaxObjectsPerFrame;
+    changesLeft_ = kSwfMaxReplayedChanges;
     whole_ = true;
     DrawObjects(cr, list.Objects().begin(), list.Objects().end(), {}, 0, list.CurrentFrame());
     return whole_;
@@ -177,7 +175,7 @@ void CSwfPainter::DrawSprite(cairo_t* cr, const SSwfTimeline& sprite, const SSwf
     // A sprite runs its own timeline from the frame it was placed in, repeating.
     const int spriteFrame = std::max(0, frame - object.placedFrame) % sprite.FrameCount();
     const std::size_t changes = sprite.frameEnds[spriteFrame];
-    if (nesting >= kMaxNesting || changes > changesLeft_) {
+    if (nesting >= kSwfMaxNesting || changes > changesLeft_) {
         whole_ = false;
         return;
     }
@@ -292,7 +290,7 @@ bool CSwfPainter::SetFillSource(cairo_t* cr, const SSwfFillStyle& fill, const SS
     // own coordinates are as large as the movie's gradient square under a rotation.
     SSwfMatrix toShape = fill.matrix;
     if (fill.kind != SwfFillKind::Bitmap) {
-        toShape = fill.matrix.Times({kGradientHalfSize, 0, 0, kGradientHalfSize, 0, 0});
+        toShape = fill.matrix.Times({kSwfGradientHalfSize, 0, 0, kSwfGradientHalfSize, 0, 0});
     }
     const bool usable = SetPatternMatrix(pattern, toShape);
     if (usable) {
@@ -323,7 +321,8 @@ void CSwfPainter::DrawBitmapRect(cairo_t* cr, const SSwfBitmap& bitmap, int widt
         return;
     }
     cairo_surface_t* surface = MakeSurface(bitmap, colours);
-    cairo_scale(cr, kTwipsPerPixel * width / bitmap.width, kTwipsPerPixel * height / bitmap.height);
+    const double twipsPerPixel = kSwfTwipsPerPixel;
+    cairo_scale(cr, twipsPerPixel * width / bitmap.width, twipsPerPixel * height / bitmap.height);
     cairo_set_source_surface(cr, surface, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);

@@ -6,19 +6,15 @@
 #include <functional>
 #include <map>
 
-#include "render/SwfDisplayList.h"
-#include "render/SwfMovie.h"
+#include "swf/SwfDisplayList.h"
+#include "swf/SwfMovie.h"
 
 // Draws a movie's display list with cairo: shapes (solid, gradient and bitmap fills, lines),
 // bitmaps, sprites with their own timelines, video frames, and shape clip layers. Recursion
-// through sprites and the work per frame are bounded, so a movie that places itself or holds
-// millions of edges ends its frame early instead of hanging.
+// through sprites and the work per frame are bounded (SwfFormat.h), so a movie that places itself
+// or holds millions of edges ends its frame early instead of hanging.
 class CSwfPainter {
 public:
-    static constexpr int kMaxNesting = 16;
-    static constexpr std::size_t kMaxEdgesPerFrame = 4'000'000;
-    static constexpr std::size_t kMaxObjectsPerFrame = 100'000;
-
     // The picture of frame number n of video stream i, or null.
     using VideoFrames = std::function<const SSwfBitmap*(std::size_t stream, int number)>;
 

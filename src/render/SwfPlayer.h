@@ -7,8 +7,8 @@
 #include <string>
 
 #include "image/RgbImage.h"
-#include "render/SwfDisplayList.h"
-#include "render/SwfMovie.h"
+#include "swf/SwfDisplayList.h"
+#include "swf/SwfMovie.h"
 
 class CSwfVideoDecoder;
 

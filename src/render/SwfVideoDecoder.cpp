@@ -9,23 +9,22 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 
-#include "render/SwfBitReader.h"
-#include "render/SwfMovie.h"
+#include "swf/SwfBitReader.h"
+#include "swf/SwfFormat.h"
+#include "swf/SwfMovie.h"
 
 namespace {
-
-enum VideoCodecId : int { kSorensonSpark = 2, kVp6 = 4, kVp6Alpha = 5 };
 
 constexpr std::size_t kVp6AlphaOffsetBytes = 3; // VP6 with alpha begins with the alpha data's offset
 constexpr int kConvertedRowAlignment = 64;      // bytes: 16 pixels of B, G, R, A
 
-AVCodecID DecoderOf(int codec) {
+AVCodecID DecoderOf(SwfVideoCodec codec) {
     switch (codec) {
-    case kSorensonSpark:
+    case SwfVideoCodec::SorensonSpark:
         return AV_CODEC_ID_FLV1;
-    case kVp6:
+    case SwfVideoCodec::Vp6:
         return AV_CODEC_ID_VP6F;
-    case kVp6Alpha:
+    case SwfVideoCodec::Vp6Alpha:
         return AV_CODEC_ID_VP6A;
     default:
         return AV_CODEC_ID_NONE;
@@ -85,11 +84,11 @@ bool CSwfVideoDecoder::IsKeyFrame(int number) const {
     const auto [offset, size] = video.frames[number];
     const std::uint8_t* data = movie_.Bytes(offset);
     switch (video.codec) {
-    case kSorensonSpark:
+    case SwfVideoCodec::SorensonSpark:
         return size > 0 && SparkPictureType(data, size) == 0;
-    case kVp6:
+    case SwfVideoCodec::Vp6:
         return size > 0 && (data[0] & 0x80) == 0; // frame mode bit: 0 intra
-    case kVp6Alpha:
+    case SwfVideoCodec::Vp6Alpha:
         return size > kVp6AlphaOffsetBytes && (data[kVp6AlphaOffsetBytes] & 0x80) == 0;
     default:
         return false;
@@ -152,8 +151,8 @@ bool CSwfVideoDecoder::Decode(int number) {
 void CSwfVideoDecoder::KeepPicture() {
     const int width = frame_->width;
     const int height = frame_->height;
-    if (width <= 0 || height <= 0 ||
-        static_cast<std::int64_t>(width) * height > CSwfBitmapDecoder::kMaxPixels || !Convert()) {
+    if (width <= 0 || height <= 0 || static_cast<std::int64_t>(width) * height > kSwfMaxBitmapPixels ||
+        !Convert()) {
         return;
     }
     picture_.width = width;

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "render/SwfBitmap.h"
+#include "swf/SwfBitmap.h"
 
 class CSwfMovie;
 struct AVCodecContext;

@@ -1,9 +1,9 @@
 #include "publish/H263Encoder.h"
 
-#include "publish/BitReader.h"
 #include "publish/SparkDecoder.h"
 #include "publish/SyntheticFrames.h"
 #include "support/Checksum.h"
+#include "swf/SwfBitReader.h"
 
 #include <gtest/gtest.h>
 
@@ -66,21 +66,21 @@ struct CPictureHeader {
     std::uint32_t pictureType, deblocking, quantiser, extraInformation;
 };
 
-CPictureHeader ReadHeader(CBitReader& bits) {
+CPictureHeader ReadHeader(CSwfBitReader& bits) {
     CPictureHeader header{};
-    header.startCode = bits.Get(17);
-    header.version = bits.Get(5);
-    header.temporalReference = bits.Get(8);
-    header.sizeCode = bits.Get(3);
+    header.startCode = bits.UBits(17);
+    header.version = bits.UBits(5);
+    header.temporalReference = bits.UBits(8);
+    header.sizeCode = bits.UBits(3);
     if (header.sizeCode <= 1) {
         const int fieldBits = header.sizeCode == 0 ? 8 : 16;
-        header.width = bits.Get(fieldBits);
-        header.height = bits.Get(fieldBits);
+        header.width = bits.UBits(fieldBits);
+        header.height = bits.UBits(fieldBits);
     }
-    header.pictureType = bits.Get(2);
-    header.deblocking = bits.Get(1);
-    header.quantiser = bits.Get(5);
-    header.extraInformation = bits.Get(1);
+    header.pictureType = bits.UBits(2);
+    header.deblocking = bits.UBits(1);
+    header.quantiser = bits.UBits(5);
+    header.extraInformation = bits.UBits(1);
     return header;
 }
 
@@ -231,7 +231,7 @@ TEST(H263Encoder, HeaderCarriesTheSizeCodeAndExplicitSizeFields) {
         CH263Encoder encoder;
         const std::vector<std::uint8_t> picture = FlatPicture(c.width, c.height, 100, 128);
         ASSERT_TRUE(encoder.EncodeIntra(c.width, c.height, picture.data(), 7, true));
-        CBitReader bits(encoder.Output(), encoder.OutputSize());
+        CSwfBitReader bits(encoder.Output(), encoder.OutputSize());
         const CPictureHeader header = ReadHeader(bits);
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         EXPECT_EQ(header.startCode, 1u);
@@ -254,7 +254,7 @@ TEST(H263Encoder, QuantiserIsKeptWithinTheFieldsRange) {
     const std::vector<std::uint8_t> picture = FlatPicture(16, 16, 100, 128);
     for (const auto& [asked, written] : {std::pair{0, 1u}, std::pair{31, 31u}, std::pair{40, 31u}}) {
         ASSERT_TRUE(encoder.EncodeIntra(16, 16, picture.data(), asked, false));
-        CBitReader bits(encoder.Output(), encoder.OutputSize());
+        CSwfBitReader bits(encoder.Output(), encoder.OutputSize());
         const CPictureHeader header = ReadHeader(bits);
         EXPECT_EQ(header.quantiser, written);
         EXPECT_EQ(header.deblocking, 0u);
@@ -267,14 +267,14 @@ TEST(H263Encoder, TemporalReferenceWrapsAfter255) {
     ASSERT_TRUE(encoder.EncodeIntra(16, 16, picture.data(), 4, true));
     for (int index = 1; index <= 256; ++index) {
         ASSERT_TRUE(encoder.EncodeInter(picture.data(), 4, true, kSearchRange, false));
-        CBitReader bits(encoder.Output(), encoder.OutputSize());
+        CSwfBitReader bits(encoder.Output(), encoder.OutputSize());
         const CPictureHeader header = ReadHeader(bits);
         ASSERT_EQ(header.temporalReference, std::uint32_t(index % 256)) << "picture " << index;
         EXPECT_EQ(header.pictureType, 1u);
     }
     encoder.Reset();
     ASSERT_TRUE(encoder.EncodeIntra(16, 16, picture.data(), 4, true));
-    CBitReader bits(encoder.Output(), encoder.OutputSize());
+    CSwfBitReader bits(encoder.Output(), encoder.OutputSize());
     EXPECT_EQ(ReadHeader(bits).temporalReference, 0u);
 }
 
@@ -284,15 +284,15 @@ TEST(H263Encoder, FlatGreyIntraBlocksHaveDc255AndNoCoefficients) {
     CH263Encoder encoder;
     const std::vector<std::uint8_t> picture = FlatPicture(16, 16, 128, 128);
     ASSERT_TRUE(encoder.EncodeIntra(16, 16, picture.data(), 4, true));
-    CBitReader bits(encoder.Output(), encoder.OutputSize());
+    CSwfBitReader bits(encoder.Output(), encoder.OutputSize());
     ReadHeader(bits);
-    EXPECT_EQ(bits.Get(1), 1u);   // MCBPC: intra, no chroma coefficients
-    EXPECT_EQ(bits.Get(4), 0x3u); // CBPY: no luma coefficients
+    EXPECT_EQ(bits.UBits(1), 1u);   // MCBPC: intra, no chroma coefficients
+    EXPECT_EQ(bits.UBits(4), 0x3u); // CBPY: no luma coefficients
     for (int block = 0; block < 6; ++block) {
-        EXPECT_EQ(bits.Get(8), 255u) << "INTRADC of block " << block;
+        EXPECT_EQ(bits.UBits(8), 255u) << "INTRADC of block " << block;
     }
     EXPECT_LT(bits.BitsLeft(), 8u); // only the alignment follows
-    EXPECT_EQ(bits.Get(static_cast<int>(bits.BitsLeft())), 0u);
+    EXPECT_EQ(bits.UBits(static_cast<int>(bits.BitsLeft())), 0u);
     EXPECT_EQ(encoder.Reconstruction()[0], 128);
 }
 
@@ -303,10 +303,10 @@ TEST(H263Encoder, PPictureEqualToItsReferenceSkipsEveryMacroblock) {
     ASSERT_TRUE(encoder.EncodeIntra(width, height, picture.data(), 4, true));
     const std::vector<std::uint8_t> reference = encoder.Reconstruction();
     ASSERT_TRUE(encoder.EncodeInter(reference.data(), 4, true, kSearchRange, false));
-    CBitReader bits(encoder.Output(), encoder.OutputSize());
+    CSwfBitReader bits(encoder.Output(), encoder.OutputSize());
     EXPECT_EQ(ReadHeader(bits).pictureType, 1u);
     for (int macroblock = 0; macroblock < 6; ++macroblock) {
-        EXPECT_EQ(bits.Get(1), 1u) << "COD of macroblock " << macroblock;
+        EXPECT_EQ(bits.UBits(1), 1u) << "COD of macroblock " << macroblock;
     }
     EXPECT_EQ(bits.BitsLeft(), 0u); // 58 header bits + 6 = 8 bytes exactly
     EXPECT_EQ(encoder.Reconstruction(), reference);

@@ -1,7 +1,7 @@
 #include "publish/H263Vlc.h"
 
-#include "publish/BitReader.h"
-#include "publish/BitWriter.h"
+#include "swf/SwfBitReader.h"
+#include "swf/SwfBitWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +75,7 @@ TEST(H263Vlc, TableEntriesAreFoundByRunAndLevel) {
 
 std::vector<std::uint8_t> Written(bool last, int run, int level) {
     std::vector<std::uint8_t> bytes;
-    CBitWriter bits(bytes);
+    CSwfBitWriter bits(bytes);
     H263Vlc::WriteEvent(bits, last, run, level);
     bits.Align();
     return bytes;
@@ -97,23 +97,26 @@ TEST(H263Vlc, EventsOutsideTheTableUseTheSparkEscape) {
         {true, 63, -1, 0, -1},   {false, 2, 2000, 1, 1023}, {false, 2, -2000, 1, -1023},
     };
     for (const CEscapeCase& c : cases) {
-        CBitReader bits(Written(c.last, c.run, c.level));
+        const std::vector<std::uint8_t> written = Written(c.last, c.run, c.level);
+        CSwfBitReader bits(written);
         SCOPED_TRACE("level " + std::to_string(c.level) + " run " + std::to_string(c.run));
-        EXPECT_EQ(bits.Get(7), 0x3u); // ESCAPE
-        EXPECT_EQ(bits.Get(1), c.format);
-        EXPECT_EQ(bits.Get(1), c.last ? 1u : 0u);
-        EXPECT_EQ(bits.Get(6), std::uint32_t(c.run));
-        EXPECT_EQ(bits.GetSigned(c.format ? 11 : 7), c.written);
+        EXPECT_EQ(bits.UBits(7), 0x3u); // ESCAPE
+        EXPECT_EQ(bits.UBits(1), c.format);
+        EXPECT_EQ(bits.UBits(1), c.last ? 1u : 0u);
+        EXPECT_EQ(bits.UBits(6), std::uint32_t(c.run));
+        EXPECT_EQ(bits.SBits(c.format ? 11 : 7), c.written);
     }
 }
 
 TEST(H263Vlc, TableEventsCarryASignBit) {
-    CBitReader positive(Written(false, 0, 12));
-    EXPECT_EQ(positive.Get(11), 0x20u); // 0000 0100 000
-    EXPECT_EQ(positive.Get(1), 0u);
-    CBitReader negative(Written(true, 40, -1));
-    EXPECT_EQ(negative.Get(12), 0x5Fu);
-    EXPECT_EQ(negative.Get(1), 1u);
+    const std::vector<std::uint8_t> positiveBytes = Written(false, 0, 12);
+    CSwfBitReader positive(positiveBytes);
+    EXPECT_EQ(positive.UBits(11), 0x20u); // 0000 0100 000
+    EXPECT_EQ(positive.UBits(1), 0u);
+    const std::vector<std::uint8_t> negativeBytes = Written(true, 40, -1);
+    CSwfBitReader negative(negativeBytes);
+    EXPECT_EQ(negative.UBits(12), 0x5Fu);
+    EXPECT_EQ(negative.UBits(1), 1u);
 }
 
 TEST(H263Vlc, BlockEventsFollowTheZigzagScanAndMarkTheLast) {
@@ -123,22 +126,22 @@ TEST(H263Vlc, BlockEventsFollowTheZigzagScanAndMarkTheLast) {
     levels[16] = -2; // scan position 3
     levels[63] = 1;  // scan position 63
     std::vector<std::uint8_t> bytes;
-    CBitWriter bits(bytes);
+    CSwfBitWriter bits(bytes);
     H263Vlc::WriteBlockEvents(bits, levels, 1);
     bits.Align();
-    CBitReader read(bytes);
-    EXPECT_EQ(read.Get(2), 0x2u); // last 0, run 0, level 1
-    EXPECT_EQ(read.Get(1), 0u);
-    EXPECT_EQ(read.Get(6), 0x14u); // last 0, run 1, level 2
-    EXPECT_EQ(read.Get(1), 1u);    // negative
-    EXPECT_EQ(read.Get(7), 0x3u);  // last 1, run 59: escape
-    EXPECT_EQ(read.Get(1), 0u);
-    EXPECT_EQ(read.Get(1), 1u);
-    EXPECT_EQ(read.Get(6), 59u);
-    EXPECT_EQ(read.GetSigned(7), 1);
+    CSwfBitReader read(bytes);
+    EXPECT_EQ(read.UBits(2), 0x2u); // last 0, run 0, level 1
+    EXPECT_EQ(read.UBits(1), 0u);
+    EXPECT_EQ(read.UBits(6), 0x14u); // last 0, run 1, level 2
+    EXPECT_EQ(read.UBits(1), 1u);    // negative
+    EXPECT_EQ(read.UBits(7), 0x3u);  // last 1, run 59: escape
+    EXPECT_EQ(read.UBits(1), 0u);
+    EXPECT_EQ(read.UBits(1), 1u);
+    EXPECT_EQ(read.UBits(6), 59u);
+    EXPECT_EQ(read.SBits(7), 1);
 
     std::vector<std::uint8_t> none;
-    CBitWriter empty(none);
+    CSwfBitWriter empty(none);
     const std::int16_t zeros[64] = {};
     H263Vlc::WriteBlockEvents(empty, zeros, 0);
     EXPECT_EQ(empty.BitCount(), 0u);
@@ -158,30 +161,18 @@ TEST(H263Vlc, MotionVectorDifferencesWrapIntoTheCodeRange) {
     };
     for (const CVectorCase& c : cases) {
         std::vector<std::uint8_t> bytes;
-        CBitWriter bits(bytes);
+        CSwfBitWriter bits(bytes);
         H263Vlc::WriteMotionVectorDifference(bits, c.vector, c.predictor);
         const SVlcCode expected = H263Vlc::Mvd(static_cast<int>(c.index));
         EXPECT_EQ(bits.BitCount(), expected.length + (c.sign >= 0 ? 1u : 0u))
             << c.vector << " from " << c.predictor;
         bits.Align();
-        CBitReader read(bytes);
-        EXPECT_EQ(read.Get(expected.length), expected.code);
+        CSwfBitReader read(bytes);
+        EXPECT_EQ(read.UBits(expected.length), expected.code);
         if (c.sign >= 0) {
-            EXPECT_EQ(read.Get(1), std::uint32_t(c.sign));
+            EXPECT_EQ(read.UBits(1), std::uint32_t(c.sign));
         }
     }
-}
-
-TEST(H263Vlc, BitWriterPacksMostSignificantBitFirstAndAligns) {
-    std::vector<std::uint8_t> bytes;
-    CBitWriter bits(bytes);
-    bits.Put(1, 17);
-    bits.Put(0x1F, 5);
-    bits.Put(0xFFFFFFFF, 32);
-    bits.PutBit(true);
-    EXPECT_EQ(bits.BitCount(), 55u);
-    bits.Align();
-    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE}));
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "publish/VideoStreamWriter.h"
 
 #include "image/RgbImage.h"
-#include "publish/BitReader.h"
 #include "publish/SyntheticFrames.h"
 #include "support/Checksum.h"
 #include "support/FileContents.h"
 #include "support/ProcessRunner.h"
 #include "support/TempFolder.h"
+#include "swf/SwfBitReader.h"
 
 #include <gtest/gtest.h>
 
@@ -175,10 +175,10 @@ TEST(VideoStreamWriter, SwfHeaderDescribesStageRateAndVideo) {
         EXPECT_EQ(Le(file, 4, 4), file.size()); // the length field, fixed at Close
         const std::size_t rectangleBytes = (5 + 4 * c.fieldBits + 7) / 8;
         const std::size_t after = 8 + rectangleBytes; // the fields behind the rectangle
-        CBitReader rectangle(Bytes(file.begin() + 8, file.begin() + static_cast<std::ptrdiff_t>(after)));
-        EXPECT_EQ(rectangle.Get(5), c.fieldBits);
+        CSwfBitReader rectangle(file.data() + 8, rectangleBytes);
+        EXPECT_EQ(rectangle.UBits(5), c.fieldBits);
         for (int value : c.rectangle) {
-            EXPECT_EQ(rectangle.GetSigned(static_cast<int>(c.fieldBits)), value);
+            EXPECT_EQ(rectangle.SBits(static_cast<int>(c.fieldBits)), value);
         }
         EXPECT_EQ(file[after], c.rate[0]);
         EXPECT_EQ(file[after + 1], c.rate[1]);
@@ -214,13 +214,12 @@ TEST(VideoStreamWriter, SwfFramesAreVideoFramePlaceObjectShowFrame) {
             EXPECT_EQ(file[at + 2], 0x06);
             EXPECT_EQ(Le(file, at + 3, 2), 2u);
             EXPECT_EQ(Le(file, at + 5, 2), 1000u);
-            CBitReader matrix(Bytes(file.begin() + static_cast<std::ptrdiff_t>(at + 7),
-                                    file.begin() + static_cast<std::ptrdiff_t>(at + 12)));
-            EXPECT_EQ(matrix.Get(2), 0u);       // no scale, no rotation
-            EXPECT_EQ(matrix.Get(5), 16u);      // translate bits
-            EXPECT_EQ(matrix.GetSigned(16), 0); // the video fills the stage from its origin
-            EXPECT_EQ(matrix.GetSigned(16), 0);
-            EXPECT_EQ(matrix.Get(1), 0u);
+            CSwfBitReader matrix(file.data() + at + 7, 5);
+            EXPECT_EQ(matrix.UBits(2), 0u);  // no scale, no rotation
+            EXPECT_EQ(matrix.UBits(5), 16u); // translate bits
+            EXPECT_EQ(matrix.SBits(16), 0);  // the video fills the stage from its origin
+            EXPECT_EQ(matrix.SBits(16), 0);
+            EXPECT_EQ(matrix.UBits(1), 0u);
             at += 12;
         } else {
             ASSERT_EQ(Le(file, at, 2), 0x0685u); // PlaceObject2, 5 bytes

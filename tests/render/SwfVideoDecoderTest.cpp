@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "render/HeapGuard.h"
-#include "render/SwfMovie.h"
 #include "render/SwfVideoDecoder.h"
 #include "support/MovieProbe.h"
 #include "support/ProcessRunner.h"
 #include "support/TempFolder.h"
+#include "swf/SwfMovie.h"
 
 namespace {
 

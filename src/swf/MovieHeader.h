@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,3 +18,6 @@ bool CopyMovieUncompressed(const std::string& sourcePath, const std::string& tar
 // Reads a movie into memory, inflating a compressed ("CWS") one into its uncompressed ("FWS")
 // form; any other file is returned as it is. False when it cannot be read or does not inflate.
 bool ReadUncompressedMovie(const std::string& path, std::vector<std::uint8_t>& movie);
+
+// Whether the bytes begin as an uncompressed movie ("FWS").
+bool IsUncompressedMovie(const std::uint8_t* data, std::size_t size);

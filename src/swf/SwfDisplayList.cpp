@@ -1,4 +1,4 @@
-#include "render/SwfDisplayList.h"
+#include "swf/SwfDisplayList.h"
 
 #include <algorithm>
 

@@ -16,12 +16,9 @@ struct SSwfBitmap {
 std::uint32_t PremultipliedPixel(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a);
 
 // Decodes the bitmap tags of a movie. Sizes from the file are checked before anything is
-// allocated; every failure gives false and leaves the bitmap empty.
+// allocated (at most kSwfMaxBitmapPixels); every failure gives false and leaves the bitmap empty.
 class CSwfBitmapDecoder {
 public:
-    // A bitmap of at most this many pixels (4096 x 4096) is decoded.
-    static constexpr std::int64_t kMaxPixels = std::int64_t{1} << 24;
-
     // DefineBits (with the movie's JPEG tables), DefineBitsJPEG2 (JPEG, PNG or GIF data) and
     // DefineBitsJPEG3 (with zlib-compressed alpha bytes, alphaSize 0 when none).
     static bool DecodeJpeg(const std::uint8_t* data, std::size_t size,

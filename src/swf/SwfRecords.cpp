@@ -1,8 +1,26 @@
-#include "render/SwfRecords.h"
+#include "swf/SwfRecords.h"
 
 #include <algorithm>
+#include <cstdlib>
 
-#include "render/SwfBitReader.h"
+#include "swf/SwfBitReader.h"
+#include "swf/SwfFormat.h"
+
+namespace {
+
+int Pixels(std::int32_t from, std::int32_t to) {
+    return static_cast<int>(std::abs(static_cast<std::int64_t>(to) - from) / kSwfTwipsPerPixel);
+}
+
+} // namespace
+
+int SSwfRect::PixelWidth() const {
+    return Pixels(xMin, xMax);
+}
+
+int SSwfRect::PixelHeight() const {
+    return Pixels(yMin, yMax);
+}
 
 SSwfMatrix SSwfMatrix::Times(const SSwfMatrix& inner) const {
     SSwfMatrix m;
@@ -35,6 +53,14 @@ SSwfColourTransform SSwfColourTransform::Times(const SSwfColourTransform& inner)
         t.add[i] = inner.add[i] * multiply[i] + add[i];
     }
     return t;
+}
+
+SSwfHeader ReadSwfHeader(CSwfBitReader& reader) {
+    SSwfHeader header;
+    header.frameRect = ReadSwfRect(reader);
+    header.frameRate = reader.U16() / 256.0f; // 8.8 fixed point
+    header.frameCount = reader.U16();
+    return header;
 }
 
 SSwfRect ReadSwfRect(CSwfBitReader& reader) {

@@ -1,6 +1,6 @@
-#include "publish/BitWriter.h"
+#include "swf/SwfBitWriter.h"
 
-void CBitWriter::FlushWholeBytes() {
+void CSwfBitWriter::FlushWholeBytes() {
     const int whole = pendingBits_ / 8;
     pendingBits_ -= 8 * whole;
     const std::uint64_t completed = pending_ >> pendingBits_;
@@ -13,7 +13,7 @@ void CBitWriter::FlushWholeBytes() {
     pending_ &= LowMask(pendingBits_);
 }
 
-void CBitWriter::Align() {
+void CSwfBitWriter::Align() {
     if (pendingBits_ % 8 != 0) {
         Put(0, 8 - pendingBits_ % 8);
     }

@@ -1,120 +1,34 @@
-#include "render/SwfMovie.h"
+#include "swf/SwfMovie.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 
-#include "image/MovieHeader.h"
-#include "render/SwfBitReader.h"
+#include "swf/MovieHeader.h"
+#include "swf/SwfBitReader.h"
+#include "swf/SwfFormat.h"
 
 namespace {
 
-constexpr std::size_t kMovieHeaderBytes = 8; // signature, version, file length
-constexpr int kTwipsPerPixel = 20;
-constexpr std::uint16_t kLongTagLength = 0x3F;
-constexpr std::size_t kMaxFrameNumber = 65535;
-
-enum TagCode : int {
-    kEnd = 0,
-    kShowFrame = 1,
-    kDefineShape = 2,
-    kPlaceObject = 4,
-    kRemoveObject = 5,
-    kDefineBits = 6,
-    kDefineButton = 7,
-    kJpegTables = 8,
-    kSetBackgroundColor = 9,
-    kDefineFont = 10,
-    kDefineText = 11,
-    kDoAction = 12,
-    kDefineSound = 14,
-    kStartSound = 15,
-    kSoundStreamHead = 18,
-    kSoundStreamBlock = 19,
-    kDefineBitsLossless = 20,
-    kDefineBitsJpeg2 = 21,
-    kDefineShape2 = 22,
-    kProtect = 24,
-    kPlaceObject2 = 26,
-    kRemoveObject2 = 28,
-    kDefineShape3 = 32,
-    kDefineText2 = 33,
-    kDefineButton2 = 34,
-    kDefineBitsJpeg3 = 35,
-    kDefineBitsLossless2 = 36,
-    kDefineEditText = 37,
-    kDefineSprite = 39,
-    kProductInfo = 41,
-    kFrameLabel = 43,
-    kSoundStreamHead2 = 45,
-    kDefineMorphShape = 46,
-    kDefineFont2 = 48,
-    kExportAssets = 56,
-    kEnableDebugger = 58,
-    kDoInitAction = 59,
-    kDefineVideoStream = 60,
-    kVideoFrame = 61,
-    kDebugId = 63,
-    kEnableDebugger2 = 64,
-    kScriptLimits = 65,
-    kSetTabIndex = 66,
-    kFileAttributes = 69,
-    kPlaceObject3 = 70,
-    kDoAbc = 72,
-    kDefineFontAlignZones = 73,
-    kCsmTextSettings = 74,
-    kDefineFont3 = 75,
-    kSymbolClass = 76,
-    kMetadata = 77,
-    kDefineScalingGrid = 78,
-    kDoAbc2 = 82,
-    kDefineShape4 = 83,
-    kDefineMorphShape2 = 84,
-    kDefineSceneAndFrameLabelData = 86,
-    kDefineFontName = 88,
-    kStartSound2 = 89,
-    kDefineBitsJpeg4 = 90,
-    kDefineFont4 = 91,
-};
-
-enum PlaceFlag : std::uint8_t {
-    kPlaceMove = 0x01,
-    kPlaceHasCharacter = 0x02,
-    kPlaceHasMatrix = 0x04,
-    kPlaceHasColourTransform = 0x08,
-    kPlaceHasRatio = 0x10,
-    kPlaceHasName = 0x20,
-    kPlaceHasClipDepth = 0x40,
-    kPlaceHasClipActions = 0x80,
-};
-
-enum PlaceFlag3 : std::uint8_t {
-    kPlaceHasFilterList = 0x01,
-    kPlaceHasBlendMode = 0x02,
-    kPlaceHasClassName = 0x08,
-    kPlaceHasImage = 0x10,
-};
-
 // Tags that change nothing on screen.
-bool IsQuietTag(int code) {
+bool IsQuietTag(SwfTag code) {
     switch (code) {
-    case kProtect:
-    case kProductInfo:
-    case kFrameLabel:
-    case kExportAssets:
-    case kEnableDebugger:
-    case kDebugId:
-    case kEnableDebugger2:
-    case kScriptLimits:
-    case kSetTabIndex:
-    case kFileAttributes:
-    case kSymbolClass:
-    case kMetadata:
-    case kDefineScalingGrid:
-    case kDefineSceneAndFrameLabelData:
-    case kDefineFontName:
-    case kDefineFontAlignZones:
-    case kCsmTextSettings:
+    case SwfTag::Protect:
+    case SwfTag::ProductInfo:
+    case SwfTag::FrameLabel:
+    case SwfTag::ExportAssets:
+    case SwfTag::EnableDebugger:
+    case SwfTag::DebugId:
+    case SwfTag::EnableDebugger2:
+    case SwfTag::ScriptLimits:
+    case SwfTag::SetTabIndex:
+    case SwfTag::FileAttributes:
+    case SwfTag::SymbolClass:
+    case SwfTag::Metadata:
+    case SwfTag::DefineScalingGrid:
+    case SwfTag::DefineSceneAndFrameLabelData:
+    case SwfTag::DefineFontName:
+    case SwfTag::DefineFontAlignZones:
+    case SwfTag::CsmTextSettings:
         return true;
     default:
         return false;
@@ -122,33 +36,33 @@ bool IsQuietTag(int code) {
 }
 
 // Words for the user naming what a tag the player does not draw holds.
-const char* LeftOutWhat(int code) {
+const char* LeftOutWhat(SwfTag code) {
     switch (code) {
-    case kDefineFont:
-    case kDefineFont2:
-    case kDefineFont3:
-    case kDefineFont4:
-    case kDefineText:
-    case kDefineText2:
-    case kDefineEditText:
+    case SwfTag::DefineFont:
+    case SwfTag::DefineFont2:
+    case SwfTag::DefineFont3:
+    case SwfTag::DefineFont4:
+    case SwfTag::DefineText:
+    case SwfTag::DefineText2:
+    case SwfTag::DefineEditText:
         return "text";
-    case kDefineMorphShape:
-    case kDefineMorphShape2:
+    case SwfTag::DefineMorphShape:
+    case SwfTag::DefineMorphShape2:
         return "morph shapes";
-    case kDefineButton:
-    case kDefineButton2:
+    case SwfTag::DefineButton:
+    case SwfTag::DefineButton2:
         return "buttons";
-    case kDoAction:
-    case kDoInitAction:
-    case kDoAbc:
-    case kDoAbc2:
+    case SwfTag::DoAction:
+    case SwfTag::DoInitAction:
+    case SwfTag::DoAbc:
+    case SwfTag::DoAbc2:
         return "scripts";
-    case kDefineSound:
-    case kStartSound:
-    case kStartSound2:
-    case kSoundStreamHead:
-    case kSoundStreamHead2:
-    case kSoundStreamBlock:
+    case SwfTag::DefineSound:
+    case SwfTag::StartSound:
+    case SwfTag::StartSound2:
+    case SwfTag::SoundStreamHead:
+    case SwfTag::SoundStreamHead2:
+    case SwfTag::SoundStreamBlock:
         return "sound";
     default:
         return "other content";
@@ -170,29 +84,17 @@ bool CSwfMovie::Load(const std::string& path) {
 bool CSwfMovie::Parse(std::vector<std::uint8_t> movie) {
     *this = CSwfMovie();
     bytes_ = std::move(movie);
-    if (bytes_.size() < kMovieHeaderBytes || bytes_[0] != 'F' || bytes_[1] != 'W' || bytes_[2] != 'S') {
+    if (bytes_.size() < kSwfFileHeaderBytes || !IsUncompressedMovie(bytes_.data(), bytes_.size())) {
         return false;
     }
     CSwfBitReader reader(bytes_.data(), bytes_.size());
-    reader.Skip(kMovieHeaderBytes);
-    frameRect_ = ReadSwfRect(reader);
-    frameRate_ = reader.U16() / 256.0f; // 8.8 fixed point
-    frameCount_ = reader.U16();
+    reader.Skip(kSwfFileHeaderBytes);
+    header_ = ReadSwfHeader(reader);
     if (reader.Failed()) {
         return false;
     }
     ReadTags(reader, root_, false);
     return true;
-}
-
-int CSwfMovie::Width() const {
-    return static_cast<int>(std::abs(static_cast<std::int64_t>(frameRect_.xMax) - frameRect_.xMin) /
-                            kTwipsPerPixel);
-}
-
-int CSwfMovie::Height() const {
-    return static_cast<int>(std::abs(static_cast<std::int64_t>(frameRect_.yMax) - frameRect_.yMin) /
-                            kTwipsPerPixel);
 }
 
 const SSwfCharacter* CSwfMovie::Character(std::uint16_t id) const {
@@ -202,9 +104,9 @@ const SSwfCharacter* CSwfMovie::Character(std::uint16_t id) const {
 
 bool CSwfMovie::ReadTag(CSwfBitReader& reader, STag& tag) {
     const std::uint16_t header = reader.U16();
-    tag.code = header >> 6;
-    tag.size = header & kLongTagLength;
-    if (tag.size == kLongTagLength) {
+    tag.code = static_cast<SwfTag>(header >> 6);
+    tag.size = header & kSwfLongTagLength;
+    if (tag.size == kSwfLongTagLength) {
         tag.size = reader.U32();
     }
     tag.offset = reader.Position();
@@ -222,7 +124,7 @@ bool CSwfMovie::ReadTag(CSwfBitReader& reader, STag& tag) {
 
 void CSwfMovie::ReadTags(CSwfBitReader& reader, SSwfTimeline& timeline, bool inSprite) {
     STag tag;
-    while (ReadTag(reader, tag) && tag.code != kEnd) {
+    while (ReadTag(reader, tag) && tag.code != SwfTag::End) {
         if (ReadControlTag(tag, timeline)) {
             continue;
         }
@@ -239,24 +141,25 @@ void CSwfMovie::ReadTags(CSwfBitReader& reader, SSwfTimeline& timeline, bool inS
 bool CSwfMovie::ReadControlTag(const STag& tag, SSwfTimeline& timeline) {
     CSwfBitReader body(bytes_.data() + tag.offset, tag.size);
     switch (tag.code) {
-    case kShowFrame:
-        if (frameTotal_ < kMaxFrames && timeline.frameEnds.size() < kMaxFrameNumber) {
+    case SwfTag::ShowFrame:
+        if (frameTotal_ < kSwfMaxFrames &&
+            timeline.frameEnds.size() < static_cast<std::size_t>(kSwfLargestFrameCount)) {
             timeline.frameEnds.push_back(timeline.placements.size());
             ++frameTotal_;
         }
         return true;
-    case kPlaceObject:
+    case SwfTag::PlaceObject:
         ReadPlaceObject(tag, timeline);
         return true;
-    case kPlaceObject2:
-    case kPlaceObject3:
+    case SwfTag::PlaceObject2:
+    case SwfTag::PlaceObject3:
         ReadPlaceObject23(tag, timeline);
         return true;
-    case kRemoveObject:
-    case kRemoveObject2: {
+    case SwfTag::RemoveObject:
+    case SwfTag::RemoveObject2: {
         SSwfPlacement removal;
         removal.remove = true;
-        if (tag.code == kRemoveObject) {
+        if (tag.code == SwfTag::RemoveObject) {
             body.U16(); // character id
         }
         removal.depth = body.U16();
@@ -290,40 +193,41 @@ void CSwfMovie::ReadPlaceObject(const STag& tag, SSwfTimeline& timeline) {
 void CSwfMovie::ReadPlaceObject23(const STag& tag, SSwfTimeline& timeline) {
     CSwfBitReader body(bytes_.data() + tag.offset, tag.size);
     const std::uint8_t flags = body.U8();
-    const std::uint8_t flags3 = tag.code == kPlaceObject3 ? body.U8() : 0;
+    const std::uint8_t flags3 = tag.code == SwfTag::PlaceObject3 ? body.U8() : 0;
     SSwfPlacement place;
     place.depth = body.U16();
-    place.move = (flags & kPlaceMove) != 0;
-    if ((flags3 & kPlaceHasClassName) || ((flags3 & kPlaceHasImage) && (flags & kPlaceHasCharacter))) {
+    place.move = (flags & kSwfPlaceMove) != 0;
+    if ((flags3 & kSwfPlaceHasClassName) ||
+        ((flags3 & kSwfPlaceHasImage) && (flags & kSwfPlaceHasCharacter))) {
         SkipString(body); // class name
     }
-    place.hasCharacter = (flags & kPlaceHasCharacter) != 0;
+    place.hasCharacter = (flags & kSwfPlaceHasCharacter) != 0;
     if (place.hasCharacter) {
         place.characterId = body.U16();
     }
-    place.hasMatrix = (flags & kPlaceHasMatrix) != 0;
+    place.hasMatrix = (flags & kSwfPlaceHasMatrix) != 0;
     if (place.hasMatrix) {
         place.matrix = ReadSwfMatrix(body);
     }
-    place.hasColourTransform = (flags & kPlaceHasColourTransform) != 0;
+    place.hasColourTransform = (flags & kSwfPlaceHasColourTransform) != 0;
     if (place.hasColourTransform) {
         place.colourTransform = ReadSwfColourTransform(body, true);
     }
-    place.hasRatio = (flags & kPlaceHasRatio) != 0;
+    place.hasRatio = (flags & kSwfPlaceHasRatio) != 0;
     if (place.hasRatio) {
         place.ratio = body.U16();
     }
-    if (flags & kPlaceHasName) {
+    if (flags & kSwfPlaceHasName) {
         SkipString(body);
     }
-    place.hasClipDepth = (flags & kPlaceHasClipDepth) != 0;
+    place.hasClipDepth = (flags & kSwfPlaceHasClipDepth) != 0;
     if (place.hasClipDepth) {
         place.clipDepth = body.U16();
     }
-    if (flags3 & (kPlaceHasFilterList | kPlaceHasBlendMode)) {
+    if (flags3 & (kSwfPlaceHasFilterList | kSwfPlaceHasBlendMode)) {
         NoteLeftOut("filters");
     }
-    if (flags & kPlaceHasClipActions) {
+    if (flags & kSwfPlaceHasClipActions) {
         NoteLeftOut("scripts");
     }
     if (!body.Failed()) {
@@ -332,7 +236,7 @@ void CSwfMovie::ReadPlaceObject23(const STag& tag, SSwfTimeline& timeline) {
 }
 
 void CSwfMovie::AddPlacement(SSwfTimeline& timeline, const SSwfPlacement& placement) {
-    if (placementCount_ >= kMaxPlacements) {
+    if (placementCount_ >= kSwfMaxPlacements) {
         NoteLeftOut("objects beyond the player's limit");
         return;
     }
@@ -343,40 +247,40 @@ void CSwfMovie::AddPlacement(SSwfTimeline& timeline, const SSwfPlacement& placem
 void CSwfMovie::ReadDefinitionTag(const STag& tag) {
     CSwfBitReader body(bytes_.data() + tag.offset, tag.size);
     switch (tag.code) {
-    case kSetBackgroundColor:
+    case SwfTag::SetBackgroundColor:
         background_ = ReadSwfRgb(body);
         break;
-    case kDefineShape:
+    case SwfTag::DefineShape:
         ReadShape(tag, 1);
         break;
-    case kDefineShape2:
+    case SwfTag::DefineShape2:
         ReadShape(tag, 2);
         break;
-    case kDefineShape3:
+    case SwfTag::DefineShape3:
         ReadShape(tag, 3);
         break;
-    case kDefineShape4:
+    case SwfTag::DefineShape4:
         ReadShape(tag, 4);
         break;
-    case kJpegTables:
+    case SwfTag::JpegTables:
         jpegTables_.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(tag.offset),
                            bytes_.begin() + static_cast<std::ptrdiff_t>(tag.offset + tag.size));
         break;
-    case kDefineBits:
-    case kDefineBitsJpeg2:
-    case kDefineBitsJpeg3:
-    case kDefineBitsJpeg4:
-    case kDefineBitsLossless:
-    case kDefineBitsLossless2:
+    case SwfTag::DefineBits:
+    case SwfTag::DefineBitsJpeg2:
+    case SwfTag::DefineBitsJpeg3:
+    case SwfTag::DefineBitsJpeg4:
+    case SwfTag::DefineBitsLossless:
+    case SwfTag::DefineBitsLossless2:
         ReadBitmap(tag);
         break;
-    case kDefineSprite:
+    case SwfTag::DefineSprite:
         ReadSprite(tag);
         break;
-    case kDefineVideoStream:
+    case SwfTag::DefineVideoStream:
         ReadVideoStream(tag);
         break;
-    case kVideoFrame:
+    case SwfTag::VideoFrame:
         ReadVideoFrame(tag);
         break;
     default:
@@ -385,7 +289,7 @@ void CSwfMovie::ReadDefinitionTag(const STag& tag) {
     }
 }
 
-void CSwfMovie::NoteIgnoredTag(int code) {
+void CSwfMovie::NoteIgnoredTag(SwfTag code) {
     if (!IsQuietTag(code)) {
         NoteLeftOut(LeftOutWhat(code));
     }
@@ -401,10 +305,10 @@ void CSwfMovie::ReadShape(const STag& tag, int version) {
     SSwfShape shape;
     CSwfShapeReader reader(version);
     const bool whole = reader.Read(body, shape);
-    if (!whole || edgeTotal_ + shape.edgeCount > kMaxTotalEdges) {
+    if (!whole || edgeTotal_ + shape.edgeCount > kSwfMaxTotalEdges) {
         NoteLeftOut("damaged or oversized shapes");
     }
-    if (edgeTotal_ + shape.edgeCount > kMaxTotalEdges) {
+    if (edgeTotal_ + shape.edgeCount > kSwfMaxTotalEdges) {
         return;
     }
     edgeTotal_ += shape.edgeCount;
@@ -419,15 +323,16 @@ void CSwfMovie::ReadBitmap(const STag& tag) {
     const std::size_t size = body.Remaining();
     SSwfBitmap bitmap;
     bool decoded = false;
-    if (tag.code == kDefineBitsLossless || tag.code == kDefineBitsLossless2) {
-        decoded = CSwfBitmapDecoder::DecodeLossless(data, size, tag.code == kDefineBitsLossless2, bitmap);
-    } else if (tag.code == kDefineBits || tag.code == kDefineBitsJpeg2) {
+    if (tag.code == SwfTag::DefineBitsLossless || tag.code == SwfTag::DefineBitsLossless2) {
+        decoded =
+            CSwfBitmapDecoder::DecodeLossless(data, size, tag.code == SwfTag::DefineBitsLossless2, bitmap);
+    } else if (tag.code == SwfTag::DefineBits || tag.code == SwfTag::DefineBitsJpeg2) {
         decoded = CSwfBitmapDecoder::DecodeJpeg(
-            data, size, tag.code == kDefineBits ? jpegTables_ : std::vector<std::uint8_t>{}, nullptr, 0,
-            bitmap);
+            data, size, tag.code == SwfTag::DefineBits ? jpegTables_ : std::vector<std::uint8_t>{}, nullptr,
+            0, bitmap);
     } else {
         const std::size_t imageSize = body.U32();
-        if (tag.code == kDefineBitsJpeg4) {
+        if (tag.code == SwfTag::DefineBitsJpeg4) {
             body.U16(); // deblocking strength
         }
         const std::size_t image = std::min(imageSize, body.Remaining());
@@ -435,7 +340,7 @@ void CSwfMovie::ReadBitmap(const STag& tag) {
                                                 body.Remaining() - image, bitmap);
     }
     const std::int64_t pixels = static_cast<std::int64_t>(bitmap.width) * bitmap.height;
-    if (!decoded || bitmapPixels_ + pixels > kMaxTotalBitmapPixels) {
+    if (!decoded || bitmapPixels_ + pixels > kSwfMaxTotalBitmapPixels) {
         NoteLeftOut("damaged or oversized bitmaps");
         return;
     }
@@ -468,7 +373,7 @@ void CSwfMovie::ReadVideoStream(const STag& tag) {
     body.UBits(4); // reserved
     body.UBits(3); // deblocking
     video.smoothing = body.UBits(1) != 0;
-    video.codec = body.U8();
+    video.codec = static_cast<SwfVideoCodec>(body.U8());
     if (body.Failed()) {
         return;
     }

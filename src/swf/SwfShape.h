@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/SwfRecords.h"
+#include "swf/SwfRecords.h"
 
 class CSwfBitReader;
 
@@ -80,11 +80,9 @@ struct SSwfShape {
 
 // Reads the body of DefineShape (version 1), DefineShape2, 3 or 4 after its character id and
 // joins the edges into closed fill outlines and line paths. Counts come from the file: more than
-// kMaxEdges edges end the shape early (the shape is then incomplete).
+// kSwfMaxShapeEdges edges end the shape early (the shape is then incomplete).
 class CSwfShapeReader {
 public:
-    static constexpr std::size_t kMaxEdges = 200'000;
-
     explicit CSwfShapeReader(int version) : version_(version) {}
 
     // False when the record ended before its end marker or had too many edges; what was read is

@@ -1,8 +1,9 @@
-#include "render/SwfShape.h"
+#include "swf/SwfShape.h"
 
 #include <map>
 
-#include "render/SwfBitReader.h"
+#include "swf/SwfBitReader.h"
+#include "swf/SwfFormat.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ bool CSwfShapeReader::Read(CSwfBitReader& reader, SSwfShape& shape) {
         return false;
     }
     while (!reader.Failed()) {
-        if (edges_.size() + shape.edgeCount >= kMaxEdges) {
+        if (edges_.size() + shape.edgeCount >= kSwfMaxShapeEdges) {
             FinishLayer(shape);
             return false;
         }

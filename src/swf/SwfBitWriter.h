@@ -5,9 +5,9 @@
 
 // Appends bit fields to a byte array, most significant bit first. Whole bytes go to the array as
 // soon as they are complete; Align() completes the last byte with zero bits.
-class CBitWriter {
+class CSwfBitWriter {
 public:
-    explicit CBitWriter(std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+    explicit CSwfBitWriter(std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
 
     // Writes the low bitCount bits of value (bitCount 0..32); negative numbers thus come out in
     // two's complement.

@@ -1,4 +1,4 @@
-#include "render/SwfBitmap.h"
+#include "swf/SwfBitmap.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,6 +9,7 @@
 #include "image/GifReader.h"
 #include "image/JpegReader.h"
 #include "image/PngReader.h"
+#include "swf/SwfFormat.h"
 
 namespace {
 
@@ -18,7 +19,6 @@ constexpr std::uint8_t kMarker = 0xFF;
 constexpr std::uint8_t kStartOfImage = 0xD8;
 constexpr std::uint8_t kEndOfImage = 0xD9;
 constexpr std::uint8_t kStartOfScan = 0xDA;
-constexpr std::uint64_t kMaxInflateRatio = 1032; // zlib cannot compress better than about 1032:1
 
 std::uint32_t Opaque(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
     return 0xFF000000u | r << 16 | g << 8 | b;
@@ -31,13 +31,13 @@ std::uint32_t StoredPremultiplied(std::uint32_t r, std::uint32_t g, std::uint32_
 }
 
 bool IsAcceptedSize(std::int64_t width, std::int64_t height) {
-    return width > 0 && height > 0 && width * height <= CSwfBitmapDecoder::kMaxPixels;
+    return width > 0 && height > 0 && width * height <= kSwfMaxBitmapPixels;
 }
 
 // Inflates exactly expected bytes; more data than that is ignored.
 bool InflateExactly(const std::uint8_t* data, std::size_t size, std::size_t expected,
                     std::vector<std::uint8_t>& out) {
-    if (expected > static_cast<std::uint64_t>(size) * kMaxInflateRatio + 1024) {
+    if (expected > static_cast<std::uint64_t>(size) * kSwfMaxInflateRatio + 1024) {
         return false;
     }
     out.assign(expected, 0);

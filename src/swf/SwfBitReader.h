@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // Bounds-checked reading of a movie's fields: little-endian bytes and bit fields stored most
 // significant bit first. Reading past the end yields 0 and sets the failed flag, so a tag can be
@@ -9,6 +10,10 @@
 class CSwfBitReader {
 public:
     CSwfBitReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    explicit CSwfBitReader(const std::vector<std::uint8_t>& bytes)
+        : CSwfBitReader(bytes.data(), bytes.size()) {}
+    // The reader keeps a pointer to the bytes: they must outlive it.
+    explicit CSwfBitReader(std::vector<std::uint8_t>&&) = delete;
 
     std::uint8_t U8();
     std::uint16_t U16();
@@ -25,6 +30,8 @@ public:
 
     std::size_t Position() const { return position_; }
     std::size_t Remaining() const { return position_ < size_ ? size_ - position_ : 0; }
+    // Bits not read yet, those of a partly read byte included.
+    std::size_t BitsLeft() const { return Remaining() * 8 + static_cast<std::size_t>(bitCount_); }
     bool Failed() const { return failed_; }
     const std::uint8_t* Here() const { return data_ + position_; }
 

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "render/SwfBitmap.h"
-#include "render/SwfRecords.h"
-#include "render/SwfShape.h"
+#include "swf/SwfBitmap.h"
+#include "swf/SwfFormat.h"
+#include "swf/SwfRecords.h"
+#include "swf/SwfShape.h"
 
 class CSwfBitReader;
 
@@ -42,7 +43,7 @@ struct SSwfTimeline {
 struct SSwfVideoStream {
     int width = 0;
     int height = 0;
-    int codec = 0; // 2 Sorenson Spark, 4 VP6, 5 VP6 with alpha
+    SwfVideoCodec codec{}; // as the file says, possibly none of the known ones
     bool smoothing = false;
     // Payload of each frame number (offset into the movie's bytes and size; size 0 when absent).
     std::vector<std::pair<std::size_t, std::size_t>> frames;
@@ -61,24 +62,18 @@ struct SSwfCharacter {
 // be drawn (text, morph shapes, buttons, filters, scripts, sound) is recorded for one notice.
 class CSwfMovie {
 public:
-    // Upper bounds on what one movie may make the player hold, whatever its tags declare.
-    static constexpr std::size_t kMaxPlacements = 1'000'000;
-    static constexpr std::size_t kMaxFrames = 1'000'000;
-    static constexpr std::size_t kMaxTotalEdges = 4'000'000;
-    static constexpr std::int64_t kMaxTotalBitmapPixels = std::int64_t{1} << 26;
-
     // Reads an uncompressed or zlib-compressed movie. False when the file is missing, not a
     // movie, its compressed body does not inflate, or its header is cut short.
     bool Load(const std::string& path);
     // The same from the bytes of an uncompressed movie ("FWS").
     bool Parse(std::vector<std::uint8_t> movie);
 
-    const SSwfRect& FrameRect() const { return frameRect_; }
-    int Width() const;  // pixels
-    int Height() const; // pixels
-    float FrameRate() const { return frameRate_; }
+    const SSwfRect& FrameRect() const { return header_.frameRect; }
+    int Width() const { return header_.frameRect.PixelWidth(); }
+    int Height() const { return header_.frameRect.PixelHeight(); }
+    float FrameRate() const { return header_.frameRate; }
     // The frame count the header declares.
-    int FrameCount() const { return frameCount_; }
+    int FrameCount() const { return header_.frameCount; }
     const SSwfColour& BackgroundColour() const { return background_; }
     const SSwfTimeline& Timeline() const { return root_; }
 
@@ -95,7 +90,7 @@ public:
 
 private:
     struct STag {
-        int code = 0;
+        SwfTag code = SwfTag::End;
         std::size_t offset = 0; // of the body
         std::size_t size = 0;
     };
@@ -113,12 +108,10 @@ private:
     void ReadVideoFrame(const STag& tag);
     void AddPlacement(SSwfTimeline& timeline, const SSwfPlacement& placement);
     void Define(std::uint16_t id, SwfCharacterKind kind, std::size_t index);
-    void NoteIgnoredTag(int code);
+    void NoteIgnoredTag(SwfTag code);
 
     std::vector<std::uint8_t> bytes_;
-    SSwfRect frameRect_;
-    float frameRate_ = 0;
-    int frameCount_ = 0;
+    SSwfHeader header_;
     SSwfColour background_{255, 255, 255, 255};
     SSwfTimeline root_;
     std::map<std::uint16_t, SSwfCharacter> characters_;

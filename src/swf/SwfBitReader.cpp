@@ -1,4 +1,4 @@
-#include "render/SwfBitReader.h"
+#include "swf/SwfBitReader.h"
 
 std::uint8_t CSwfBitReader::U8() {
     Align();

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <map>
 
-#include "render/SwfMovie.h"
+#include "swf/SwfMovie.h"
 
 // An object on a display list: a character with its transforms.
 struct SSwfDisplayObject {

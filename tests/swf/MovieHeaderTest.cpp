@@ -6,40 +6,24 @@
 
 #include <zlib.h>
 
-#include "image/MovieHeader.h"
 #include "support/FileContents.h"
 #include "support/ImageTestSupport.h"
+#include "swf/MovieHeader.h"
+#include "swf/SwfBitWriter.h"
 
 namespace {
-
-// Appends bit fields most significant bit first.
-class BitPacker {
-public:
-    void Put(std::int64_t value, int bits) {
-        for (int i = bits - 1; i >= 0; --i) {
-            if (used_ % 8 == 0) {
-                bytes_.push_back(0);
-            }
-            bytes_.back() |= static_cast<std::uint8_t>(((value >> i) & 1) << (7 - used_ % 8));
-            ++used_;
-        }
-    }
-    std::vector<std::uint8_t> Bytes() const { return bytes_; }
-
-private:
-    std::vector<std::uint8_t> bytes_;
-    int used_ = 0;
-};
 
 // Everything after the 8-byte header: frame rectangle, rate, count and padding tags.
 std::vector<std::uint8_t> MovieBody(std::int64_t xMin, std::int64_t xMax, std::int64_t yMin,
                                     std::int64_t yMax, unsigned rate, unsigned frames) {
-    BitPacker rectangle;
+    std::vector<std::uint8_t> bytes;
+    CSwfBitWriter rectangle(bytes);
     rectangle.Put(15, 5); // field size
     for (std::int64_t v : {xMin, xMax, yMin, yMax}) {
-        rectangle.Put(v, 15);
+        rectangle.Put(static_cast<std::uint32_t>(v), 15);
     }
-    return ByteBuilder().Bytes(rectangle.Bytes()).U16(rate).U16(frames).Repeat(0, 120).Data();
+    rectangle.Align();
+    return ByteBuilder().Bytes(bytes).U16(rate).U16(frames).Repeat(0, 120).Data();
 }
 
 std::vector<std::uint8_t> Movie(const char* signature, const std::vector<std::uint8_t>& body) {

@@ -9,6 +9,17 @@ class CSwfBitReader;
 
 struct SSwfRect {
     std::int32_t xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+
+    // The size in whole pixels, whichever way round the corners are.
+    int PixelWidth() const;
+    int PixelHeight() const;
+};
+
+// What follows the file header: the stage rectangle, the frame rate and the declared frame count.
+struct SSwfHeader {
+    SSwfRect frameRect;
+    float frameRate = 0;
+    int frameCount = 0;
 };
 
 // Maps (x, y) to (a x + c y + tx, b x + d y + ty).
@@ -34,6 +45,7 @@ struct SSwfColourTransform {
     SSwfColourTransform Times(const SSwfColourTransform& inner) const;
 };
 
+SSwfHeader ReadSwfHeader(CSwfBitReader& reader);
 SSwfRect ReadSwfRect(CSwfBitReader& reader);
 SSwfMatrix ReadSwfMatrix(CSwfBitReader& reader);
 // CXFORM, or CXFORMWITHALPHA when withAlpha.
