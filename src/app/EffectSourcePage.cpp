@@ -23,6 +23,7 @@
 #include "base/Paths.h"
 #include "engine/ParticleEffect.h"
 #include "project/EffectProject.h"
+#include "project/FieldSchema.h"
 #include "project/SettingsStore.h"
 
 namespace {
@@ -114,7 +115,8 @@ QWidget* CEffectSourcePage::CreateKeyGroup() {
     tolerance_->setMaximumWidth(50);
     CommitOnEditingFinished(tolerance_);
     toleranceSlider_ = new CValueSlider(group);
-    toleranceSlider_->SetRange(0, CParticleEffect::kHighestTolerance);
+    const SFieldRange& toleranceRange = FieldNamed(EffectFields(), "tolerance").range;
+    toleranceSlider_->SetRange(toleranceRange.lowest, toleranceRange.highest);
     auto* helpButton = new QToolButton(group);
     helpButton->setText("?");
     helpButton->setAccessibleName("Help on the effect source");

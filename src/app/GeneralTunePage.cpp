@@ -12,30 +12,31 @@
 #include "app/ValueSlider.h"
 #include "engine/ParticleEffect.h"
 #include "project/EffectProject.h"
+#include "project/FieldSchema.h"
 
 namespace {
 
+// Label, unit and range come from the effect's field; the sliders reach as far as its setter
+// stores. The start and duration rows follow the project's length instead of a range.
 struct SRowDefinition {
-    const char* label;
-    const char* unit;
-    double lowest;
-    double highest; // the start and duration rows follow the project's length instead
-    bool integer;   // shown truncated to a whole number
+    const char* field;
+    double lowest; // without a range of the field's own
+    bool integer;  // shown truncated to a whole number
 };
 
-// The sliders reach as far as the effect's setters store.
-constexpr double kLowest = CParticleEffect::kLowestParameter;
-constexpr double kHighest = CParticleEffect::kHighestParameter;
 const SRowDefinition kRows[CGeneralTunePage::kRowCount] = {
-    {"Start at", "sec", 0.0, 0.0, false},
-    {"Duration", "sec", 0.1, 0.0, false},
-    {"Density", "", kLowest, CParticleEffect::kHighestDensity, false},
-    {"Speed", "", kLowest, kHighest, true},
-    {"Size", "", kLowest, kHighest, true},
-    {"Life", "", kLowest, CParticleEffect::kHighestLife, false},
-    {"Parameter 1", "", kLowest, kHighest, false},
-    {"Parameter 2", "", kLowest, kHighest, false},
+    {"startTime", 0.0, false}, {"duration", 0.1, false}, {"density", 0.0, false}, {"speed", 0.0, true},
+    {"size", 0.0, true},       {"life", 0.0, false},     {"param1", 0.0, false},  {"param2", 0.0, false},
 };
+
+const SFieldInfo& FieldOfRow(int row) {
+    return FieldNamed(EffectFields(), kRows[row].field);
+}
+
+double LowestOfRow(int row) {
+    const SFieldInfo& field = FieldOfRow(row);
+    return field.range.bounded ? field.range.lowest : kRows[row].lowest;
+}
 
 // Where each row stands on the page: the values first, start and duration at the end.
 const int kGridRow[CGeneralTunePage::kRowCount] = {6, 7, 0, 1, 2, 3, 4, 5};
@@ -68,16 +69,17 @@ CGeneralTunePage::CGeneralTunePage(CDocumentHost& host, QWidget* parent)
 
 void CGeneralTunePage::CreateRow(Row row, int gridRow, QGridLayout* grid) {
     SControls& controls = rows_[row];
-    const SRowDefinition& definition = kRows[row];
+    const SFieldInfo& definition = FieldOfRow(row);
+    const QString label = QString::fromStdString(definition.label);
     controls.field = new QLineEdit(this);
     controls.field->setMaximumWidth(70);
     AcceptNumbers(controls.field, NumberKind::Fraction);
-    controls.label = new QLabel(definition.label, this);
+    controls.label = new QLabel(label, this);
     controls.label->setBuddy(controls.field);
-    controls.field->setAccessibleName(definition.label);
+    controls.field->setAccessibleName(label);
     controls.slider = new CValueSlider(this);
-    controls.slider->setAccessibleName(definition.label);
-    controls.unit = new QLabel(definition.unit, this);
+    controls.slider->setAccessibleName(label);
+    controls.unit = new QLabel(QString::fromStdString(definition.unit), this);
     grid->addWidget(controls.label, gridRow, 0);
     grid->addWidget(controls.field, gridRow, 1);
     grid->addWidget(controls.slider, gridRow, 2);
@@ -211,18 +213,18 @@ void CGeneralTunePage::UpdateValues(const CParticleEffect& effect) {
         values[Duration] = length;
     }
     for (int row = 0; row < kRowCount; ++row) {
-        const SRowDefinition& definition = kRows[row];
-        double highest = definition.highest;
+        const double lowest = LowestOfRow(row);
+        double highest = FieldOfRow(row).range.highest;
         if (row == StartAt) {
             highest = length;
         } else if (row == Duration) {
-            highest = std::max(definition.lowest, length - start);
+            highest = std::max(lowest, length - start);
         }
         SControls& controls = rows_[row];
-        controls.slider->SetRange(definition.lowest, highest);
+        controls.slider->SetRange(lowest, highest);
         if (!controls.slider->IsDragging()) {
             controls.slider->SetValue(values[row]);
         }
-        SetText(controls.field, Shown(values[row], definition.integer));
+        SetText(controls.field, Shown(values[row], kRows[row].integer));
     }
 }

@@ -22,6 +22,7 @@
 #include "app/UserPrompts.h"
 #include "base/Paths.h"
 #include "project/EffectProject.h"
+#include "project/FieldSchema.h"
 #include "project/PublishSettings.h"
 #include "project/SettingsStore.h"
 
@@ -29,6 +30,14 @@ namespace {
 
 const char* const kTransparencyTexts[] = {"No transparency", "Read from background",
                                           "Manually set transparency"};
+
+const SFieldInfo& ProjectField(const char* name) {
+    return FieldNamed(ProjectFields(), name);
+}
+
+QString Label(const SFieldInfo& field) {
+    return QString::fromStdString(field.label);
+}
 
 } // namespace
 
@@ -149,11 +158,12 @@ QWidget* CWorkspacePage::CreateTransparencyControls() {
     transparentColour_->setToolTip("The colour that becomes transparent");
     tolerance_ = NumberField(true);
     toleranceSlider_ = new QSlider(Qt::Horizontal, box);
-    toleranceSlider_->setRange(0, static_cast<int>(CEffectProject::kMaxTransparencyTolerance));
-    QLabel* toleranceLabel = LabelFor("Tolerance", tolerance_);
-    toleranceSlider_->setAccessibleName("Tolerance");
-    toleranceSlider_->setToolTip(
-        "How far a colour may lie from the transparent colour and still become transparent");
+    const SFieldInfo& toleranceField = ProjectField("transparencyTolerance");
+    toleranceSlider_->setRange(static_cast<int>(toleranceField.range.lowest),
+                               static_cast<int>(toleranceField.range.highest));
+    QLabel* toleranceLabel = LabelFor(Label(toleranceField), tolerance_);
+    toleranceSlider_->setAccessibleName(Label(toleranceField));
+    toleranceSlider_->setToolTip(QString::fromStdString(toleranceField.help));
     grid->addWidget(transparencyLabel_, 0, 0);
     grid->addWidget(transparency_, 0, 1, 1, 2);
     grid->addWidget(colourLabel, 1, 0);
@@ -173,21 +183,20 @@ QWidget* CWorkspacePage::CreateStageGroup() {
     frameRate_ = NumberField(true);
     duration_ = NumberField(false);
     durationSeconds_ = new QLabel(group);
-    const QString sizeRange =
-        QString("in pixels (%1 to %2)").arg(CEffectProject::kMinStageSize).arg(CEffectProject::kMaxStageSize);
-    stageWidth_->setToolTip("Stage width " + sizeRange);
-    stageHeight_->setToolTip("Stage height " + sizeRange);
-    frameRate_->setToolTip(QString("Frames per second (%1 to %2)")
-                               .arg(static_cast<double>(kMinFrameRate))
-                               .arg(static_cast<double>(kMaxFrameRate)));
-    duration_->setToolTip(QString("Length in frames (1 to %1)").arg(CEffectProject::kMaxDurationFrames));
-    grid->addWidget(LabelFor("Width", stageWidth_), 0, 0);
+    const std::pair<QLineEdit*, const char*> fields[] = {{stageWidth_, "stageWidth"},
+                                                         {stageHeight_, "stageHeight"},
+                                                         {frameRate_, "frameRate"},
+                                                         {duration_, "durationFrames"}};
+    for (const auto& [control, name] : fields) {
+        control->setToolTip(QString::fromStdString(FieldTip(ProjectField(name))));
+    }
+    grid->addWidget(LabelFor(Label(ProjectField("stageWidth")), stageWidth_), 0, 0);
     grid->addWidget(stageWidth_, 0, 1);
-    grid->addWidget(LabelFor("Height", stageHeight_), 0, 2);
+    grid->addWidget(LabelFor(Label(ProjectField("stageHeight")), stageHeight_), 0, 2);
     grid->addWidget(stageHeight_, 0, 3);
-    grid->addWidget(LabelFor("Frame rate", frameRate_), 1, 0);
+    grid->addWidget(LabelFor(Label(ProjectField("frameRate")), frameRate_), 1, 0);
     grid->addWidget(frameRate_, 1, 1);
-    grid->addWidget(LabelFor("Duration", duration_), 2, 0);
+    grid->addWidget(LabelFor(Label(ProjectField("durationFrames")), duration_), 2, 0);
     grid->addWidget(duration_, 2, 1);
     grid->addWidget(durationSeconds_, 2, 2, 1, 2);
     return group;

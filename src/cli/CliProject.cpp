@@ -2,6 +2,7 @@
 
 #include "base/Paths.h"
 #include "cli/CommandLine.h"
+#include "project/FieldSchema.h"
 
 #include <cstdio>
 #include <vector>
@@ -40,11 +41,6 @@ void SaveNewProjectOrFail(CEffectProject& project, const std::string& path, cons
 void LockProjectOrFail(CFileLock& lock, const std::string& path) {
     if (!lock.Lock(path))
         throw CCommandFailure("Cannot change the project file " + path + ": " + lock.ErrorText());
-}
-
-const std::vector<std::string>& AlphaModeWords() {
-    static const std::vector<std::string> words = {"classic", "straight", "premultiplied"};
-    return words;
 }
 
 void ApplyAlphaMode(CEffectProject& project, const CCommandLine& line) {

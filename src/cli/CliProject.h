@@ -26,8 +26,6 @@ void LockProjectOrFail(CFileLock& lock, const std::string& path);
 
 // The frame renderer chosen with --renderer cpu|gl; the CPU one by default.
 FrameRenderer ChosenRenderer(const CCommandLine& line);
-// The words of the publish alpha modes, in the order of AlphaMode.
-const std::vector<std::string>& AlphaModeWords();
 // Stores --alpha classic|straight|premultiplied, when given, as the project's publish alpha mode.
 void ApplyAlphaMode(CEffectProject& project, const CCommandLine& line);
 // Tells on stderr, one line per file, which pictures the project points to could not be read; the

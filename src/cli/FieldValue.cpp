@@ -168,3 +168,35 @@ ColorRef ColourOfValue(const Json& value) {
     return MakeColorRef(static_cast<int>(rgb >> 16 & 0xFF), static_cast<int>(rgb >> 8 & 0xFF),
                         static_cast<int>(rgb & 0xFF));
 }
+
+Json FieldJson(FieldKind kind, const FieldValue& value) {
+    switch (kind) {
+    case FieldKind::Number:
+        return JsonNumber(std::get<float>(value));
+    case FieldKind::Colour:
+        return ColourText(std::get<std::uint32_t>(value));
+    case FieldKind::Fourcc:
+        return FourccText(std::get<std::uint32_t>(value));
+    default:
+        return std::visit([](const auto& held) { return Json(held); }, value);
+    }
+}
+
+FieldValue FieldValueOf(FieldKind kind, const Json& canonical) {
+    switch (kind) {
+    case FieldKind::Integer:
+    case FieldKind::Choice:
+        return canonical.get<int>();
+    case FieldKind::Number:
+        return canonical.get<float>();
+    case FieldKind::Flag:
+        return canonical.get<bool>();
+    case FieldKind::Colour:
+        return ColourOfValue(canonical);
+    case FieldKind::Fourcc:
+        return FourccFromText(canonical.get<std::string>()).value_or(0);
+    case FieldKind::Text:
+        break;
+    }
+    return canonical.get<std::string>();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "image/RgbImage.h"
+#include "project/ProjectField.h"
 
 #include <nlohmann/json.hpp>
 
@@ -8,23 +9,6 @@
 #include <vector>
 
 using Json = nlohmann::ordered_json;
-
-// What a field of the project JSON holds, and so which values it takes.
-enum class FieldKind {
-    Integer, // a whole number within 32 bits
-    Number,  // a finite number, stored in single precision
-    Flag,    // true or false
-    Text,    // a string (names and file paths)
-    Colour,  // "rrggbb", six hexadecimal digits
-    Fourcc,  // one to four printable characters ("DIB ", "MJPG")
-    Choice,  // an enumeration: its number, or its name from the list
-};
-
-struct SFieldType {
-    FieldKind kind = FieldKind::Integer;
-    // Choice: the names of the values 0, 1, 2, ...
-    std::vector<std::string> choices;
-};
 
 // A float printed with the fewest digits that give it back (12.3 rather than 12.300000190734863).
 Json JsonNumber(float value);
@@ -39,3 +23,7 @@ Json CanonicalValue(const SFieldType& type, const Json& value, const std::string
 
 // "rrggbb" of a canonical colour value as a packed colour.
 ColorRef ColourOfValue(const Json& value);
+
+// A field's value as the JSON prints it, and a canonical value as the field's value.
+Json FieldJson(FieldKind kind, const FieldValue& value);
+FieldValue FieldValueOf(FieldKind kind, const Json& canonical);

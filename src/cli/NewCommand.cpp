@@ -3,12 +3,12 @@
 #include "cli/Commands.h"
 #include "engine/ParticleEffect.h"
 #include "engine/PresetFactory.h"
+#include "project/FieldSchema.h"
+#include "project/ValueNote.h"
 
 #include <cstdlib>
 
 namespace {
-
-const std::vector<std::string> ModeWords = {"intro", "ending", "intro-ending", "looping"};
 
 ColorRef ParseColour(const std::string& text) {
     const std::string digits = (!text.empty() && text[0] == '#') ? text.substr(1) : text;
@@ -26,9 +26,9 @@ void ApplyStage(CEffectProject& project, const CCommandLine& line) {
         project.SetStageHeight(height);
     }
     project.SetFrameRate(line.Float("--fps", project.FrameRate()));
-    project.SetDuration(line.Int("--frames", project.DurationFrames(), 1, 100000));
-    project.SetEffectMode(
-        static_cast<EffectMode>(line.Choice("--mode", ModeWords, static_cast<int>(project.GetEffectMode()))));
+    project.SetDuration(line.Int("--frames", project.DurationFrames(), 1, CEffectProject::kMaxDurationFrames));
+    project.SetEffectMode(static_cast<EffectMode>(
+        line.Choice("--mode", EffectModeWords(), static_cast<int>(project.GetEffectMode()))));
     if (line.Has("--seed"))
         project.SetRandomSeed(line.Int("--seed", 0, -2147483647, 2147483647));
 }
@@ -38,7 +38,7 @@ void ApplyPreset(CEffectProject& project, const CCommandLine& line) {
         return;
     const std::string name = line.Text("--preset");
     if (PresetIdOfName(name) < 0)
-        throw CUsageError("unknown preset \"" + name + "\"; vantorix-cli presets lists them");
+        throw CUsageError(UnknownPresetNote(name));
     project.SetPreset(PresetNameOf(PresetIdOfName(name)), true);
     project.SetCurrentEffect(0);
 }

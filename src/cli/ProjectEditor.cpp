@@ -22,28 +22,28 @@
 
 namespace {
 
-const char* const kEffects = "effects";
-const char* const kParticleTypes = "particleTypes";
-const char* const kColorGradient = "colorGradient";
-const char* const kOpacityCurve = "opacityCurve";
-const char* const kCurves = "curves";
 const char* const kPresetName = "presetName";
 const char* const kPresetId = "presetId";
 // The set command also takes "preset" for an effect's presetName.
 const char* const kPresetAlias = "preset";
 
-// Lists longer than these are refused: the program's pages never make more than a few entries.
-constexpr std::size_t kMostEffects = 64;
-constexpr std::size_t kMostParticleTypes = 16;
-constexpr std::size_t kMostKeys = 256;
-
 using Names = std::vector<std::string>;
 
-template <typename Record> Names NamesOf(const std::vector<TField<Record>>& fields, const Names& lists = {}) {
-    Names names = lists;
-    for (const TField<Record>& field : fields)
-        names.push_back(field.name);
+Names NamesOf(RecordKind kind) {
+    return RecordSchema(kind).Names();
+}
+
+// Only the fields: set reaches the lists by their own paths.
+Names FieldNamesOf(RecordKind kind) {
+    Names names;
+    for (const SFieldInfo* field : RecordSchema(kind).fields)
+        names.push_back(field->name);
     return names;
+}
+
+// The longest list of that name a record of that kind takes.
+std::size_t MostEntries(RecordKind kind, const std::string& list) {
+    return RecordSchema(kind).FindList(list)->most;
 }
 
 bool Contains(const Names& names, const std::string& name) {
@@ -68,37 +68,40 @@ std::string Replacement(const std::string& name, const Names& names,
 }
 
 // Which record of the project a key was looked for in.
-enum class Level { Project, Effect, ParticleType, Key };
-
-template <typename Record> constexpr Level LevelOf() {
+template <typename Record> constexpr RecordKind KindOf() {
     if constexpr (std::is_same_v<Record, CEffectProject>)
-        return Level::Project;
+        return RecordKind::Project;
     else if constexpr (std::is_same_v<Record, CParticleEffect>)
-        return Level::Effect;
+        return RecordKind::Effect;
     else if constexpr (std::is_same_v<Record, CParticleType>)
-        return Level::ParticleType;
+        return RecordKind::ParticleType;
+    else if constexpr (std::is_same_v<Record, SColorKeyRef>)
+        return RecordKind::ColorKey;
     else
-        return Level::Key;
+        return RecordKind::OpacityKey;
 }
 
-std::vector<SDeeperLevel> DeeperLevels(Level level) {
-    const Names typeNames = NamesOf(ParticleTypeFields(), {kColorGradient, kOpacityCurve, kCurves});
-    switch (level) {
-    case Level::Project:
-        return {{"effects[0]", NamesOf(EffectFields(), {kParticleTypes, kCurves})},
-                {"effects[0].particleTypes[0]", typeNames}};
-    case Level::Effect:
-        return {{"particleTypes[0]", typeNames}};
-    case Level::ParticleType:
-        return {{"colorGradient[0]", NamesOf(ColorKeyFields())},
-                {"opacityCurve[0]", NamesOf(OpacityKeyFields())}};
-    default:
-        return {};
+// The first entry of every list below the record, in the order of the tree; a curve's keys are
+// looked for only from their own particle type.
+void AddDeeperLevels(RecordKind kind, const std::string& path, bool keys, std::vector<SDeeperLevel>& levels) {
+    for (const SRecordList& list : RecordSchema(kind).lists) {
+        const SRecordSchema& entry = RecordSchema(list.entry);
+        if (entry.IsKey() && !keys)
+            continue;
+        const std::string entryPath = (path.empty() ? "" : path + ".") + list.name + "[0]";
+        levels.push_back({entryPath, entry.Names()});
+        AddDeeperLevels(list.entry, entryPath, false, levels);
     }
 }
 
+std::vector<SDeeperLevel> DeeperLevels(RecordKind kind) {
+    std::vector<SDeeperLevel> levels;
+    AddDeeperLevels(kind, "", true, levels);
+    return levels;
+}
+
 [[noreturn]] void UnknownKey(const std::string& prefix, const std::string& name, const std::string& rest,
-                             const Names& names, Level level) {
+                             const Names& names, RecordKind level) {
     const std::string dot = prefix.empty() ? "" : ".";
     std::string message = "unknown key " + prefix + dot + name + rest;
     const std::string replacement = Replacement(name, names, DeeperLevels(level));
@@ -118,7 +121,7 @@ std::string RestOf(const CKeyPath& key, std::size_t at) {
     return rest;
 }
 
-[[noreturn]] void UnknownKeyAt(const CKeyPath& key, std::size_t at, const Names& names, Level level) {
+[[noreturn]] void UnknownKeyAt(const CKeyPath& key, std::size_t at, const Names& names, RecordKind level) {
     UnknownKey(key.Prefix(at), key.Segments()[at].name, RestOf(key, at), names, level);
 }
 
@@ -162,7 +165,8 @@ const Json& RequireObject(const Json& value, const std::string& key) {
     return value;
 }
 
-void CheckKeys(const Json& object, const std::string& prefix, const Names& names, Level level) {
+void CheckKeys(const Json& object, const std::string& prefix, RecordKind level) {
+    const Names names = NamesOf(level);
     for (const auto& item : object.items())
         if (!Contains(names, item.key()))
             UnknownKey(prefix, item.key(), "", names, level);
@@ -175,9 +179,10 @@ std::string Entry(const std::string& list, std::size_t index) {
 template <typename Ref>
 Json CanonicalKeys(const Json& list, const std::vector<TField<Ref>>& fields, const std::string& key) {
     Json keys = Json::array();
-    for (std::size_t i = 0; i < RequireList(list, key, kMostKeys).size(); ++i) {
+    const std::size_t most = MostEntries(RecordKind::ParticleType, kColorGradientName);
+    for (std::size_t i = 0; i < RequireList(list, key, most).size(); ++i) {
         const std::string entry = Entry(key, i);
-        CheckKeys(RequireObject(list[i], entry), entry, NamesOf(fields), Level::Key);
+        CheckKeys(RequireObject(list[i], entry), entry, KindOf<Ref>());
         Json canonical = Json::object();
         for (const TField<Ref>& field : fields)
             if (list[i].contains(field.name))
@@ -201,8 +206,7 @@ int PresetIdOf(const Json& object, const std::string& prefix, int fallback) {
         const Json name = CanonicalValue({FieldKind::Text}, object[kPresetName], prefix + "." + kPresetName);
         const int id = PresetIdOfName(name.get<std::string>());
         if (id < 0)
-            throw CUsageError(prefix + "." + kPresetName + ": unknown preset \"" + name.get<std::string>() +
-                              "\"; vantorix-cli presets lists them");
+            throw CUsageError(prefix + "." + kPresetName + ": " + UnknownPresetNote(name.get<std::string>()));
         return id;
     }
     return fallback;
@@ -236,7 +240,7 @@ CParticleEffect* EffectNodeAt(const CEffectProject& project, int index) {
 // ---- set: one key at a time ----
 
 void CProjectEditor::Assign(const CKeyPath& key, const std::string& valueText) {
-    if (key.Segments().front().name == kEffects)
+    if (key.Segments().front().name == kEffectsName)
         AssignInEffect(key, valueText);
     else
         AssignField(project_, ProjectFields(), key, 0, valueText);
@@ -253,9 +257,9 @@ void CProjectEditor::AssignInEffect(const CKeyPath& key, const std::string& valu
     const std::string& name = key.Segments()[1].name;
     if (name == kPresetName || name == kPresetAlias)
         AssignEffectPreset(key, valueText);
-    else if (name == kCurves)
+    else if (name == kCurvesName)
         AssignCurve(*effect, key, 1, valueText);
-    else if (name == kParticleTypes)
+    else if (name == kParticleTypesName)
         AssignInParticleType(ParticleTypeOf(*effect, key), key, valueText);
     else
         AssignField(*effect, EffectFields(), key, 1, valueText);
@@ -282,18 +286,18 @@ void CProjectEditor::AssignInParticleType(CParticleType& type, const CKeyPath& k
                           ".repeat");
     const std::string& name = key.Segments()[2].name;
     const bool wholeList = key.Segments().size() == 3 && !key.Segments()[2].HasIndex();
-    if (name == kCurves) {
+    if (name == kCurvesName) {
         AssignCurve(type, key, 2, valueText);
-    } else if (name == kColorGradient && wholeList) {
+    } else if (name == kColorGradientName && wholeList) {
         ImportKeys(type.ColorGradient(), ParseListText(key.Text(), valueText), key.Text(), ColorKeyFields(),
                    FillColorKey);
-    } else if (name == kOpacityCurve && wholeList) {
+    } else if (name == kOpacityCurveName && wholeList) {
         ImportKeys(type.OpacityCurve(), ParseListText(key.Text(), valueText), key.Text(), OpacityKeyFields(),
                    FillOpacityKey);
-    } else if (name == kColorGradient) {
+    } else if (name == kColorGradientName) {
         SColorKeyRef ref{&type.ColorGradient(), ListIndex(key, 2, type.ColorGradient().KeyCount())};
         AssignField(ref, ColorKeyFields(), key, 3, valueText);
-    } else if (name == kOpacityCurve) {
+    } else if (name == kOpacityCurveName) {
         SOpacityKeyRef ref{&type.OpacityCurve(), ListIndex(key, 2, type.OpacityCurve().KeyCount())};
         AssignField(ref, OpacityKeyFields(), key, 3, valueText);
     } else {
@@ -323,7 +327,7 @@ void CProjectEditor::AssignField(Record& record, const std::vector<TField<Record
                           fields.front().name);
     const TField<Record>* field = FindField(fields, segments[at].name);
     if (!field) {
-        UnknownKeyAt(key, at, NamesOf(fields), LevelOf<Record>());
+        UnknownKeyAt(key, at, FieldNamesOf(KindOf<Record>()), KindOf<Record>());
     }
     if (segments[at].HasIndex() || at + 1 < segments.size())
         throw CUsageError(key.Text() + ": " + key.Prefix(at + 1) +
@@ -338,10 +342,10 @@ void CProjectEditor::AssignField(Record& record, const std::vector<TField<Record
 
 void CProjectEditor::Import(const Json& document) {
     RequireObject(document, "the document");
-    CheckKeys(document, "", NamesOf(ProjectFields(), {kEffects}), Level::Project);
+    CheckKeys(document, "", RecordKind::Project);
     ImportFields(project_, ProjectFields(), document, "", false);
-    if (document.contains(kEffects))
-        ImportEffects(document[kEffects]);
+    if (document.contains(kEffectsName))
+        ImportEffects(document[kEffectsName]);
     ImportFields(project_, ProjectFields(), document, "", true);
 }
 
@@ -354,15 +358,15 @@ void CProjectEditor::ImportFields(Record& record, const std::vector<TField<Recor
         const std::string key = prefix.empty() ? field.name : prefix + "." + field.name;
         const Json value = CanonicalValue(field.type, object[field.name], key);
         // An unchanged value is left alone, so that nothing is reloaded or rebuilt for it.
-        if (value != field.get(record))
+        if (value != FieldJsonOf(field, record))
             Apply(record, field, value, key, value.dump());
     }
 }
 
 void CProjectEditor::ImportEffects(const Json& list) {
-    RequireList(list, kEffects, kMostEffects);
+    RequireList(list, kEffectsName, MostEntries(RecordKind::Project, kEffectsName));
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const std::string prefix = Entry(kEffects, i);
+        const std::string prefix = Entry(kEffectsName, i);
         const Json& object = RequireObject(list[i], prefix);
         if (object.contains("particleType"))
             throw CUsageError(prefix + ".particleType: a particle type outside an effect cannot be imported");
@@ -388,37 +392,36 @@ void CProjectEditor::ImportEffects(const Json& list) {
 }
 
 void CProjectEditor::ImportEffect(CParticleEffect& effect, const Json& object, const std::string& prefix) {
-    CheckKeys(object, prefix, NamesOf(EffectFields(), {kParticleTypes, kCurves}), Level::Effect);
+    CheckKeys(object, prefix, RecordKind::Effect);
     ImportFields(effect, EffectFields(), object, prefix, false);
-    if (object.contains(kParticleTypes))
-        ImportParticleTypes(effect, object[kParticleTypes], prefix + "." + kParticleTypes);
+    if (object.contains(kParticleTypesName))
+        ImportParticleTypes(effect, object[kParticleTypesName], prefix + "." + kParticleTypesName);
     // Last: the values above rebuild the curves they drive.
-    if (object.contains(kCurves))
-        ImportCurves(effect, object[kCurves], prefix + "." + kCurves);
+    if (object.contains(kCurvesName))
+        ImportCurves(effect, object[kCurvesName], prefix + "." + kCurvesName);
 }
 
 void CProjectEditor::ImportParticleTypes(CParticleEffect& effect, const Json& list,
                                          const std::string& prefix) {
-    RequireList(list, prefix, kMostParticleTypes);
+    RequireList(list, prefix, MostEntries(RecordKind::Effect, kParticleTypesName));
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string entry = Entry(prefix, i);
         const Json& object = RequireObject(list[i], entry);
-        CheckKeys(object, entry, NamesOf(ParticleTypeFields(), {kColorGradient, kOpacityCurve, kCurves}),
-                  Level::ParticleType);
+        CheckKeys(object, entry, RecordKind::ParticleType);
         const int index = static_cast<int>(i);
         CParticleType* type =
             index < effect.ChildCount() ? effect.ParticleTypeAt(index) : effect.AddParticleType();
         if (!type)
             throw CUsageError(entry + ": the effect holds something other than a particle type there");
         ImportFields(*type, ParticleTypeFields(), object, entry, false);
-        if (object.contains(kColorGradient))
-            ImportKeys(type->ColorGradient(), object[kColorGradient], entry + "." + kColorGradient,
+        if (object.contains(kColorGradientName))
+            ImportKeys(type->ColorGradient(), object[kColorGradientName], entry + "." + kColorGradientName,
                        ColorKeyFields(), FillColorKey);
-        if (object.contains(kOpacityCurve))
-            ImportKeys(type->OpacityCurve(), object[kOpacityCurve], entry + "." + kOpacityCurve,
+        if (object.contains(kOpacityCurveName))
+            ImportKeys(type->OpacityCurve(), object[kOpacityCurveName], entry + "." + kOpacityCurveName,
                        OpacityKeyFields(), FillOpacityKey);
-        if (object.contains(kCurves))
-            ImportCurves(*type, object[kCurves], entry + "." + kCurves);
+        if (object.contains(kCurvesName))
+            ImportCurves(*type, object[kCurvesName], entry + "." + kCurvesName);
     }
 }
 
@@ -463,13 +466,13 @@ template <typename Record>
 void CProjectEditor::Apply(Record& record, const TField<Record>& field, const Json& value,
                            const std::string& key, const std::string& asked) {
     try {
-        field.set(record, value);
-    } catch (const CCommandFailure& error) {
-        throw CCommandFailure(key + ": " + error.what());
-    } catch (const CUsageError& error) {
-        throw CUsageError(key + ": " + error.what());
+        field.set(record, FieldValueOf(field.type.kind, value));
+    } catch (const CFieldRefused& refused) {
+        if (refused.GetCause() == CFieldRefused::Cause::File)
+            throw CCommandFailure(key + ": " + refused.what());
+        throw CUsageError(key + ": " + refused.what());
     }
-    NoteDifference(key, asked, value, field.get(record));
+    NoteDifference(key, asked, value, FieldJsonOf(field, record));
 }
 
 // Compared in canonical form, so that a value spelt differently (FF8800, 8e1, swf) is no difference.

@@ -14,7 +14,7 @@ namespace {
 template <typename Record> Json FieldsJson(const Record& record, const std::vector<TField<Record>>& fields) {
     Json json = Json::object();
     for (const TField<Record>& field : fields)
-        json[field.name] = field.get(record);
+        json[field.name] = FieldJsonOf(field, record);
     return json;
 }
 
@@ -31,13 +31,13 @@ Json KeysJson(const List& list, const std::vector<TField<Ref>>& fields) {
 void AddCurves(Json& json, const CEffectNode& node, const CEffectNode* reference) {
     Json curves = CNodeCurves::DifferingJson(node, reference);
     if (!curves.empty())
-        json["curves"] = std::move(curves);
+        json[kCurvesName] = std::move(curves);
 }
 
 Json ParticleTypeJson(const CParticleType& type, const CEffectNode* reference) {
     Json json = FieldsJson(type, ParticleTypeFields());
-    json["colorGradient"] = KeysToJson(type.ColorGradient());
-    json["opacityCurve"] = KeysToJson(type.OpacityCurve());
+    json[kColorGradientName] = KeysToJson(type.ColorGradient());
+    json[kOpacityCurveName] = KeysToJson(type.OpacityCurve());
     AddCurves(json, type, reference);
     return json;
 }
@@ -50,7 +50,7 @@ Json EffectJson(const CParticleEffect& effect) {
     for (int i = 0; i < effect.ChildCount(); ++i)
         if (const CParticleType* type = effect.ParticleTypeAt(i))
             types.push_back(ParticleTypeJson(*type, reference ? reference->ParticleTypeAt(i) : nullptr));
-    json["particleTypes"] = types;
+    json[kParticleTypesName] = types;
     AddCurves(json, effect, reference.get());
     return json;
 }
@@ -78,6 +78,6 @@ Json KeysToJson(const CLifeCurve& curve) {
 
 Json ProjectToJson(const CEffectProject& project) {
     Json json = FieldsJson(project, ProjectFields());
-    json["effects"] = EffectsJson(project);
+    json[kEffectsName] = EffectsJson(project);
     return json;
 }

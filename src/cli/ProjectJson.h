@@ -7,7 +7,7 @@ class CEffectProject;
 class CLifeCurve;
 
 // The project as the `info` command prints it: one object whose keys are the project's field
-// names (ProjectFields.h), with the effects, their particle types and the types' colour and
+// names (project/FieldSchema.h), with the effects, their particle types and the types' colour and
 // opacity keys as lists of objects.
 Json ProjectToJson(const CEffectProject& project);
 // The keys of a colour gradient or an opacity curve, as in the particle types' lists.

@@ -2,6 +2,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/ConsoleProgress.h"
+#include "project/FieldSchema.h"
 #include "publish/AviCodecs.h"
 #include "publish/DurationCheck.h"
 #include "publish/OutputFormats.h"
@@ -20,15 +21,13 @@ std::vector<std::string> FormatWords() {
         words.emplace_back(format.name);
     return words;
 }
-const std::vector<std::string> ImageFormatWords = {"bmp", "jpeg", "png", "tiff"};
 const std::vector<std::string> QualityWords = {"best", "very-good", "good", "normal", "average", "poor"};
-const std::vector<std::string> BackgroundWords = {"flat", "workspace", "transparent"};
 
 void ApplyFormat(CEffectProject& project, const CCommandLine& line) {
     const int format = line.Choice("--format", FormatWords(), -1);
     if (format >= 0)
         project.SetPublishFormat(OutputFormats()[static_cast<std::size_t>(format)].format);
-    const int imageFormat = line.Choice("--image-format", ImageFormatWords, -1);
+    const int imageFormat = line.Choice("--image-format", ImageFormatWords(), -1);
     if (imageFormat >= 0)
         project.SetImageFormat(static_cast<ImageFormat>(imageFormat));
 }
@@ -45,7 +44,7 @@ void ApplySize(CEffectProject& project, const CCommandLine& line) {
 }
 
 void ApplyBackgroundAndQuality(CEffectProject& project, const CCommandLine& line) {
-    const int background = line.Choice("--background", BackgroundWords, -1);
+    const int background = line.Choice("--background", PublishBackgroundWords(), -1);
     const int quality = line.Choice("--quality", QualityWords, -1);
     const auto chosen = static_cast<PublishBackground>(background);
     const PublishFormat format = project.GetPublishFormat();

@@ -2,14 +2,13 @@
 #include "cli/CliProject.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "project/FieldSchema.h"
 #include "render/HeadlessRenderer.h"
 
 #include <cerrno>
 #include <cstring>
 
 namespace {
-
-const std::vector<std::string> BackgroundWords = {"flat", "workspace", "transparent"};
 
 // Writes the picture by the file's extension: PNG with its alpha (as a published PNG sequence
 // keeps it), or BMP and JPEG without.
@@ -42,7 +41,7 @@ int RunRenderCommand(const CommandArguments& arguments) {
     int width = 0, height = 0;
     if (line.Size("--size", width, height))
         renderer.SetOutputSize(width, height);
-    const int background = line.Choice("--background", BackgroundWords, -1);
+    const int background = line.Choice("--background", PublishBackgroundWords(), -1);
     if (background >= 0)
         renderer.SetPublishBackground(static_cast<PublishBackground>(background));
 

@@ -535,7 +535,7 @@ void CEffectProject::SetSaveAlphaSeparately(bool separate) {
     StoreIfChanged(publish_.Image().saveAlphaSeparately, separate, this, ProjectChange::PublishSettings);
 }
 void CEffectProject::SetGifColorBits(int bits) {
-    StoreIfChanged(publish_.Gif().colorBits, std::clamp(bits, 1, 8), this, ProjectChange::PublishSettings);
+    StoreIfChanged(publish_.Gif().colorBits, std::clamp(bits, kMinGifColorBits, kMaxGifColorBits), this, ProjectChange::PublishSettings);
 }
 void CEffectProject::SetPublishFlatColor(ColorRef color) {
     StoreIfChanged(publishFlatColor_, color, this, ProjectChange::PublishSettings);

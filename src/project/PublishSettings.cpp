@@ -8,18 +8,11 @@
 
 namespace {
 
-// Every format's sizes and rates stay within these.
-constexpr int kMinPublishSize = 10;
-constexpr int kMaxPublishSize = 10000;
-
 constexpr PublishFormat kMovieFormats[] = {PublishFormat::WebM, PublishFormat::Mp4, PublishFormat::Mov};
 // The quality levels of SWF, FLV and the movie formats.
 constexpr int kBestQuality = 0;
 constexpr int kPoorestQuality = 5;
 constexpr int kDefaultMovieQuality = 2;
-// The GIF palette sizes in bits.
-constexpr int kMinColorBits = 1;
-constexpr int kMaxColorBits = 8;
 
 // In the order of PublishFormat.
 const SFormatRules kRules[] = {
@@ -121,7 +114,7 @@ void CPublishSettings::Reset(const SStageSize& stage) {
     Slot(PublishFormat::Flv) = SVideoSettings{{size, PublishBackground::Workspace, 4}, false};
     Slot(PublishFormat::ImageFiles) =
         SImageSettings{{size, PublishBackground::Transparent, 90}, ImageFormat::Png, false};
-    Slot(PublishFormat::GifAnimation) = SGifSettings{{size, PublishBackground::Workspace, 0}, kMaxColorBits};
+    Slot(PublishFormat::GifAnimation) = SGifSettings{{size, PublishBackground::Workspace, 0}, kMaxGifColorBits};
     ResetMovieFormats(stage);
 }
 
@@ -292,7 +285,7 @@ void CPublishSettings::ClampLoaded() {
         if (record.background == PublishBackground::Transparent && !rules.carriesAlpha)
             record.background = PublishBackground::Workspace;
     }
-    Gif().colorBits = std::clamp(Gif().colorBits, kMinColorBits, kMaxColorBits);
+    Gif().colorBits = std::clamp(Gif().colorBits, kMinGifColorBits, kMaxGifColorBits);
 }
 
 void CPublishSettings::SerializeOriginalFormats(CArchive& archive, std::int32_t version) {

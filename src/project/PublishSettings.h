@@ -50,6 +50,13 @@ struct SImageSettings : SFormatSettings {
     bool saveAlphaSeparately = false;
 };
 
+// Every format's stored sizes stay within these.
+constexpr int kMinPublishSize = 10;
+constexpr int kMaxPublishSize = 10000;
+// The GIF palette sizes in bits.
+constexpr int kMinGifColorBits = 1;
+constexpr int kMaxGifColorBits = 8;
+
 // Animated GIF: the palette size in bits, 1..8; it has no quality of its own.
 struct SGifSettings : SFormatSettings {
     int colorBits = 8;

@@ -7,3 +7,7 @@ std::string StoredOtherwiseNote(const std::string& key, const std::string& asked
 std::string RefusedValueNote(const std::string& key, const std::string& expected, const std::string& given) {
     return key + ": takes " + expected + ", not " + given;
 }
+
+std::string UnknownPresetNote(const std::string& name) {
+    return "unknown preset \"" + name + "\"; vantorix-cli presets lists them";
+}

@@ -10,3 +10,5 @@
 std::string StoredOtherwiseNote(const std::string& key, const std::string& asked, const std::string& stored);
 // "width: takes a whole number, not \"abc\""; given is shown as the caller quotes it.
 std::string RefusedValueNote(const std::string& key, const std::string& expected, const std::string& given);
+// "unknown preset \"Smoke\"; vantorix-cli presets lists them"
+std::string UnknownPresetNote(const std::string& name);

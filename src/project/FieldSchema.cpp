@@ -1,0 +1,560 @@
+#include "project/FieldSchema.h"
+
+#include "base/Paths.h"
+#include "engine/ColorGradient.h"
+#include "engine/LifeCurve.h"
+#include "engine/ParticleEffect.h"
+#include "engine/ParticleType.h"
+#include "engine/PresetFactory.h"
+#include "project/EffectProject.h"
+#include "project/ValueNote.h"
+
+#include <charconv>
+#include <climits>
+#include <type_traits>
+#include <utility>
+
+const char* const kEffectsName = "effects";
+const char* const kParticleTypesName = "particleTypes";
+const char* const kColorGradientName = "colorGradient";
+const char* const kOpacityCurveName = "opacityCurve";
+const char* const kCurvesName = "curves";
+
+namespace {
+
+using P = CEffectProject;
+using E = CParticleEffect;
+using T = CParticleType;
+
+const SFieldType Integer{FieldKind::Integer};
+const SFieldType Number{FieldKind::Number};
+const SFieldType Flag{FieldKind::Flag};
+const SFieldType Text{FieldKind::Text};
+const SFieldType Colour{FieldKind::Colour};
+const SFieldType Fourcc{FieldKind::Fourcc};
+const SFieldType EffectModes{FieldKind::Choice, {"intro", "ending", "intro-ending", "looping"}};
+const SFieldType TransparencyModes{FieldKind::Choice, {"none", "from-background", "manual"}};
+const SFieldType PublishFormats{FieldKind::Choice,
+                                {"avi", "swf", "flv", "images", "gif", "webm", "mp4", "mov"}};
+const SFieldType Backgrounds{FieldKind::Choice, {"flat", "workspace", "transparent"}};
+const SFieldType VideoCodecs{FieldKind::Choice, {"sorenson", "flash8"}};
+const SFieldType ImageFormats{FieldKind::Choice, {"bmp", "jpeg", "png", "tiff"}};
+const SFieldType MaskMatches{FieldKind::Choice, {"match", "non-match"}};
+const SFieldType AlphaModes{FieldKind::Choice, {"classic", "straight", "premultiplied"}};
+
+// The effects' top-level parameters keep these ranges.
+constexpr double kLowestParameter = CParticleEffect::kLowestParameter;
+constexpr double kHighestParameter = CParticleEffect::kHighestParameter;
+
+template <typename Value> FieldValue ToValue(const Value& value) {
+    if constexpr (std::is_enum_v<Value>)
+        return static_cast<int>(value);
+    else
+        return value;
+}
+
+template <typename Value> Value FromValue(const FieldValue& value) {
+    if constexpr (std::is_enum_v<Value>)
+        return static_cast<Value>(std::get<int>(value));
+    else
+        return std::get<Value>(value);
+}
+
+template <typename Record>
+TField<Record> MakeField(std::string name, const SFieldType& type,
+                         std::function<FieldValue(const Record&)> get,
+                         std::function<void(Record&, const FieldValue&)> set) {
+    TField<Record> field;
+    field.name = std::move(name);
+    field.type = type;
+    field.settable = static_cast<bool>(set);
+    field.get = std::move(get);
+    field.set = std::move(set);
+    return field;
+}
+
+// A field read and written through a getter and a setter of the record (or of its base class).
+template <typename Record, typename Owner, typename GetValue, typename SetOwner, typename SetValue>
+TField<Record> Member(const char* name, const SFieldType& type, GetValue (Owner::*get)() const,
+                      void (SetOwner::*set)(SetValue)) {
+    using Stored = std::decay_t<SetValue>;
+    return MakeField<Record>(
+        name, type, [get](const Record& record) { return ToValue((record.*get)()); },
+        [set](Record& record, const FieldValue& value) { (record.*set)(FromValue<Stored>(value)); });
+}
+
+// A field the user cannot set: derived from others, or written only by the presets and loaders.
+template <typename Record, typename Owner, typename GetValue>
+TField<Record> ReadOnly(const char* name, const SFieldType& type, GetValue (Owner::*get)() const) {
+    return MakeField<Record>(name, type, [get](const Record& record) { return ToValue((record.*get)()); },
+                             {});
+}
+
+// A field read from the project by get and written by set, which takes the value as Value.
+template <typename Value, typename Get, typename Set>
+TField<P> Computed(std::string name, const SFieldType& type, Get get, Set set) {
+    return MakeField<P>(
+        std::move(name), type, [get](const P& p) { return ToValue(static_cast<Value>(get(p))); },
+        [set](P& p, const FieldValue& v) { set(p, FromValue<Value>(v)); });
+}
+
+// A field of one format's record (its prefix "avi", "swf", ...), written through the project's
+// setter for the format.
+template <typename Value>
+TField<P> FormatField(const std::string& name, const SFieldType& type, PublishFormat format,
+                      Value (*get)(const SFormatSettings&), void (P::*set)(PublishFormat, Value)) {
+    return Computed<Value>(
+        name, type, [format, get](const P& p) { return get(*p.FormatSettings(format)); },
+        [format, set](P& p, Value value) { (p.*set)(format, value); });
+}
+
+// The size fields of one publish format (aviUseProjectSize, aviKeepAspect, aviWidth, ...), the
+// flags first so that the sizes that follow are not recomputed from them afterwards.
+void AddSizeFields(std::vector<TField<P>>& fields, const std::string& prefix, PublishFormat format) {
+    using S = const SFormatSettings&;
+    fields.push_back(FormatField<bool>(
+        prefix + "UseProjectSize", Flag, format, [](S s) { return s.size.useProjectSize; },
+        &P::SetFormatUseProjectSize));
+    fields.push_back(FormatField<bool>(
+        prefix + "KeepAspect", Flag, format, [](S s) { return s.size.keepAspect; }, &P::SetFormatKeepAspect));
+    fields.push_back(
+        FormatField<int>(
+            prefix + "Width", Integer, format, [](S s) { return s.size.width; }, &P::SetFormatWidth)
+            .Range(kMinPublishSize, kMaxPublishSize));
+    fields.push_back(
+        FormatField<int>(
+            prefix + "Height", Integer, format, [](S s) { return s.size.height; }, &P::SetFormatHeight)
+            .Range(kMinPublishSize, kMaxPublishSize));
+    fields.push_back(FormatField<float>(
+                         prefix + "FrameRate", Number, format, [](S s) { return s.size.frameRate; },
+                         &P::SetFormatFrameRate)
+                         .Range(kMinFrameRate, kMaxFrameRate));
+}
+
+// A format's quality within its rules; AVI's belongs to the compressor and has no range.
+TField<P> QualityField(const std::string& name, PublishFormat format) {
+    TField<P> field = FormatField<int>(
+        name, Integer, format, [](const SFormatSettings& s) { return s.quality; }, &P::SetFormatQuality);
+    const SFormatRules& rules = CPublishSettings::RulesOf(format);
+    if (rules.minQuality != INT_MIN || rules.maxQuality != INT_MAX)
+        field.range = {true, static_cast<double>(rules.minQuality), static_cast<double>(rules.maxQuality)};
+    return field;
+}
+
+TField<P> BackgroundField(const std::string& prefix, PublishFormat format) {
+    return FormatField<PublishBackground>(
+        prefix + "Background", Backgrounds, format, [](const SFormatSettings& s) { return s.background; },
+        &P::SetFormatBackground);
+}
+
+void SetCurrentEffectIndex(P& project, const FieldValue& value) {
+    const int index = std::get<int>(value);
+    if (!project.EffectAt(index))
+        throw CFieldRefused(CFieldRefused::Cause::Value, "currentEffectIndex: no effect at position " +
+                                                             std::to_string(index) + " (the project has " +
+                                                             std::to_string(project.EffectCount()) + ")");
+    project.SetCurrentEffect(index);
+}
+
+void SetBackgroundPath(P& project, const FieldValue& value) {
+    const std::string& path = std::get<std::string>(value);
+    if (!project.SetBackgroundPath(path))
+        throw CFieldRefused(CFieldRefused::Cause::File, "Failed to open the background file " + path);
+}
+
+std::vector<TField<P>> StageFields() {
+    return {
+        MakeField<P>("path", Text, [](const P& p) { return FieldValue(p.GetPath()); }, {}),
+        Member<P>("stageWidth", Integer, &P::StageWidth, &P::SetStageWidth)
+            .Range(P::kMinStageSize, P::kMaxStageSize)
+            .Label("Width", "pixels", "Stage width"),
+        Member<P>("stageHeight", Integer, &P::StageHeight, &P::SetStageHeight)
+            .Range(P::kMinStageSize, P::kMaxStageSize)
+            .Label("Height", "pixels", "Stage height"),
+        Member<P>("frameRate", Number, &P::FrameRate, &P::SetFrameRate)
+            .Range(kMinFrameRate, kMaxFrameRate)
+            .Label("Frame rate", "", "Frames per second"),
+        Member<P>("durationFrames", Integer, &P::DurationFrames, &P::SetDuration)
+            .Range(1, P::kMaxDurationFrames)
+            .Label("Duration", "frames", "Length"),
+        ReadOnly<P>("durationSeconds", Number, &P::DurationSeconds),
+        Member<P>("effectMode", EffectModes, &P::GetEffectMode, &P::SetEffectMode),
+        Member<P>("loopFlag", Flag, &P::LoopFlag, &P::SetLoopFlag),
+        Member<P>("randomSeed", Integer, &P::RandomSeed, &P::SetRandomSeed),
+        MakeField<P>(
+            "presetName", Text, [](const P& p) { return FieldValue(p.PresetName()); },
+            [](P& p, const FieldValue& v) { ChangeFirstEffectPreset(p, std::get<std::string>(v)); }),
+        MakeField<P>(
+            "currentEffectIndex", Integer,
+            [](const P& p) { return FieldValue(p.IndexOf(p.CurrentEffect())); }, SetCurrentEffectIndex)
+            .AfterLists(),
+        ReadOnly<P>("maxLifeFrames", Integer, &P::MaxLifeFrames),
+        ReadOnly<P>("introEndingEndFrame", Integer, &P::IntroEndingEndFrame),
+        Member<P>("useBackgroundImage", Flag, &P::UsesBackgroundImage, &P::SetUseBackgroundImage),
+        MakeField<P>(
+            "backgroundPath", Text, [](const P& p) { return FieldValue(p.BackgroundPath()); },
+            SetBackgroundPath),
+        ReadOnly<P>("backgroundWidth", Integer, &P::BackgroundWidth),
+        ReadOnly<P>("backgroundHeight", Integer, &P::BackgroundHeight),
+        ReadOnly<P>("backgroundFrameRate", Number, &P::BackgroundFrameRate),
+        ReadOnly<P>("backgroundFrameCount", Integer, &P::BackgroundFrameCount),
+        ReadOnly<P>("backgroundLoadCount", Integer, &P::BackgroundLoadCount),
+        ReadOnly<P>("backgroundStamp", Text, &P::BackgroundStamp),
+        Member<P>("flatBackgroundColor", Colour, &P::FlatBackgroundColor, &P::SetFlatBackgroundColor),
+        Member<P>("transparencyMode", TransparencyModes, &P::GetTransparencyMode, &P::SetTransparencyMode),
+        Member<P>("transparentColor", Colour, &P::TransparentColor, &P::SetTransparentColor),
+        Member<P>("transparencyTolerance", Number, &P::TransparencyTolerance, &P::SetTransparencyTolerance)
+            .Range(0, P::kMaxTransparencyTolerance)
+            .Label("Tolerance", "",
+                   "How far a colour may lie from the transparent colour and still become transparent"),
+    };
+}
+
+void AddAviFields(std::vector<TField<P>>& fields) {
+    const auto avi = [](const P& p) -> const SAviSettings& { return p.PublishSettings().Avi(); };
+    AddSizeFields(fields, "avi", PublishFormat::Avi);
+    fields.push_back(Computed<std::uint32_t>(
+        "aviCodec", Fourcc, [avi](const P& p) { return avi(p).codec; }, std::mem_fn(&P::SetAviCodec)));
+    fields.push_back(QualityField("aviQuality", PublishFormat::Avi));
+    fields.push_back(Computed<int>(
+        "aviKeyFrameRate", Integer, [avi](const P& p) { return avi(p).keyFrameRate; },
+        std::mem_fn(&P::SetAviKeyFrameRate)));
+    fields.push_back(Computed<int>(
+        "aviDataRate", Integer, [avi](const P& p) { return avi(p).dataRate; },
+        std::mem_fn(&P::SetAviDataRate)));
+    fields.push_back(BackgroundField("avi", PublishFormat::Avi));
+}
+
+void AddFlashFields(std::vector<TField<P>>& fields) {
+    AddSizeFields(fields, "swf", PublishFormat::Swf);
+    fields.push_back(QualityField("swfQuality", PublishFormat::Swf));
+    fields.push_back(Computed<bool>(
+        "swfCreateHtml", Flag,
+        [](const P& p) { return p.PublishSettings().Video(PublishFormat::Swf).createHtml; },
+        [](P& p, bool create) { p.SetFormatCreateHtml(PublishFormat::Swf, create); }));
+    fields.push_back(BackgroundField("swf", PublishFormat::Swf));
+    AddSizeFields(fields, "flv", PublishFormat::Flv);
+    fields.push_back(QualityField("flvQuality", PublishFormat::Flv));
+    fields.push_back(BackgroundField("flv", PublishFormat::Flv));
+    fields.push_back(Member<P>("videoCodec", VideoCodecs, &P::GetVideoCodec, &P::SetVideoCodec));
+}
+
+void AddPictureFields(std::vector<TField<P>>& fields) {
+    const auto image = [](const P& p) -> const SImageSettings& { return p.PublishSettings().Image(); };
+    AddSizeFields(fields, "image", PublishFormat::ImageFiles);
+    fields.push_back(Computed<ImageFormat>(
+        "imageFormat", ImageFormats, [image](const P& p) { return image(p).imageFormat; },
+        std::mem_fn(&P::SetImageFormat)));
+    fields.push_back(QualityField("jpegQuality", PublishFormat::ImageFiles));
+    fields.push_back(BackgroundField("image", PublishFormat::ImageFiles));
+    fields.push_back(Computed<bool>(
+        "saveAlphaSeparately", Flag, [image](const P& p) { return image(p).saveAlphaSeparately; },
+        std::mem_fn(&P::SetSaveAlphaSeparately)));
+    fields.push_back(Member<P>("publishAlpha", AlphaModes, &P::PublishAlpha, &P::SetPublishAlpha));
+    AddSizeFields(fields, "gif", PublishFormat::GifAnimation);
+    fields.push_back(Computed<int>(
+                         "gifColorBits", Integer,
+                         [](const P& p) { return p.PublishSettings().Gif().colorBits; },
+                         std::mem_fn(&P::SetGifColorBits))
+                         .Range(kMinGifColorBits, kMaxGifColorBits));
+    fields.push_back(BackgroundField("gif", PublishFormat::GifAnimation));
+}
+
+void AddPublishFields(std::vector<TField<P>>& fields) {
+    fields.push_back(Member<P>("publishFormat", PublishFormats, &P::GetPublishFormat, &P::SetPublishFormat));
+    fields.push_back(ReadOnly<P>("publishWidth", Integer, &P::PublishWidth));
+    fields.push_back(ReadOnly<P>("publishHeight", Integer, &P::PublishHeight));
+    fields.push_back(ReadOnly<P>("publishFrameCount", Integer, &P::PublishFrameCount));
+    fields.push_back(ReadOnly<P>("publishIsTransparent", Flag, &P::PublishIsTransparent));
+    AddAviFields(fields);
+    AddFlashFields(fields);
+    AddPictureFields(fields);
+    fields.push_back(Member<P>("publishFlatColor", Colour, &P::PublishFlatColor, &P::SetPublishFlatColor));
+    fields.push_back(Member<P>("movieName", Text, &P::MovieName, &P::SetMovieName));
+    fields.push_back(Member<P>("outputFolder", Text, &P::OutputFolder, &P::SetOutputFolder));
+    fields.push_back(Member<P>("outputPath", Text, &P::OutputPath, &P::SetOutputPath));
+}
+
+std::vector<TField<P>> MakeProjectFields() {
+    std::vector<TField<P>> fields = StageFields();
+    AddPublishFields(fields);
+    return fields;
+}
+
+void SetMaskImage(E& effect, const FieldValue& value) {
+    const std::string& path = std::get<std::string>(value);
+    if (!effect.SetMaskImage(path))
+        throw CFieldRefused(CFieldRefused::Cause::File,
+                            "Failed to open the image file " + path + " as the emitter picture");
+}
+
+// The Fine Tune page keeps the vertical scale equal to the horizontal one while the aspect is kept.
+void SetScaleX(E& effect, const FieldValue& value) {
+    effect.SetScaleX(std::get<float>(value));
+    if (effect.KeepAspect())
+        effect.SetScaleY(effect.ScaleX());
+}
+
+void SetScaleY(E& effect, const FieldValue& value) {
+    effect.SetScaleY(effect.KeepAspect() ? effect.ScaleX() : std::get<float>(value));
+}
+
+std::vector<TField<E>> EffectParameterFields() {
+    return {
+        Member<E>("density", Number, &E::Density, &E::SetDensity)
+            .Range(kLowestParameter, CParticleEffect::kHighestDensity)
+            .Label("Density", "", ""),
+        Member<E>("speed", Number, &E::Speed, &E::SetSpeed)
+            .Range(kLowestParameter, kHighestParameter)
+            .Label("Speed", "", ""),
+        Member<E>("size", Number, &E::Size, &E::SetSize)
+            .Range(kLowestParameter, kHighestParameter)
+            .Label("Size", "", ""),
+        Member<E>("life", Number, &E::Life, &E::SetLife)
+            .Range(kLowestParameter, CParticleEffect::kHighestLife)
+            .Label("Life", "", ""),
+        Member<E>("param1", Number, &E::Param1, &E::SetParam1)
+            .Range(kLowestParameter, kHighestParameter)
+            .Label("Parameter 1", "", ""),
+        ReadOnly<E>("param1Label", Text, &E::Param1Label),
+        ReadOnly<E>("param1Visible", Flag, &E::Param1Visible),
+        Member<E>("param2", Number, &E::Param2, &E::SetParam2)
+            .Range(kLowestParameter, kHighestParameter)
+            .Label("Parameter 2", "", ""),
+        ReadOnly<E>("param2Label", Text, &E::Param2Label),
+        ReadOnly<E>("param2Visible", Flag, &E::Param2Visible),
+        ReadOnly<E>("showSpeed", Flag, &E::ShowSpeed),
+        // Kept within the project's length, so they have no range of their own.
+        Member<E>("startTime", Number, &E::StartTime, &E::SetStartTime).Label("Start at", "sec", ""),
+        Member<E>("duration", Number, &E::Duration, &E::SetDuration).Label("Duration", "sec", ""),
+    };
+}
+
+std::vector<TField<E>> EffectMaskFields() {
+    return {
+        Member<E>("offsetX", Number, &E::OffsetX, &E::SetOffsetX),
+        Member<E>("offsetY", Number, &E::OffsetY, &E::SetOffsetY),
+        Member<E>("keepAspect", Flag, &E::KeepAspect, &E::SetKeepAspect),
+        MakeField<E>(
+            "scaleX", Number, [](const E& e) { return FieldValue(e.ScaleX()); }, SetScaleX),
+        MakeField<E>(
+            "scaleY", Number, [](const E& e) { return FieldValue(e.ScaleY()); }, SetScaleY),
+        ReadOnly<E>("areaKind", Integer, &E::AreaKind),
+        Member<E>("useBackground", Flag, &E::UseBackground, &E::SetUseBackground),
+        MakeField<E>(
+            "maskImagePath", Text, [](const E& e) { return FieldValue(e.MaskImagePath()); }, SetMaskImage),
+        ReadOnly<E>("maskWidth", Integer, &E::MaskWidth),
+        ReadOnly<E>("maskHeight", Integer, &E::MaskHeight),
+        ReadOnly<E>("maskFrameCount", Integer, &E::MaskFrameCount),
+        ReadOnly<E>("maskFrameDelay", Number, &E::MaskFrameDelay),
+        Member<E>("keyColor", Colour, &E::KeyColor, &E::SetKeyColor),
+        Member<E>("tolerance", Integer, &E::Tolerance, &E::SetTolerance)
+            .Range(0, CParticleEffect::kHighestTolerance),
+        Member<E>("invertMask", MaskMatches, &E::InvertMask, &E::SetInvertMask),
+        Member<E>("rowRunStarts", Flag, &E::RowRunStarts, &E::SetRowRunStarts),
+        Member<E>("rowRunEnds", Flag, &E::RowRunEnds, &E::SetRowRunEnds),
+        Member<E>("columnRunStarts", Flag, &E::ColumnRunStarts, &E::SetColumnRunStarts),
+        Member<E>("columnRunEnds", Flag, &E::ColumnRunEnds, &E::SetColumnRunEnds),
+        Member<E>("allEdges", Flag, &E::AllEdges, &E::SetAllEdges),
+        Member<E>("fillArea", Flag, &E::FillArea, &E::SetFillArea),
+        ReadOnly<E>("maxLife", Number, &E::MaxLife),
+    };
+}
+
+std::vector<TField<E>> MakeEffectFields() {
+    std::vector<TField<E>> fields = {
+        ReadOnly<E>("presetId", Integer, &E::PresetId),
+        // Changing it replaces the effect itself: the set and import commands see to that.
+        MakeField<E>("presetName", Text, [](const E& e) { return FieldValue(PresetNameOf(e.PresetId())); },
+                     {}),
+        Member<E>("enabled", Flag, &E::Enabled, &E::SetEnabled),
+    };
+    for (std::vector<TField<E>> part : {EffectParameterFields(), EffectMaskFields()})
+        fields.insert(fields.end(), std::make_move_iterator(part.begin()),
+                      std::make_move_iterator(part.end()));
+    return fields;
+}
+
+void SetTexture(T& type, const FieldValue& value) {
+    const std::string& path = std::get<std::string>(value);
+    type.SetTexture(path);
+    if (!path.empty() && type.TextureImage().IsEmpty())
+        throw CFieldRefused(CFieldRefused::Cause::File, "Failed to open the texture picture " + path);
+}
+
+std::vector<TField<T>> MakeParticleTypeFields() {
+    return {
+        Member<T>("name", Text, &T::Name, &T::SetName),
+        Member<T>("enabled", Flag, &T::Enabled, &T::SetEnabled),
+        MakeField<T>(
+            "texturePath", Text, [](const T& t) { return FieldValue(t.TexturePath()); }, SetTexture),
+        MakeField<T>("textureLoaded", Flag,
+                     [](const T& t) { return FieldValue(!t.TextureImage().IsEmpty()); }, {}),
+        MakeField<T>("textureFrames", Integer,
+                     [](const T& t) { return FieldValue(t.TextureImage().FrameCount()); }, {}),
+        Member<T>("repeat", Integer, &T::Repeat, &T::SetRepeat),
+        Member<T>("additive", Flag, &T::Additive, &T::SetAdditive),
+        Member<T>("pivotX", Integer, &T::PivotX, &T::SetPivotX),
+        Member<T>("pivotY", Integer, &T::PivotY, &T::SetPivotY),
+        Member<T>("animMode", Integer, &T::AnimMode, &T::SetAnimMode),
+        Member<T>("startFrame", Integer, &T::StartFrame, &T::SetStartFrame),
+        Member<T>("intervalInSeconds", Integer, &T::IntervalInSeconds, &T::SetIntervalInSeconds),
+        Member<T>("colorMode", Integer, &T::ColorMode, &T::SetColorMode),
+        Member<T>("rotationMode", Integer, &T::RotationMode, &T::SetRotationMode),
+        Member<T>("uniformSize", Flag, &T::UniformSize, &T::SetUniformSize),
+        Member<T>("ignoreAcceleration", Integer, &T::IgnoreAcceleration, &T::SetIgnoreAcceleration),
+        ReadOnly<T>("maxLife", Number, &T::MaxLife),
+    };
+}
+
+// A key's time is changed as the editors drag it: taken out, clamped to 0..1 and added again; the
+// reference follows the key to its new position.
+std::vector<TField<SColorKeyRef>> MakeColorKeyFields() {
+    using R = SColorKeyRef;
+    return {
+        MakeField<R>(
+            "time", Number, [](const R& r) { return FieldValue(r.gradient->KeyAt(r.index)->Time()); },
+            [](R& r, const FieldValue& v) {
+                r.index = r.gradient->IndexOf(r.gradient->MoveKey(r.index, std::get<float>(v)));
+            })
+            .Range(0, 1),
+        MakeField<R>(
+            "color", Colour, [](const R& r) { return FieldValue(r.gradient->KeyAt(r.index)->Color()); },
+            [](R& r, const FieldValue& v) {
+                const ColorRef colour = std::get<std::uint32_t>(v);
+                r.gradient->KeyAt(r.index)->SetColor(RedOf(colour), GreenOf(colour), BlueOf(colour));
+            }),
+    };
+}
+
+std::vector<TField<SOpacityKeyRef>> MakeOpacityKeyFields() {
+    using R = SOpacityKeyRef;
+    return {
+        MakeField<R>(
+            "time", Number, [](const R& r) { return FieldValue(r.curve->KeyAt(r.index)->Time()); },
+            [](R& r, const FieldValue& v) {
+                r.index = r.curve->IndexOf(r.curve->MoveKey(r.index, std::get<float>(v)));
+            })
+            .Range(0, 1),
+        MakeField<R>(
+            "value", Number, [](const R& r) { return FieldValue(r.curve->KeyAt(r.index)->Value()); },
+            [](R& r, const FieldValue& v) { r.curve->KeyAt(r.index)->SetValue(std::get<float>(v)); }),
+    };
+}
+
+template <typename Record> std::vector<const SFieldInfo*> InfoOf(const std::vector<TField<Record>>& fields) {
+    std::vector<const SFieldInfo*> infos;
+    for (const TField<Record>& field : fields)
+        infos.push_back(&field);
+    return infos;
+}
+
+std::vector<SRecordSchema> MakeRecordSchemas() {
+    // Lists longer than these are refused: the program's pages never make more than a few entries.
+    constexpr std::size_t kMostEffects = 64;
+    constexpr std::size_t kMostParticleTypes = 16;
+    constexpr std::size_t kMostKeys = 256;
+    return {
+        {RecordKind::Project,
+         {{kEffectsName, RecordKind::Effect, kMostEffects}},
+         false,
+         InfoOf(ProjectFields())},
+        {RecordKind::Effect,
+         {{kParticleTypesName, RecordKind::ParticleType, kMostParticleTypes}},
+         true,
+         InfoOf(EffectFields())},
+        {RecordKind::ParticleType,
+         {{kColorGradientName, RecordKind::ColorKey, kMostKeys},
+          {kOpacityCurveName, RecordKind::OpacityKey, kMostKeys}},
+         true,
+         InfoOf(ParticleTypeFields())},
+        {RecordKind::ColorKey, {}, false, InfoOf(ColorKeyFields())},
+        {RecordKind::OpacityKey, {}, false, InfoOf(OpacityKeyFields())},
+    };
+}
+
+std::string Shortest(double value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+} // namespace
+
+const std::vector<TField<CEffectProject>>& ProjectFields() {
+    static const std::vector<TField<CEffectProject>> fields = MakeProjectFields();
+    return fields;
+}
+
+const std::vector<TField<CParticleEffect>>& EffectFields() {
+    static const std::vector<TField<CParticleEffect>> fields = MakeEffectFields();
+    return fields;
+}
+
+const std::vector<TField<CParticleType>>& ParticleTypeFields() {
+    static const std::vector<TField<CParticleType>> fields = MakeParticleTypeFields();
+    return fields;
+}
+
+const std::vector<TField<SColorKeyRef>>& ColorKeyFields() {
+    static const std::vector<TField<SColorKeyRef>> fields = MakeColorKeyFields();
+    return fields;
+}
+
+const std::vector<TField<SOpacityKeyRef>>& OpacityKeyFields() {
+    static const std::vector<TField<SOpacityKeyRef>> fields = MakeOpacityKeyFields();
+    return fields;
+}
+
+const SRecordList* SRecordSchema::FindList(const std::string& name) const {
+    for (const SRecordList& list : lists)
+        if (list.name == name)
+            return &list;
+    return nullptr;
+}
+
+std::vector<std::string> SRecordSchema::Names() const {
+    std::vector<std::string> names;
+    for (const SRecordList& list : lists)
+        names.push_back(list.name);
+    if (hasCurves)
+        names.push_back(kCurvesName);
+    for (const SFieldInfo* field : fields)
+        names.push_back(field->name);
+    return names;
+}
+
+const SRecordSchema& RecordSchema(RecordKind kind) {
+    static const std::vector<SRecordSchema> schemas = MakeRecordSchemas();
+    return schemas[static_cast<std::size_t>(kind)];
+}
+
+const std::vector<std::string>& EffectModeWords() {
+    return EffectModes.choices;
+}
+const std::vector<std::string>& PublishBackgroundWords() {
+    return Backgrounds.choices;
+}
+const std::vector<std::string>& ImageFormatWords() {
+    return ImageFormats.choices;
+}
+const std::vector<std::string>& AlphaModeWords() {
+    return AlphaModes.choices;
+}
+
+std::string FieldTip(const SFieldInfo& field) {
+    std::string tip = field.help;
+    if (!field.unit.empty())
+        tip += " in " + field.unit;
+    if (field.range.bounded)
+        tip += " (" + Shortest(field.range.lowest) + " to " + Shortest(field.range.highest) + ")";
+    return tip;
+}
+
+void ChangeFirstEffectPreset(CEffectProject& project, const std::string& name) {
+    const int presetId = PresetIdOfName(FileNameOf(name));
+    if (presetId <= 0)
+        throw CFieldRefused(CFieldRefused::Cause::Value, UnknownPresetNote(name));
+    project.SetPreset(PresetNameOf(presetId), true);
+    project.SetCurrentEffect(0);
+}
