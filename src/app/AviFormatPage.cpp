@@ -59,5 +59,4 @@ void CAviFormatPage::ChangeCodec() {
             Prompts().ShowError(transparent ? kIncompatibleWithAlphaText : kIncompatibleSizeText);
         }
     }
-    Changed();
 }

@@ -5,10 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "app/DragEdit.h"
 #include "app/FieldCommit.h"
 #include "app/FieldText.h"
 #include "app/GradientEditor.h"
 #include "app/OpacityEditor.h"
+#include "app/ProjectFollower.h"
 #include "app/ValueSlider.h"
 #include "engine/ParticleEffect.h"
 #include "engine/ParticleType.h"
@@ -35,7 +37,12 @@ CColorTunePage::CColorTunePage(CDocumentHost& host, QWidget* parent) : QWidget(p
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(kRowCount * 2 + 1, 1);
+    follower_ = new CProjectFollower(host.Project(), [this] { UpdateControls(); }, this);
     UpdateControls();
+}
+
+void CColorTunePage::ShowProject() {
+    follower_->ShowNow();
 }
 
 // A row takes two lines: the label with the two editors, and Repeat under them.
@@ -66,14 +73,15 @@ void CColorTunePage::CreateRow(int row, QGridLayout* grid) {
     grid->addWidget(controls.gradient, line, 1);
     grid->addWidget(controls.opacity, line, 2);
     grid->addLayout(repeatLine, line + 1, 1, 1, 2);
-    connect(controls.gradient, &CKeyEditor::Changed, this, &CColorTunePage::Changed);
-    connect(controls.opacity, &CKeyEditor::Changed, this, &CColorTunePage::Changed);
+    EditWhileDragged<CKeyEditor>(controls.gradient, host_);
+    EditWhileDragged<CKeyEditor>(controls.opacity, host_);
     CommitWhenEdited(controls.repeat, host_, [this] {
         Apply();
-        UpdateControls();
+        ShowProject();
     });
     connect(controls.repeatSlider, &CValueSlider::ValueChanged, this,
             [this, row](double value, bool) { OnRepeatMoved(row, value); });
+    EditWhileDragged(controls.repeatSlider, host_);
 }
 
 bool CColorTunePage::RowShown(int row) const {
@@ -90,27 +98,18 @@ void CColorTunePage::ShowRow(int row, bool shown) {
 }
 
 void CColorTunePage::Apply() {
-    bool changed = false;
     for (int row = 0; row < kRowCount; ++row) {
         CParticleType* type = TypeOfRow(host_.Project(), row);
         const auto repeat = IntegerIn(rows_[row].repeat);
-        if (type != nullptr && repeat && *repeat != type->Repeat()) {
+        if (type != nullptr && repeat) {
             type->SetRepeat(*repeat);
-            changed = true;
         }
     }
-    if (changed) {
-        emit Changed();
-    }
-    host_.Refresh();
 }
 
 void CColorTunePage::OnRepeatMoved(int row, double value) {
     if (CParticleType* type = TypeOfRow(host_.Project(), row)) {
         type->SetRepeat(static_cast<int>(value + 0.5));
-        UpdateControls();
-        emit Changed();
-        host_.Refresh();
     }
 }
 

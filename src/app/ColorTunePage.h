@@ -6,6 +6,7 @@
 #include "app/DocumentHost.h"
 
 class CGradientEditor;
+class CProjectFollower;
 class COpacityEditor;
 class CValueSlider;
 class QLabel;
@@ -13,6 +14,7 @@ class QLineEdit;
 
 // The Fine Tune page's "Color" page: one row for each particle type of the editable effect (up to
 // four), with its colour gradient and opacity editors and its Repeat count with a value slider.
+// It follows the project as a workflow page does.
 class CColorTunePage : public QWidget {
     Q_OBJECT
 public:
@@ -23,16 +25,14 @@ public:
 
     void Apply();
     void UpdateControls();
+    // Runs UpdateControls now.
+    void ShowProject();
 
     bool RowShown(int row) const;
     CGradientEditor* GradientEditor(int row) const { return rows_[row].gradient; }
     COpacityEditor* OpacityEditor(int row) const { return rows_[row].opacity; }
     QLineEdit* RepeatField(int row) const { return rows_[row].repeat; }
     CValueSlider* RepeatSlider(int row) const { return rows_[row].repeatSlider; }
-
-signals:
-    // A colour, opacity or repeat changed: the preview re-simulates up to its frame.
-    void Changed();
 
 private:
     struct SRow {
@@ -49,5 +49,6 @@ private:
     void OnRepeatMoved(int row, double value);
 
     CDocumentHost& host_;
+    CProjectFollower* follower_ = nullptr;
     std::array<SRow, kRowCount> rows_;
 };

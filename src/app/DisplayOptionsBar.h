@@ -11,8 +11,9 @@ class QMenu;
 class QToolButton;
 
 // Which preview pane the options belong to: the source pane switches between the background and
-// the source bitmap, the effect pane shows or hides the background.
-enum class PreviewPane { Source, Effect };
+// the source bitmap, the effect pane shows or hides the background. The background pane (of the
+// Workspace page) shows the keyed background alone and has no options.
+enum class PreviewPane { Source, Effect, Background };
 
 // The display options of a preview pane: the check buttons "B", "E", "S", "A", "G" and the
 // "Display option" popup with the same five choices, kept in the settings under the pane's

@@ -21,8 +21,11 @@ public:
     virtual ~CDocumentHost() = default;
     virtual CEffectProject& Project() = 0;
     virtual const CSettingsStore& Settings() const = 0;
-    // Re-reads the document's name and modified mark into the title and the menu state.
-    virtual void Refresh() = 0;
+    // A drag (of a slider, a handle or a key) is one edit: the changes it makes between the two
+    // calls become one undo step when it ends. Changes made outside an edit become a step each
+    // once the event that made them is handled.
+    virtual void BeginEdit() = 0;
+    virtual void EndEdit() = 0;
     virtual void NotifyAll(PageNotice notice) = 0;
     // Tells the user which media files a preview could not use (one line each). Every preview finds
     // the same problems on its own; the user hears of them once, and again when they change.

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/ColorSwatch.h"
+#include "app/DragEdit.h"
 #include "app/FieldText.h"
 #include "app/HelpPages.h"
 #include "app/PreviewPane.h"
@@ -173,6 +174,7 @@ void CEffectSourcePage::ConnectControls() {
     connect(match_, &QComboBox::activated, this, &CEffectSourcePage::OnMatchChosen);
     connect(keyColour_, &CColorSwatch::ColourChanged, this, &CEffectSourcePage::Commit);
     connect(toleranceSlider_, &CValueSlider::ValueChanged, this, &CEffectSourcePage::OnToleranceMoved);
+    EditWhileDragged(toleranceSlider_, Host());
 }
 
 void CEffectSourcePage::Apply() {
@@ -190,7 +192,6 @@ void CEffectSourcePage::Apply() {
             RebuildSourceFrame();
         }
     }
-    Host().Refresh();
 }
 
 void CEffectSourcePage::RebuildSourceFrame() {
@@ -239,7 +240,6 @@ void CEffectSourcePage::OnBrowse() {
     if (!chosen.isEmpty()) {
         UseSourceFile(chosen);
     }
-    UpdateControls();
 }
 
 void CEffectSourcePage::UseSourceFile(const QString& path) {
@@ -282,8 +282,6 @@ void CEffectSourcePage::TakeSourceFile(const QString& path, const SEffectSourceR
     sourceNote_->setText(message);
     sourceNote_->setVisible(!message.isEmpty());
     Host().Settings().WriteString("Background", "Path", FolderOf(path.toStdString()));
-    Host().Refresh();
-    UpdateControls();
 }
 
 void CEffectSourcePage::OnMatchChosen(int index) {
@@ -292,8 +290,6 @@ void CEffectSourcePage::OnMatchChosen(int index) {
         effect->SetInvertMask(index);
         RebuildSourceFrame();
     }
-    Host().Refresh();
-    UpdateControls();
 }
 
 void CEffectSourcePage::OnToleranceMoved(double value, bool final) {
@@ -302,10 +298,8 @@ void CEffectSourcePage::OnToleranceMoved(double value, bool final) {
         return;
     }
     effect->SetTolerance(static_cast<int>(value + 0.5));
-    UpdateControls();
     if (final) {
         RebuildSourceFrame();
-        Host().Refresh();
     }
 }
 
@@ -314,8 +308,6 @@ void CEffectSourcePage::OnSectionClicked(EmitterSection section) {
         ToggleSection(*effect, section);
         RebuildSourceFrame();
     }
-    Host().Refresh();
-    UpdateControls();
 }
 
 void CEffectSourcePage::ToggleSection(CParticleEffect& effect, EmitterSection section) {

@@ -47,13 +47,7 @@ CFineTunePage::CFineTunePage(CDocumentHost& host, QWidget* parent)
     layout->addLayout(left);
     layout->addWidget(&Pane(), 1);
 
-    connect(general_, &CGeneralTunePage::Changed, this, &CFineTunePage::Reseek);
-    connect(color_, &CColorTunePage::Changed, this, &CFineTunePage::Reseek);
     connect(innerTabs_, &QTabWidget::currentChanged, this, &CFineTunePage::OnInnerTabChanged);
-    connect(&Pane().View(), &CPreviewView::EffectPlaced, this, [this] {
-        UpdateControls();
-        Host().Refresh();
-    });
     UpdateControls();
 }
 
@@ -111,18 +105,14 @@ void CFineTunePage::OnDeactivate() {
     CPreviewPage::OnDeactivate();
 }
 
-// A project read anew shows on the inner page at once, even while the preview plays (which
-// otherwise leaves the inner page alone).
+// A project read anew shows on the inner pages at once.
 void CFineTunePage::OnNotify(PageNotice notice) {
     CPreviewPage::OnNotify(notice);
     if (notice == PageNotice::NewProject || notice == PageNotice::ProjectOpened ||
         notice == PageNotice::ProjectRestored) {
-        UpdateInnerPage();
+        general_->ShowProject();
+        color_->ShowProject();
     }
-}
-
-void CFineTunePage::Reseek() {
-    Pane().View().Reseek();
 }
 
 // Only what the user typed is stored: a field shows its value rounded to six digits, and a
@@ -151,9 +141,7 @@ void CFineTunePage::Apply() {
         } else if (scaleY) {
             effect->SetScaleY(static_cast<float>(*scaleY));
         }
-        Pane().View().update();
     }
-    Host().Refresh();
 }
 
 void CFineTunePage::Centre() {
@@ -185,15 +173,9 @@ void CFineTunePage::ChangePlacement(const std::function<void(CParticleEffect&)>&
     if (CParticleEffect* effect = AsEffect(Project().FirstEffect())) {
         change(*effect);
     }
-    Pane().View().update();
-    Host().Refresh();
-    UpdateControls();
 }
 
 void CFineTunePage::UpdateControls() {
-    if (!Pane().View().IsPlaying()) {
-        UpdateInnerPage();
-    }
     if (const CParticleEffect* effect = AsEffect(Project().FirstEffect())) {
         keepAspect_->setChecked(effect->KeepAspect());
         scaleY_->setEnabled(!effect->KeepAspect());
@@ -213,17 +195,8 @@ void CFineTunePage::ApplyInnerPage(int index) {
     }
 }
 
-void CFineTunePage::UpdateInnerPage() {
-    if (innerTabs_->currentWidget() == general_) {
-        general_->UpdateControls();
-    } else if (innerTabs_->currentWidget() == color_) {
-        color_->UpdateControls();
-    }
-}
-
 // The inner page left is committed before the other is shown, as the main tabs do.
 void CFineTunePage::OnInnerTabChanged(int index) {
     ApplyInnerPage(shownInnerPage_);
     shownInnerPage_ = index;
-    UpdateInnerPage();
 }

@@ -24,8 +24,6 @@ public:
     void OnDeactivate() override;
     void OnNotify(PageNotice notice) override;
 
-    // The preview re-simulates up to its frame with the changed values.
-    void Reseek();
     void Centre();
     void ResetScale();
     void ToggleKeepAspect();
@@ -39,7 +37,6 @@ private:
     QLineEdit* PlacementField(const QString& label, class QGridLayout* grid, int row, int column);
     void ChangePlacement(const std::function<void(CParticleEffect&)>& change);
     void ApplyInnerPage(int index);
-    void UpdateInnerPage();
     void OnInnerTabChanged(int index);
 
     QLineEdit* offsetX_ = nullptr;

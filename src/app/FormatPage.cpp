@@ -141,15 +141,10 @@ void CFormatPage::ConnectSizeControls() {
         keepAspect_, [this] { return SizeSettings().keepAspect; }, [this] { ToggleKeepAspect(); });
     connect(width_, &QSpinBox::valueChanged, this, &CFormatPage::Commit);
     connect(height_, &QSpinBox::valueChanged, this, &CFormatPage::Commit);
-    connect(background_, &QComboBox::activated, this, [this](int index) {
-        StoreBackground(index);
-        Changed();
-    });
+    connect(background_, &QComboBox::activated, this, &CFormatPage::StoreBackground);
     connect(flatColour_, &CColorSwatch::ColourChanged, this, &CFormatPage::Commit);
-    connect(alpha_, &QComboBox::activated, this, [this](int index) {
-        Project().SetPublishAlpha(static_cast<AlphaMode>(index));
-        Changed();
-    });
+    connect(alpha_, &QComboBox::activated, this,
+            [this](int index) { Project().SetPublishAlpha(static_cast<AlphaMode>(index)); });
 }
 
 QLabel* CFormatPage::AddRow(const QString& text, QWidget* control) {
@@ -167,9 +162,10 @@ void CFormatPage::AddRow(QWidget* control) {
 QComboBox* CFormatPage::ChoiceCombo(const QStringList& entries, const std::function<void(int)>& store) {
     auto* combo = new QComboBox(this);
     combo->addItems(entries);
+    // The combo shows what the project kept, also when it refused the choice.
     connect(combo, &QComboBox::activated, this, [this, store](int index) {
         store(index);
-        Changed();
+        ShowProject();
     });
     return combo;
 }
@@ -201,14 +197,8 @@ void CFormatPage::FollowState(QCheckBox* box, const std::function<bool()>& isOn,
     connect(box, &QCheckBox::toggled, this, [this, isOn, toggle](bool checked) {
         if (checked != isOn()) {
             toggle();
-            Changed();
         }
     });
-}
-
-void CFormatPage::Changed() {
-    UpdateControls();
-    Host().Refresh();
 }
 
 void CFormatPage::Apply() {
@@ -217,7 +207,6 @@ void CFormatPage::Apply() {
     }
     ApplySize();
     ApplyFormatControls();
-    Host().Refresh();
 }
 
 void CFormatPage::ApplySize() {
@@ -312,7 +301,6 @@ void CFormatPage::BrowseOutput() {
     } else {
         ChooseOutputFile();
     }
-    Changed();
 }
 
 void CFormatPage::ChooseOutputFile() {

@@ -39,20 +39,18 @@ protected:
     // Adds a row of the format's own controls, between the size and the output rows.
     QLabel* AddRow(const QString& label, QWidget* control);
     void AddRow(QWidget* control);
-    // A combo of fixed entries whose choice runs store with its index, then refreshes the page.
+    // A combo of fixed entries whose choice runs store with its index, then shows what was stored.
     QComboBox* ChoiceCombo(const QStringList& entries, const std::function<void(int)>& store);
     // The quality levels, best first, of SWF, FLV and the movie formats, and the "Create HTML
     // file" row of the formats that write a web page beside the movie.
     void AddQualityRow();
     void AddCreateHtmlRow();
-    // A check box showing isOn whose change of state runs toggle, then refreshes the page.
+    // A check box showing isOn whose change of state runs toggle.
     QCheckBox* ToggleBox(const QString& text, const std::function<bool()>& isOn,
                          const std::function<void()>& toggle);
     // Called while the page is active: the format's own controls.
     virtual void UpdateFormatControls() {}
     virtual void ApplyFormatControls() {}
-    // Runs a change made by one control: stores it, re-reads the page, tells the host.
-    void Changed();
 
 private:
     void FollowState(QCheckBox* box, const std::function<bool()>& isOn, const std::function<void()>& toggle);

@@ -8,7 +8,9 @@
 #include <cmath>
 
 #include "app/FieldCommit.h"
+#include "app/DragEdit.h"
 #include "app/FieldText.h"
+#include "app/ProjectFollower.h"
 #include "app/ValueSlider.h"
 #include "engine/ParticleEffect.h"
 #include "project/EffectProject.h"
@@ -64,7 +66,12 @@ CGeneralTunePage::CGeneralTunePage(CDocumentHost& host, QWidget* parent)
     // Kept hidden as the page has always had them; Apply still stores them (the Looping rule).
     ShowRow(StartAt, false);
     ShowRow(Duration, false);
+    follower_ = new CProjectFollower(host.Project(), [this] { UpdateControls(); }, this);
     UpdateControls();
+}
+
+void CGeneralTunePage::ShowProject() {
+    follower_->ShowNow();
 }
 
 void CGeneralTunePage::CreateRow(Row row, int gridRow, QGridLayout* grid) {
@@ -86,10 +93,11 @@ void CGeneralTunePage::CreateRow(Row row, int gridRow, QGridLayout* grid) {
     grid->addWidget(controls.unit, gridRow, 3);
     CommitWhenEdited(controls.field, host_, [this] {
         Apply();
-        UpdateControls();
+        ShowProject();
     });
     connect(controls.slider, &CValueSlider::ValueChanged, this,
             [this, row](double value, bool) { OnSliderMoved(row, value); });
+    EditWhileDragged(controls.slider, host_);
 }
 
 void CGeneralTunePage::ShowRow(Row row, bool shown) {
@@ -143,7 +151,6 @@ void CGeneralTunePage::Apply() {
     if (effect == nullptr || !typed) {
         return;
     }
-    const auto before = StoredValues(*effect);
     for (int row = 0; row < kRowCount; ++row) {
         QLineEdit* field = rows_[row].field;
         const bool timing = row == StartAt || row == Duration;
@@ -153,18 +160,11 @@ void CGeneralTunePage::Apply() {
         }
         field->setModified(false);
     }
-    if (StoredValues(*effect) != before) {
-        emit Changed();
-    }
-    host_.Refresh();
 }
 
 void CGeneralTunePage::OnSliderMoved(Row row, double value) {
     if (CParticleEffect* effect = host_.Project().CurrentEditableEffect()) {
         StoreValue(*effect, row, value);
-        UpdateControls();
-        emit Changed();
-        host_.Refresh();
     }
 }
 

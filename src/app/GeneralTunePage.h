@@ -6,6 +6,7 @@
 #include "app/DocumentHost.h"
 
 class CParticleEffect;
+class CProjectFollower;
 class CValueSlider;
 class QLabel;
 class QLineEdit;
@@ -13,6 +14,7 @@ class QLineEdit;
 // The Fine Tune page's "General" page: the editable effect's density, speed, size, life and the
 // two preset parameters (labelled and shown as the preset says), each a field with a value slider,
 // and its start and duration, which stay hidden and follow the whole project in the Looping mode.
+// It follows the project as a workflow page does.
 class CGeneralTunePage : public QWidget {
     Q_OBJECT
 public:
@@ -23,14 +25,12 @@ public:
 
     void Apply();
     void UpdateControls();
+    // Runs UpdateControls now.
+    void ShowProject();
 
     QLineEdit* Field(Row row) const { return rows_[row].field; }
     CValueSlider* Slider(Row row) const { return rows_[row].slider; }
     QLabel* Label(Row row) const { return rows_[row].label; }
-
-signals:
-    // A value changed: the preview re-simulates up to its frame.
-    void Changed();
 
 private:
     struct SControls {
@@ -48,5 +48,6 @@ private:
     void ShowRow(Row row, bool shown);
 
     CDocumentHost& host_;
+    CProjectFollower* follower_ = nullptr;
     std::vector<SControls> rows_;
 };

@@ -39,10 +39,8 @@ CImageFormatPage::CImageFormatPage(CDocumentHost& host, CUserPrompts& prompts,
     jpegQualityLabel_ = AddRow("Quality", jpegQuality_);
     AddRow("Name", name_);
     AddRow(alphaSeparately_);
-    connect(jpegQuality_, &QSpinBox::valueChanged, this, [this](int quality) {
-        Project().SetFormatQuality(PublishFormat::ImageFiles, quality);
-        Changed();
-    });
+    connect(jpegQuality_, &QSpinBox::valueChanged, this,
+            [this](int quality) { Project().SetFormatQuality(PublishFormat::ImageFiles, quality); });
     CommitOnEditingFinished(name_);
 }
 

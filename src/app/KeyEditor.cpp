@@ -74,6 +74,7 @@ void CKeyEditor::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const int x = event->position().toPoint().x();
+    emit EditStarted();
     selected_ = KeyNear(x, kKeyReach);
     dragging_ = false;
     if (selected_ < 0) {
@@ -85,6 +86,8 @@ void CKeyEditor::mousePressEvent(QMouseEvent* event) {
         dragging_ = true;
         dragStartX_ = x;
         dragStartTime_ = KeyTime(selected_);
+    } else {
+        emit EditFinished();
     }
     setFocus();
     update();
@@ -114,6 +117,7 @@ void CKeyEditor::mouseReleaseEvent(QMouseEvent* event) {
         dragging_ = false;
         dragStartTime_ = -1.0f;
         NotifyChanged();
+        emit EditFinished();
     }
 }
 

@@ -11,7 +11,8 @@ class CEffectProject;
 // selects it and starts dragging it; a press elsewhere adds a key there, valued as the curve is at
 // that point. Dragging moves the selected key (keys closer than 0.03 merge, times stay within
 // 0..1), Delete removes it, and a double click on a key opens its editor. Every change is
-// reported through Changed, so the preview follows at once.
+// reported through Changed, so the preview follows at once; a press with the drag it starts, up to
+// the release, is one edit (EditStarted, the changes, EditFinished).
 class CKeyEditor : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +32,8 @@ public:
 
 signals:
     void Changed();
+    void EditStarted();
+    void EditFinished();
 
 protected:
     // Adds a key at the time with the curve's value there; returns its index.

@@ -78,6 +78,8 @@ CMainWindow::CMainWindow(CEffectProject& project, const CSettingsStore& settings
     setMinimumSize(SWindowPlacement::kMinimumWidth, SWindowPlacement::kMinimumHeight);
     setAcceptDrops(true);
     undo_ = new CUndoController(project_, this);
+    // After the undo controller, so Undo is offered as the title shows the change.
+    project_.AddObserver(this);
     tabs_ = new CWorkflowTabs(this);
     setCentralWidget(tabs_);
     CPreviewView::SetDrawing(CPreferencesDialog::StoredDrawing(settings_));
@@ -93,7 +95,20 @@ CMainWindow::CMainWindow(CEffectProject& project, const CSettingsStore& settings
 }
 
 CMainWindow::~CMainWindow() {
+    project_.RemoveObserver(this);
     prompts_.SetParent(nullptr);
+}
+
+void CMainWindow::ProjectChanged(ProjectChange) {
+    UpdateTitle();
+}
+
+void CMainWindow::BeginEdit() {
+    undo_->BeginEdit();
+}
+
+void CMainWindow::EndEdit() {
+    undo_->EndEdit();
 }
 
 // Making a context may take a moment: the question is asked away from the window.

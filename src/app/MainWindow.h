@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/DocumentHost.h"
+#include "project/ProjectObserver.h"
 
 class CEffectProject;
 class CRecentProjects;
@@ -17,8 +18,8 @@ class QMenu;
 
 // The program's one top window: the five workflow tabs, the menus with the document commands
 // (new, open, save, the recent projects, exit), the title with the document's name and modified
-// mark, and the window placement kept between runs.
-class CMainWindow : public QMainWindow, public CDocumentHost {
+// mark (following every change the project announces), and the window placement kept between runs.
+class CMainWindow : public QMainWindow, public CDocumentHost, private CProjectObserver {
     Q_OBJECT
 public:
     CMainWindow(CEffectProject& project, const CSettingsStore& settings, CUserPrompts& prompts,
@@ -28,7 +29,8 @@ public:
     // CDocumentHost
     CEffectProject& Project() override { return project_; }
     const CSettingsStore& Settings() const override { return settings_; }
-    void Refresh() override { UpdateTitle(); }
+    void BeginEdit() override;
+    void EndEdit() override;
     void NotifyAll(PageNotice notice) override;
     void ReportMediaProblems(const QString& problems) override;
     void ShowNote(const QString& note) override;
@@ -65,6 +67,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // CProjectObserver: the title's modified mark and Undo follow at once.
+    void ProjectChanged(ProjectChange change) override;
     void TellWhenOpenGlIsMissing();
     // A file command: previews pause at its start and play on at its end; a command run inside
     // another (Save asked for by Open) leaves that to the outer one.

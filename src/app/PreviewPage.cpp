@@ -1,5 +1,6 @@
 #include "app/PreviewPage.h"
 
+#include "app/DragEdit.h"
 #include "app/PreviewPane.h"
 #include "app/PreviewView.h"
 
@@ -7,36 +8,37 @@ CPreviewPage::CPreviewPage(CDocumentHost& host, const QString& title, PreviewPan
     : CWorkflowPage(host, title, parent) {
     pane_ = new CPreviewPane(Project(), Host().Settings(), kind, this);
     connect(&pane_->View(), &CPreviewView::StateChanged, this, &CPreviewPage::OnPreviewStateChanged);
+    EditWhileDragged(&pane_->View(), Host());
     ReportMediaProblemsOf(&pane_->View());
 }
 
 CPreviewPage::~CPreviewPage() {
-    pane_->DisplayOptions().WriteSettings();
+    if (CDisplayOptionsBar* options = pane_->DisplayOptionsOrNull()) {
+        options->WriteSettings();
+    }
 }
 
 bool CPreviewPage::IsBusy() const {
     return pane_->View().IsPlaying();
 }
 
-// The File menu and the page's controls follow the playing state.
+// The page's controls follow the playing state.
 void CPreviewPage::OnPreviewStateChanged() {
     if (pane_->View().IsPlaying() != wasPlaying_) {
         wasPlaying_ = pane_->View().IsPlaying();
-        UpdateControls();
-        Host().Refresh();
+        ShowProject();
     }
 }
 
 void CPreviewPage::OnActivate() {
     CWorkflowPage::OnActivate();
     pane_->Activate();
-    UpdateControls();
+    ShowProject();
 }
 
 void CPreviewPage::OnDeactivate() {
     pane_->View().Stop();
     CWorkflowPage::OnDeactivate();
-    Host().Refresh();
 }
 
 void CPreviewPage::OnNotify(PageNotice notice) {
@@ -47,11 +49,9 @@ void CPreviewPage::OnNotify(PageNotice notice) {
     case PageNotice::NewProject:
     case PageNotice::ProjectOpened:
         pane_->Reload();
-        UpdateControls();
         break;
     case PageNotice::ProjectRestored:
         pane_->View().LoadMedia(false);
-        UpdateControls();
         break;
     case PageNotice::FramePressed:
         pane_->View().Pause();
@@ -59,4 +59,5 @@ void CPreviewPage::OnNotify(PageNotice notice) {
     default:
         break;
     }
+    CWorkflowPage::OnNotify(notice);
 }

@@ -32,20 +32,11 @@ QString FrameRateText(const CPreviewView& view) {
 
 CPreviewPane::CPreviewPane(CEffectProject& project, const CSettingsStore& settings, PreviewPane kind,
                            QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), kind_(kind) {
     view_ = new CPreviewView(project, this);
-    const bool source = kind == PreviewPane::Source;
-    view_->setAccessibleName(source ? "Source preview" : "Effect preview");
-    SPreviewDisplay display;
-    display.background = source ? BackgroundDisplay::SourceBitmap : BackgroundDisplay::Background;
-    display.showParticles = true;
-    display.showSourceArea = source;
-    display.showStageBorder = true;
-    display.showHandles = !source;
-    view_->SetDisplay(display);
-    view_->SetPanDragMode(source);
+    view_->SetDisplay(StartingDisplay(kind));
+    view_->SetPanDragMode(kind != PreviewPane::Effect);
     playback_ = new CPlaybackBar(*view_, this);
-    displayOptions_ = new CDisplayOptionsBar(*view_, settings, kind, this);
     particleCount_ = new QLabel(this);
     particleCount_->setAccessibleName("Particle count");
     particleCount_->setMinimumWidth(70);
@@ -53,23 +44,56 @@ CPreviewPane::CPreviewPane(CEffectProject& project, const CSettingsStore& settin
     frameRate_->setAccessibleName("Preview frame rate");
     frameRate_->setMinimumWidth(60);
 
-    auto* options = new QHBoxLayout;
-    options->addWidget(displayOptions_);
-    options->addStretch(1);
-    options->addWidget(particleCount_);
-    options->addWidget(frameRate_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_, 1);
     layout->addWidget(playback_);
-    layout->addLayout(options);
+    if (kind == PreviewPane::Background) {
+        particleCount_->hide();
+        frameRate_->hide();
+    } else {
+        displayOptions_ = new CDisplayOptionsBar(*view_, settings, kind, this);
+        auto* options = new QHBoxLayout;
+        options->addWidget(displayOptions_);
+        options->addStretch(1);
+        options->addWidget(particleCount_);
+        options->addWidget(frameRate_);
+        layout->addLayout(options);
+    }
     connect(view_, &CPreviewView::StateChanged, this, &CPreviewPane::UpdateControls);
     UpdateControls();
 }
 
+SPreviewDisplay CPreviewPane::StartingDisplay(PreviewPane kind) {
+    SPreviewDisplay display;
+    display.showStageBorder = true;
+    switch (kind) {
+    case PreviewPane::Source:
+        view_->setAccessibleName("Source preview");
+        display.background = BackgroundDisplay::SourceBitmap;
+        display.showParticles = true;
+        display.showSourceArea = true;
+        break;
+    case PreviewPane::Effect:
+        view_->setAccessibleName("Effect preview");
+        display.background = BackgroundDisplay::Background;
+        display.showParticles = true;
+        display.showHandles = true;
+        break;
+    case PreviewPane::Background:
+        view_->setAccessibleName("Background preview");
+        display.background = BackgroundDisplay::Background;
+        display.showParticles = false;
+        display.showTransparency = true;
+        break;
+    }
+    return display;
+}
+
+// The background pane waits for Play: a still picture has nothing to play.
 void CPreviewPane::Activate() {
     view_->LoadMedia(true);
-    if (!view_->IsPlaying()) {
+    if (kind_ != PreviewPane::Background && !view_->IsPlaying()) {
         view_->Play();
     }
 }
@@ -82,5 +106,7 @@ void CPreviewPane::Reload() {
 void CPreviewPane::UpdateControls() {
     particleCount_->setText(QString("PC: %1").arg(view_->ParticleCount()));
     frameRate_->setText(FrameRateText(*view_));
-    displayOptions_->UpdateControls();
+    if (displayOptions_ != nullptr) {
+        displayOptions_->UpdateControls();
+    }
 }

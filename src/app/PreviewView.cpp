@@ -95,6 +95,9 @@ void CPreviewView::SendProject(bool reloadMedia) {
     mediaPending_ = false;
     if (IsRunning()) {
         run_->SetProject(Snapshot(project_), reloadMedia);
+        if (reloadMedia) {
+            sentStageSize_ = QSize(project_.StageWidth(), project_.StageHeight());
+        }
     }
 }
 
@@ -123,8 +126,11 @@ void CPreviewView::ProjectChanged(ProjectChange change) {
         return;
     }
     projectPending_ = true;
-    mediaPending_ =
-        mediaPending_ || change == ProjectChange::Background || change == ProjectChange::EffectSource;
+    // The media are read at the stage's size: a new size reads them anew.
+    const bool resized = project_.StageWidth() != sentStageSize_.width() ||
+                         project_.StageHeight() != sentStageSize_.height();
+    mediaPending_ = mediaPending_ || resized || change == ProjectChange::Background ||
+                    change == ProjectChange::EffectSource;
     if (!flushQueued_) {
         flushQueued_ = true;
         QTimer::singleShot(0, this, &CPreviewView::FlushProjectChanges);
@@ -171,10 +177,6 @@ void CPreviewView::Seek(int frame) {
         run_->Show(currentFrame_);
     }
     emit StateChanged();
-}
-
-void CPreviewView::Reseek() {
-    SendProject(false);
 }
 
 void CPreviewView::Play() {
@@ -370,6 +372,7 @@ void CPreviewView::mousePressEvent(QMouseEvent* event) {
         effectStart_ = QPointF(effect->OffsetX(), effect->OffsetY());
     }
     if (grabbed_ != EffectFramePart::None) {
+        emit EditStarted();
         ApplyDrag(point);
     }
     UpdateCursor(grabbed_);
@@ -390,7 +393,10 @@ void CPreviewView::mouseReleaseEvent(QMouseEvent* event) {
     }
     ApplyDrag(event->position().toPoint());
     dragging_ = false;
-    grabbed_ = EffectFramePart::None;
+    if (grabbed_ != EffectFramePart::None) {
+        grabbed_ = EffectFramePart::None;
+        emit EditFinished();
+    }
 }
 
 void CPreviewView::ApplyDrag(const QPoint& point) {
@@ -416,7 +422,6 @@ void CPreviewView::ApplyDrag(const QPoint& point) {
         effect->SetScaleX(scaleX);
         effect->SetScaleY(effect->KeepAspect() ? scaleX : scaleY);
     }
-    emit EffectPlaced();
 }
 
 void CPreviewView::UpdateCursor(EffectFramePart part) {

@@ -35,8 +35,6 @@ public:
     void LoadMedia(bool resetToStart);
     // Shows frame n: forward from the frame the run stands at, or replayed from 0.
     void Seek(int frame);
-    // Simulates again from the start up to the current frame with the project as it stands.
-    void Reseek();
     // The frame shown, or the frame asked for while it is being made.
     int CurrentFrame() const { return currentFrame_; }
     int FrameCount() const;
@@ -91,8 +89,9 @@ signals:
     // Loading the media found problems the user has not yet been told about (files that cannot be
     // read, parts of a movie that are left out), one a line.
     void MediaProblemsFound(const QString& problems);
-    // A drag in the view moved or sized the effect.
-    void EffectPlaced();
+    // A drag of the effect's frame or of one of its handles starts and ends: one edit.
+    void EditStarted();
+    void EditFinished();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -127,6 +126,8 @@ private:
     PreviewDrawing sentDrawing_ = PreviewDrawing::Automatic;
     bool projectPending_ = false;
     bool mediaPending_ = false;
+    // The stage's size when the media were last sent to be read.
+    QSize sentStageSize_;
     bool flushQueued_ = false;
     std::shared_ptr<const SPreviewFrame> shown_;
     std::uint64_t toldMediaLoads_ = 0;

@@ -155,8 +155,6 @@ void CPublishPage::ChooseFormat(PublishFormat format) {
         page->Apply();
     }
     Project().SetPublishFormat(format);
-    UpdateControls();
-    Host().Refresh();
 }
 
 void CPublishPage::Apply() {
@@ -191,13 +189,6 @@ void CPublishPage::OnDeactivate() {
     UpdateControls();
 }
 
-void CPublishPage::OnNotify(PageNotice notice) {
-    if (notice == PageNotice::NewProject || notice == PageNotice::ProjectOpened ||
-        notice == PageNotice::ProjectRestored) {
-        UpdateControls();
-    }
-}
-
 void CPublishPage::Publish() {
     Host().NotifyAll(PageNotice::BeforeCommand);
     Commit();
@@ -213,5 +204,4 @@ void CPublishPage::Publish() {
     if (dialog.Run() == CPublishJob::Completed) {
         RunAfterPublishAction(Project(), Host().Settings(), *publishPrompts_);
     }
-    Host().Refresh();
 }

@@ -29,7 +29,6 @@ public:
     void UpdateControls() override;
     void OnActivate() override;
     void OnDeactivate() override;
-    void OnNotify(PageNotice notice) override;
 
     // Runs "Publish".
     void Publish();

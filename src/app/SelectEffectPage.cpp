@@ -135,7 +135,6 @@ void CSelectEffectPage::OnNotify(PageNotice notice) {
     case PageNotice::ProjectOpened:
     case PageNotice::ProjectRestored:
         gallery_->ShowSelected(QString::fromStdString(Project().PresetName()));
-        UpdateControls();
         if (IsActive()) {
             RebuildPreview();
         }
@@ -149,6 +148,7 @@ void CSelectEffectPage::OnNotify(PageNotice notice) {
     default:
         break;
     }
+    CWorkflowPage::OnNotify(notice);
 }
 
 void CSelectEffectPage::RebuildPreview() {
@@ -163,12 +163,8 @@ void CSelectEffectPage::ChoosePreset(const QString& presetName) {
     Project().SetPreset(presetName.toStdString(), true);
     gallery_->ShowSelected(presetName);
     RebuildPreview();
-    UpdateControls();
-    Host().Refresh();
 }
 
 void CSelectEffectPage::OnModeChosen(int index) {
     Project().SetEffectMode(static_cast<EffectMode>(index));
-    Host().Refresh();
-    UpdateControls();
 }

@@ -1,7 +1,5 @@
 #include "app/UndoController.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QTimer>
 
 #include "project/EffectProject.h"
@@ -9,7 +7,6 @@
 CUndoController::CUndoController(CEffectProject& project, QObject* parent)
     : QObject(parent), project_(project), history_(project) {
     project_.AddObserver(this);
-    qApp->installEventFilter(this);
 }
 
 CUndoController::~CUndoController() {
@@ -21,30 +18,37 @@ void CUndoController::ProjectChanged(ProjectChange) {
         return;
     }
     pending_ = true;
-    FlushWhenIdle();
+    if (openEdits_ == 0) {
+        FlushAfterEvent();
+    }
 }
 
-// After the event that made the change; a held mouse button defers to its release.
-void CUndoController::FlushWhenIdle() {
-    if (flushQueued_ || QApplication::mouseButtons() != Qt::NoButton) {
+// Queued, so the values one event stores (a commit of several fields) make one step.
+void CUndoController::FlushAfterEvent() {
+    if (flushQueued_) {
         return;
     }
     flushQueued_ = true;
     QTimer::singleShot(0, this, [this] {
         flushQueued_ = false;
-        if (QApplication::mouseButtons() == Qt::NoButton) {
+        if (openEdits_ == 0) {
             Flush();
         }
     });
 }
 
-bool CUndoController::eventFilter(QObject* watched, QEvent* event) {
-    if (pending_ && event->type() == QEvent::MouseButtonRelease) {
-        // Queued, so the release is handled (and its last value stored) before the step is taken.
-        flushQueued_ = false;
-        QTimer::singleShot(0, this, [this] { Flush(); });
+// What was changed before the edit opened is a step of its own.
+void CUndoController::BeginEdit() {
+    if (openEdits_++ == 0) {
+        Flush();
     }
-    return QObject::eventFilter(watched, event);
+}
+
+// A close without an open (a widget that saw only the end of a drag) changes nothing.
+void CUndoController::EndEdit() {
+    if (openEdits_ > 0 && --openEdits_ == 0) {
+        Flush();
+    }
 }
 
 void CUndoController::Flush() {
@@ -60,6 +64,7 @@ void CUndoController::Flush() {
 
 void CUndoController::Reset() {
     pending_ = false;
+    openEdits_ = 0;
     history_.Reset();
     emit StateChanged();
 }

@@ -7,10 +7,11 @@
 
 class CEffectProject;
 
-// Undo and Redo for every change the user makes to the project. Each change the project reports
-// becomes one step once the event that made it is handled; while a mouse button is held (a slider,
-// a key or the effect frame being dragged) the step waits for its release, so a drag is one step
-// however many values it passed through.
+// Undo and Redo for every change the user makes to the project. A change the project reports
+// becomes one step once the event that made it is handled, unless an edit is open: a widget being
+// dragged (a slider, a key, the effect frame) opens an edit when the drag starts and closes it when
+// the drag ends, and all the changes in between become one step then, however many values the drag
+// passed through.
 class CUndoController : public QObject, public CProjectObserver {
     Q_OBJECT
 public:
@@ -26,6 +27,10 @@ public:
     void MarkSaved();
     // Records a waiting change as a step now.
     void Flush();
+    // Open and close an edit; edits nest, and the outermost one closing records the step.
+    void BeginEdit();
+    void EndEdit();
+    bool IsEditOpen() const { return openEdits_ > 0; }
     bool CanUndo() const;
     bool CanRedo() const;
     void Undo();
@@ -38,11 +43,8 @@ signals:
     // Whether Undo and Redo can run changed.
     void StateChanged();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void FlushWhenIdle();
+    void FlushAfterEvent();
     void Step(bool (CUndoHistory::*move)());
 
     CEffectProject& project_;
@@ -50,4 +52,5 @@ private:
     bool pending_ = false;
     bool flushQueued_ = false;
     bool restoring_ = false;
+    int openEdits_ = 0;
 };

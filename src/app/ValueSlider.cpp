@@ -88,6 +88,7 @@ void CValueSlider::mousePressEvent(QMouseEvent* event) {
         return;
     }
     dragging_ = true;
+    emit EditStarted();
     pressY_ = event->globalPosition().toPoint().y();
     pressValue_ = value_;
     if (!track_) {
@@ -115,16 +116,28 @@ void CValueSlider::mouseReleaseEvent(QMouseEvent* event) {
     dragging_ = false;
     track_->hide();
     MoveTo(ValueAtScreenY(event->globalPosition().toPoint().y()), true);
+    emit EditFinished();
 }
 
 void CValueSlider::keyPressEvent(QKeyEvent* event) {
     const double step = (highest_ - lowest_) / 100.0;
     if (event->key() == Qt::Key_Up) {
-        MoveTo(std::min(value_ + step, highest_), true);
+        StepBy(step);
     } else if (event->key() == Qt::Key_Down) {
-        MoveTo(std::max(value_ - step, lowest_), true);
+        StepBy(-step);
     } else {
         QWidget::keyPressEvent(event);
+    }
+}
+
+// A step taken in the middle of a drag belongs to the drag's edit.
+void CValueSlider::StepBy(double step) {
+    if (!dragging_) {
+        emit EditStarted();
+    }
+    MoveTo(std::clamp(value_ + step, lowest_, highest_), true);
+    if (!dragging_) {
+        emit EditFinished();
     }
 }
 

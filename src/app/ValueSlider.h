@@ -7,7 +7,8 @@
 // and dragging sets the value linearly from the track's bottom (the lowest value) to its top (the
 // highest), clamped to the two. The track opens with the current value under the pointer, so a
 // press alone changes nothing. Every change is reported; the last, at release, is marked final.
-// Up and Down step by a hundredth of the range, each step final.
+// Up and Down step by a hundredth of the range, each step final. A drag, from press to release,
+// and each step of the keys are one edit each (EditStarted, the changes, EditFinished).
 class CValueSlider : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +29,8 @@ public:
 
 signals:
     void ValueChanged(double value, bool final);
+    void EditStarted();
+    void EditFinished();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -40,6 +43,7 @@ private:
     // The value the track gives at a height on the screen.
     double ValueAtScreenY(int screenY) const;
     void MoveTo(double value, bool final);
+    void StepBy(double step);
 
     double lowest_ = 0.0;
     double highest_ = 1.0;

@@ -29,7 +29,6 @@ void CVideoFormatPage::ChooseVideoCodec(int index) {
     } else {
         Project().SetVideoCodec(codec);
     }
-    Changed();
 }
 
 void CVideoFormatPage::UpdateFormatControls() {

@@ -5,15 +5,32 @@
 
 #include "app/FieldCommit.h"
 #include "app/PreviewView.h"
+#include "app/ProjectFollower.h"
 
 CWorkflowPage::CWorkflowPage(CDocumentHost& host, const QString& title, QWidget* parent)
     : QWidget(parent), host_(host), title_(title) {
     setAccessibleName(title);
+    follower_ = new CProjectFollower(host.Project(), [this] { UpdateControls(); }, this);
 }
 
 void CWorkflowPage::Commit() {
     Apply();
-    UpdateControls();
+    ShowProject();
+}
+
+void CWorkflowPage::ShowProject() {
+    follower_->ShowNow();
+}
+
+bool CWorkflowPage::IsShowingProject() const {
+    return follower_->IsShowing();
+}
+
+void CWorkflowPage::OnNotify(PageNotice notice) {
+    if (notice == PageNotice::NewProject || notice == PageNotice::ProjectOpened ||
+        notice == PageNotice::ProjectRestored) {
+        ShowProject();
+    }
 }
 
 void CWorkflowPage::CommitOnEditingFinished(QLineEdit* field) {

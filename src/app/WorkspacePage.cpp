@@ -15,9 +15,11 @@
 #include <memory>
 
 #include "app/ColorSwatch.h"
+#include "app/DragEdit.h"
 #include "app/FieldText.h"
 #include "app/MediaLoad.h"
 #include "app/PlaybackBar.h"
+#include "app/PreviewPane.h"
 #include "app/PreviewView.h"
 #include "app/UserPrompts.h"
 #include "base/Paths.h"
@@ -42,30 +44,25 @@ QString Label(const SFieldInfo& field) {
 } // namespace
 
 CWorkspacePage::CWorkspacePage(CDocumentHost& host, CUserPrompts& prompts, QWidget* parent)
-    : CWorkflowPage(host, "Workspace", parent), prompts_(prompts) {
-    preview_ = new CPreviewView(Project(), this);
-    preview_->setAccessibleName("Background preview");
-    SPreviewDisplay display;
-    display.background = BackgroundDisplay::Background;
-    display.showParticles = false;
-    display.showTransparency = true;
-    display.showStageBorder = true;
-    preview_->SetDisplay(display);
-    playbackBar_ = new CPlaybackBar(*preview_, this);
-
+    : CPreviewPage(host, "Workspace", PreviewPane::Background, parent), prompts_(prompts) {
     auto* left = new QVBoxLayout;
     left->addWidget(CreateBackgroundGroup());
     left->addStretch(1);
     left->addWidget(CreateStageGroup());
-    auto* right = new QVBoxLayout;
-    right->addWidget(preview_, 1);
-    right->addWidget(playbackBar_);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left);
-    layout->addLayout(right, 1);
+    layout->addWidget(&Pane(), 1);
 
     ConnectControls();
     UpdateControls();
+}
+
+CPreviewView& CWorkspacePage::Preview() const {
+    return Pane().View();
+}
+
+CPlaybackBar& CWorkspacePage::PlaybackBar() const {
+    return Pane().Playback();
 }
 
 QLineEdit* CWorkspacePage::ReadOnlyField() {
@@ -214,69 +211,18 @@ void CWorkspacePage::ConnectControls() {
     connect(toleranceSlider_, &QSlider::valueChanged, this, &CWorkspacePage::OnToleranceMoved);
     connect(flatColour_, &CColorSwatch::ColourChanged, this, &CWorkspacePage::Commit);
     connect(transparentColour_, &CColorSwatch::ColourChanged, this, &CWorkspacePage::Commit);
-    connect(preview_, &CPreviewView::StateChanged, this, &CWorkspacePage::OnPreviewStateChanged);
-    ReportMediaProblemsOf(preview_);
-}
-
-bool CWorkspacePage::IsBusy() const {
-    return preview_->IsPlaying();
-}
-
-void CWorkspacePage::OnPreviewStateChanged() {
-    if (preview_->IsPlaying() != wasPlaying_) {
-        wasPlaying_ = preview_->IsPlaying();
-        UpdateControls();
-        Host().Refresh();
-    }
-}
-
-void CWorkspacePage::OnActivate() {
-    preview_->LoadMedia(true);
-    CWorkflowPage::OnActivate();
-    UpdateControls();
-}
-
-void CWorkspacePage::OnDeactivate() {
-    preview_->Stop();
-    CWorkflowPage::OnDeactivate();
-}
-
-void CWorkspacePage::OnNotify(PageNotice notice) {
-    if (PauseForCommand(notice, *preview_)) {
-        return;
-    }
-    switch (notice) {
-    case PageNotice::NewProject:
-    case PageNotice::ProjectOpened:
-    case PageNotice::ProjectRestored:
-        preview_->LoadMedia(notice != PageNotice::ProjectRestored);
-        UpdateControls();
-        break;
-    case PageNotice::FramePressed:
-        preview_->Pause();
-        break;
-    default:
-        break;
-    }
+    EditWhileDragged(toleranceSlider_, Host());
 }
 
 void CWorkspacePage::Apply() {
     if (IsActive()) {
         ApplyStage();
-        if (ApplyBackgroundColours()) {
-            preview_->LoadMedia(false);
-        }
-        if (preview_->CurrentFrame() >= Project().DurationFrames()) {
-            preview_->Seek(0);
-        }
+        ApplyBackgroundColours();
     }
-    Host().Refresh();
 }
 
 void CWorkspacePage::ApplyStage() {
     CEffectProject& project = Project();
-    const int oldWidth = project.StageWidth();
-    const int oldHeight = project.StageHeight();
     if (const auto width = TypedIntegerIn(stageWidth_)) {
         project.SetStageWidth(*width);
     }
@@ -289,29 +235,15 @@ void CWorkspacePage::ApplyStage() {
     if (const auto frames = TypedIntegerIn(duration_)) {
         project.SetDuration(*frames);
     }
-    if (project.StageWidth() != oldWidth || project.StageHeight() != oldHeight) {
-        preview_->LoadMedia(false);
-    }
 }
 
-// True when a colour or the tolerance changed, which the keyed background must follow.
-bool CWorkspacePage::ApplyBackgroundColours() {
+void CWorkspacePage::ApplyBackgroundColours() {
     CEffectProject& project = Project();
-    bool changed = false;
-    if (flatColour_->Colour() != project.FlatBackgroundColor()) {
-        project.SetFlatBackgroundColor(flatColour_->Colour());
-        changed = true;
-    }
-    if (transparentColour_->Colour() != project.TransparentColor()) {
-        project.SetTransparentColor(transparentColour_->Colour());
-        changed = true;
-    }
-    const auto tolerance = TypedNumberIn(tolerance_);
-    if (tolerance && static_cast<float>(*tolerance) != project.TransparencyTolerance()) {
+    project.SetFlatBackgroundColor(flatColour_->Colour());
+    project.SetTransparentColor(transparentColour_->Colour());
+    if (const auto tolerance = TypedNumberIn(tolerance_)) {
         project.SetTransparencyTolerance(static_cast<float>(*tolerance));
-        changed = true;
     }
-    return changed;
 }
 
 void CWorkspacePage::UpdateControls() {
@@ -323,7 +255,7 @@ void CWorkspacePage::UpdateControls() {
     durationSeconds_->setText(QString("frames = %1 seconds").arg(Fixed2(project.DurationSeconds())));
     UpdateBackgroundFields();
     UpdateVisibility();
-    playbackBar_->UpdateControls();
+    PlaybackBar().UpdateControls();
 }
 
 void CWorkspacePage::UpdateBackgroundFields() {
@@ -357,7 +289,7 @@ void CWorkspacePage::UpdateVisibility() {
     for (QWidget* control : animationOnly_) {
         control->setVisible(animated);
     }
-    playbackBar_->SetFrameControlsVisible(animated);
+    PlaybackBar().SetFrameControlsVisible(animated);
     dimensionGroup_->setVisible(hasFile);
     transparencyLabel_->setVisible(hasFile);
     transparency_->setVisible(hasFile);
@@ -367,25 +299,22 @@ void CWorkspacePage::UpdateVisibility() {
     }
 }
 
+// A background picture chosen anew is shown from its first frame.
 void CWorkspacePage::OnBackgroundKindChosen(bool useImage) {
     Project().SetUseBackgroundImage(useImage);
-    preview_->LoadMedia(useImage);
-    Host().Refresh();
-    UpdateControls();
+    if (useImage) {
+        Preview().LoadMedia(true);
+    }
 }
 
 void CWorkspacePage::OnTransparencyModeChosen(int index) {
     Project().SetTransparencyMode(static_cast<TransparencyMode>(index));
-    preview_->LoadMedia(false);
-    Host().Refresh();
-    UpdateControls();
 }
 
 void CWorkspacePage::OnToleranceMoved(int value) {
-    Project().SetTransparencyTolerance(static_cast<float>(value));
-    preview_->LoadMedia(false);
-    Host().Refresh();
-    SetText(tolerance_, QString::number(static_cast<double>(Project().TransparencyTolerance())));
+    if (!IsShowingProject()) {
+        Project().SetTransparencyTolerance(static_cast<float>(value));
+    }
 }
 
 void CWorkspacePage::OnBrowse() {
@@ -427,10 +356,8 @@ void CWorkspacePage::TakeBackgroundFile(const QString& path, bool read, const SB
     Project().SetBackgroundPath(path.toStdString(), background);
     AskToFollowBackground();
     Project().SyncPublishSizes(true);
-    preview_->LoadMedia(true);
+    Preview().LoadMedia(true);
     Host().Settings().WriteString("Background", "Path", FolderOf(path.toStdString()));
-    Host().Refresh();
-    UpdateControls();
 }
 
 void CWorkspacePage::AskToFollowBackground() {

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "app/WorkflowPage.h"
+#include "app/PreviewPage.h"
 
 class CMediaLoad;
 struct SBackgroundFile;
 
 class CColorSwatch;
 class CPlaybackBar;
-class CPreviewView;
 class CUserPrompts;
 class QComboBox;
 class QGroupBox;
@@ -20,17 +19,13 @@ class QSlider;
 // The stage (size, frame rate, duration), the background (a flat colour, or a picture, animated
 // GIF or SWF file) and how transparency is taken from the background, with a preview of the
 // background on the stage.
-class CWorkspacePage : public CWorkflowPage {
+class CWorkspacePage : public CPreviewPage {
     Q_OBJECT
 public:
     CWorkspacePage(CDocumentHost& host, CUserPrompts& prompts, QWidget* parent = nullptr);
 
     void Apply() override;
     void UpdateControls() override;
-    void OnActivate() override;
-    void OnDeactivate() override;
-    void OnNotify(PageNotice notice) override;
-    bool IsBusy() const override;
 
     // For the tests and the screenshots.
     QLineEdit* StageWidthField() const { return stageWidth_; }
@@ -38,8 +33,8 @@ public:
     QLineEdit* FrameRateField() const { return frameRate_; }
     QLineEdit* DurationField() const { return duration_; }
     QRadioButton* ImageRadio() const { return imageRadio_; }
-    CPreviewView& Preview() const { return *preview_; }
-    CPlaybackBar& PlaybackBar() const { return *playbackBar_; }
+    CPreviewView& Preview() const;
+    CPlaybackBar& PlaybackBar() const;
     // Runs the background choice with a path already chosen: the file is read away from the
     // window, and taken when it was read.
     void UseBackgroundFile(const QString& path);
@@ -61,14 +56,11 @@ private:
     void OnTransparencyModeChosen(int index);
     void OnToleranceMoved(int value);
     void ApplyStage();
-    bool ApplyBackgroundColours();
+    void ApplyBackgroundColours();
     void UpdateBackgroundFields();
     void UpdateVisibility();
-    void OnPreviewStateChanged();
 
     CUserPrompts& prompts_;
-    CPreviewView* preview_ = nullptr;
-    CPlaybackBar* playbackBar_ = nullptr;
     QRadioButton* flatRadio_ = nullptr;
     QRadioButton* imageRadio_ = nullptr;
     CColorSwatch* flatColour_ = nullptr;
@@ -94,5 +86,4 @@ private:
     QLabel* durationSeconds_ = nullptr;
     QLabel* readingNote_ = nullptr;
     CMediaLoad* load_ = nullptr;
-    bool wasPlaying_ = false;
 };

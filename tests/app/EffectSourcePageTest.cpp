@@ -31,7 +31,7 @@ class CEffectSourcePageTest : public QObject {
     void Click(const QString& name) {
         QToolButton* button = NamedControl<QToolButton>(*page_, name);
         QVERIFY2(button != nullptr, qPrintable(name));
-        button->click();
+        ClickAndFollow(button);
     }
     QStringList SectionsOn() {
         QStringList on;

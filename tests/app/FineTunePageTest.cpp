@@ -92,6 +92,7 @@ private slots:
         slider->SetValue(10);
         emit slider->ValueChanged(42.0, true);
         QCOMPARE(Effect().Life(), 42.0f);
+        LetPagesFollow();
         QCOMPARE(Field("Life")->text(), QString("42"));
     }
 
@@ -108,7 +109,7 @@ private slots:
         QFETCH(bool, speedShown);
         QFETCH(QString, param1);
         Project().SetPreset(preset.toStdString(), true);
-        page_->UpdateControls();
+        LetPagesFollow();
         QCOMPARE(General().Field(CGeneralTunePage::Speed)->isVisibleTo(&General()), speedShown);
         QLabel* label = General().Label(CGeneralTunePage::Param1);
         QCOMPARE(label->isVisibleTo(&General()), !param1.isEmpty());
@@ -126,7 +127,7 @@ private slots:
         Project().SetEffectMode(EffectMode::Looping);
         Effect().SetStartTime(1.0f);
         Effect().SetDuration(1.0f);
-        page_->UpdateControls();
+        LetPagesFollow();
         QVERIFY(!General().Field(CGeneralTunePage::StartAt)->isEnabled());
         QCOMPARE(General().Field(CGeneralTunePage::StartAt)->text(), QString("0"));
         TypeInto(Field("Density"), "15");
@@ -143,7 +144,7 @@ private slots:
         QCOMPARE(Effect().ScaleY(), 50.0f);
         QCOMPARE(Field("SY")->text(), QString("50"));
         // Without it, SY is typed on its own; turning it on again makes SY follow SX.
-        NamedControl<QCheckBox>(*page_, "Keep aspect ratio")->click();
+        ClickAndFollow(NamedControl<QCheckBox>(*page_, "Keep aspect ratio"));
         QVERIFY(Field("SY")->isEnabled());
         TypeInto(Field("SY"), "80");
         QCOMPARE(Effect().ScaleY(), 80.0f);
@@ -155,7 +156,7 @@ private slots:
     void aDraggedPlacementSurvivesAnotherFieldsCommit() {
         Effect().SetScaleX(33.3333321f);
         Effect().SetScaleY(33.3333321f);
-        page_->UpdateControls();
+        LetPagesFollow();
         TypeInto(Field("X"), "12");
         QCOMPARE(Effect().OffsetX(), 12.0f);
         QCOMPARE(Effect().ScaleX(), 33.3333321f);
@@ -169,6 +170,7 @@ private slots:
         QCOMPARE(Effect().OffsetX(), -40.5f);
         page_->Centre();
         page_->ResetScale();
+        LetPagesFollow();
         QCOMPARE(Effect().OffsetX(), 0.0f);
         QCOMPARE(Effect().OffsetY(), 0.0f);
         QCOMPARE(Effect().ScaleX(), 100.0f);

@@ -79,7 +79,6 @@ private slots:
     void titleShowsTheNameAndTheModifiedMark() {
         QCOMPARE(Window().windowTitle(), QString("Vantorix - [Untitled]"));
         project_->SetStageWidth(400);
-        Window().Refresh();
         QCOMPARE(Window().windowTitle(), QString("Vantorix - [Untitled*]"));
         SaveAs("Sparks.pdm");
         QCOMPARE(Window().windowTitle(), QString("Vantorix - [Sparks.pdm]"));

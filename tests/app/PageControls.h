@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QAbstractButton>
 #include <QTest>
 #include <QWidget>
 
@@ -15,6 +17,18 @@ template <typename T = QWidget> T* NamedControl(QWidget& root, const QString& na
         }
     }
     return nullptr;
+}
+
+// Lets the pages follow what the project announced: they show a change once the event that made
+// it is handled, as they do between two clicks of a user.
+inline void LetPagesFollow() {
+    QCoreApplication::processEvents();
+}
+
+// Clicks a button, then lets the pages follow.
+inline void ClickAndFollow(QAbstractButton* button) {
+    button->click();
+    LetPagesFollow();
 }
 
 // Replaces the field's text as typed and presses Enter.

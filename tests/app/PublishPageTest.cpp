@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include "PageControls.h"
 #include "ScriptedPrompts.h"
 #include "ScriptedPublishPrompts.h"
 #include "TestDocumentHost.h"
@@ -43,7 +44,7 @@ class CPublishPageTest : public QObject {
     void Choose(PublishFormat format) {
         QRadioButton* choice = Page().FormatChoice(format);
         QVERIFY(choice != nullptr);
-        choice->click();
+        ClickAndFollow(choice);
         QCOMPARE(Project().GetPublishFormat(), format);
     }
     // The shown format page's control with that accessible name.
@@ -63,6 +64,7 @@ class CPublishPageTest : public QObject {
         field->selectAll();
         QTest::keyClicks(field, text);
         QTest::keyClick(field, Qt::Key_Return);
+        LetPagesFollow();
     }
 
 private slots:
@@ -89,6 +91,7 @@ private slots:
             QAccessibleInterface* access = QAccessible::queryAccessibleInterface(button);
             QVERIFY(access != nullptr && access->actionInterface() != nullptr);
             access->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+            LetPagesFollow();
         };
         toggle(Page().FormatChoice(PublishFormat::Swf));
         QCOMPARE(Project().GetPublishFormat(), PublishFormat::Swf);
@@ -112,8 +115,7 @@ private slots:
             Choose(format);
             for (int background = 0; background < (FormatCarriesAlpha(format) ? 3 : 2); ++background) {
                 Project().SetFormatBackground(format, static_cast<PublishBackground>(background));
-                Page().UpdateControls();
-                QCoreApplication::processEvents();
+                LetPagesFollow();
                 auto* width = Control<QSpinBox>("Width");
                 const QRect placed(width->mapTo(&Page(), QPoint(0, 0)), width->size());
                 if (first.isNull()) {
@@ -175,15 +177,15 @@ private slots:
         auto* keepBox = Control<QCheckBox>("Keep aspect ratio");
         QVERIFY(useBox != nullptr && keepBox != nullptr);
         if (!useProjectSize) {
-            useBox->click();
+            ClickAndFollow(useBox);
         }
         if (!keepAspect) {
             if (useProjectSize) {
-                useBox->click(); // the box can be changed only while it is enabled
-                keepBox->click();
-                useBox->click();
+                ClickAndFollow(useBox); // the box can be changed only while it is enabled
+                ClickAndFollow(keepBox);
+                ClickAndFollow(useBox);
             } else {
-                keepBox->click();
+                ClickAndFollow(keepBox);
             }
         }
         QCOMPARE(useBox->isChecked(), useProjectSize);
@@ -218,6 +220,7 @@ private slots:
         Control<QCheckBox>(format == PublishFormat::Avi ? "Use current project dimension and frame rate"
                                                         : "Use current project dimension")
             ->click();
+            LetPagesFollow();
         Type(Control<QSpinBox>("Width"), typed);
         QCOMPARE(Project().PublishWidth(), width);
         QCOMPARE(Project().PublishHeight(), height);
@@ -228,7 +231,9 @@ private slots:
     void aHeightOfItsOwnIsStoredWithoutAspect() {
         Choose(PublishFormat::Avi);
         Control<QCheckBox>("Use current project dimension and frame rate")->click();
+        LetPagesFollow();
         Control<QCheckBox>("Keep aspect ratio")->click();
+        LetPagesFollow();
         Type(Control<QSpinBox>("Height"), "101");
         QCOMPARE(Project().FormatSettings(PublishFormat::Avi)->size.height, 102);
         QCOMPARE(Control<QSpinBox>("Height")->value(), 102);
@@ -240,6 +245,7 @@ private slots:
         QVERIFY(!Shows("Quality"));
         Control<QComboBox>("Format")->setCurrentIndex(1);
         emit Control<QComboBox>("Format")->activated(1);
+        LetPagesFollow();
         QCOMPARE(Project().PublishSettings().Image().imageFormat, ImageFormat::Jpeg);
         QVERIFY(Shows("Quality"));
         auto* quality = Control<QSpinBox>("Quality");
@@ -268,6 +274,7 @@ private slots:
         for (int index = 0; index < background->count(); ++index) {
             background->setCurrentIndex(index);
             emit background->activated(index);
+            LetPagesFollow();
             QCOMPARE(static_cast<int>(Project().FormatBackground(format)), index);
             QCOMPARE(Shows("Background color"), index == 0);
             QCOMPARE(Shows("Alpha"), index == 2);
@@ -280,10 +287,12 @@ private slots:
         auto* background = Control<QComboBox>("Background");
         background->setCurrentIndex(2);
         emit background->activated(2);
+        LetPagesFollow();
         auto* alpha = Control<QComboBox>("Alpha");
         QCOMPARE(alpha->currentIndex(), static_cast<int>(AlphaMode::Straight));
         alpha->setCurrentIndex(static_cast<int>(AlphaMode::Premultiplied));
         emit alpha->activated(static_cast<int>(AlphaMode::Premultiplied));
+        LetPagesFollow();
         QCOMPARE(Project().PublishAlpha(), AlphaMode::Premultiplied);
         QVERIFY(Project().IsModified());
         Choose(PublishFormat::Avi);
@@ -297,6 +306,7 @@ private slots:
                  QString("%1 colors").arg(1 << Project().PublishSettings().Gif().colorBits));
         colours->setCurrentIndex(3);
         emit colours->activated(3);
+        LetPagesFollow();
         QCOMPARE(Project().PublishSettings().Gif().colorBits, 4);
         QCOMPARE(colours->currentText(), QString("16 colors"));
     }
@@ -307,6 +317,7 @@ private slots:
         auto* codec = Control<QComboBox>("Format");
         codec->setCurrentIndex(1);
         emit codec->activated(1);
+        LetPagesFollow();
         QCOMPARE(prompts_->errors, QStringList{vp6PluginMissingText});
         QCOMPARE(publishPrompts_->webPages, QStringList{vp6PluginPageAddress});
         QCOMPARE(Project().GetVideoCodec(), VideoCodec::Sorenson);
@@ -344,6 +355,7 @@ private slots:
         Choose(PublishFormat::Avi);
         publishPrompts_->codec = SAviCodecChoice{code, 7500, 12, 300};
         static_cast<CAviFormatPage&>(Shown()).ChangeCodec();
+        LetPagesFollow();
         if (message.isEmpty()) {
             QVERIFY(prompts_->errors.isEmpty());
             QCOMPARE(Project().PublishSettings().Avi().codec, code);
@@ -395,6 +407,7 @@ private slots:
         Choose(format);
         publishPrompts_->chosenPaths = {QString::fromStdString(folder.File("clip.mine"))};
         Control<QPushButton>("Browse")->click();
+        LetPagesFollow();
         QCOMPARE(publishPrompts_->filters, QStringList{filter});
         QCOMPARE(publishPrompts_->chooserStarts,
                  QStringList{QString::fromStdString(folder.File("before.old/Movie")) + extension});
@@ -404,6 +417,7 @@ private slots:
         QCOMPARE(QString::fromStdString(CSettingsStore().GetString("PublishOutputPath", "Path", "")),
                  QString::fromStdString(folder.File("clip.mine")));
         Control<QPushButton>("Browse")->click(); // cancelled: nothing changes
+        LetPagesFollow();
         QCOMPARE(Project().OutputPath(), folder.File("clip.mine"));
     }
 
@@ -415,9 +429,11 @@ private slots:
         publishPrompts_->chosenPaths = {QString::fromStdString(dotted),
                                         QString::fromStdString(folder.File("gone"))};
         Control<QPushButton>("Browse")->click();
+        LetPagesFollow();
         QCOMPARE(Project().OutputFolder(), dotted);
         QCOMPARE(Control<QLineEdit>("Output folder")->text(), QString::fromStdString(dotted));
         Control<QPushButton>("Browse")->click();
+        LetPagesFollow();
         QCOMPARE(Project().OutputFolder(), dotted);
         QCOMPARE(publishPrompts_->chooserStarts.last(), QString::fromStdString(dotted));
     }
@@ -439,6 +455,7 @@ private slots:
         }
         QCOMPARE(prompts_->errors.size(), 2);
         Control<QCheckBox>("Save alpha as a seperate BMP file")->click();
+        LetPagesFollow();
         QVERIFY(Project().PublishSettings().Image().saveAlphaSeparately);
     }
 

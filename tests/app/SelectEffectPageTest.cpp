@@ -66,7 +66,6 @@ private slots:
         QCOMPARE(Page().PreviewProject().PresetName(), std::string("Smoke"));
         QCOMPARE(Page().PreviewProject().StageWidth(), 320);
         QCOMPARE(SelectedItem(), QString("Smoke"));
-        QVERIFY(host_->refreshCount > 0);
     }
 
     void anOpenedProjectSelectsItsPresetWithoutReplacingTheEffect() {
@@ -87,7 +86,7 @@ private slots:
             Page().ModeList()->setCurrentIndex(mode);
             emit Page().ModeList()->activated(mode);
             QCOMPARE(static_cast<int>(Project().GetEffectMode()), mode);
-            QCOMPARE(Page().Description()->text(), CSelectEffectPage::ModeDescription(mode));
+            QTRY_COMPARE(Page().Description()->text(), CSelectEffectPage::ModeDescription(mode));
         }
         QVERIFY(CSelectEffectPage::ModeDescription(0).startsWith(
             "With Intro effect, the animation start with no"));

@@ -15,12 +15,14 @@ public:
 
     CEffectProject& Project() override { return project_; }
     const CSettingsStore& Settings() const override { return settings_; }
-    void Refresh() override { ++refreshCount; }
+    void BeginEdit() override { ++openEdits; }
+    void EndEdit() override { --openEdits; }
     void NotifyAll(PageNotice) override {}
     void ReportMediaProblems(const QString& problems) override { mediaProblems << problems; }
     void ShowNote(const QString& note) override { notes << note; }
 
-    int refreshCount = 0;
+    // Edits opened and not yet closed.
+    int openEdits = 0;
     QStringList mediaProblems;
     QStringList notes;
 

@@ -103,11 +103,9 @@ private slots:
     }
 
     void aCommitMarksTheDocumentModified() {
-        const int refreshes = host_->refreshCount;
         Type(Page().StageWidthField(), "640");
         QCOMPARE(Project().StageWidth(), 640);
         QVERIFY(Project().IsModified());
-        QVERIFY(host_->refreshCount > refreshes);
     }
 
     void visibilityFollowsTheBackground_data() {
@@ -152,7 +150,8 @@ private slots:
         QVERIFY(!Control("Browse")->isEnabled());
         Page().ImageRadio()->click();
         QVERIFY(Project().UsesBackgroundImage());
-        QVERIFY(!Shows("Flat background color"));
+        // The page shows the change once the click is handled.
+        QTRY_VERIFY(!Shows("Flat background color"));
         QVERIFY(Control("Browse")->isEnabled());
     }
 
