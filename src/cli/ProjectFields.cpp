@@ -9,6 +9,7 @@
 #include "engine/ParticleType.h"
 #include "engine/PresetFactory.h"
 #include "project/EffectProject.h"
+#include "project/FormatTable.h"
 #include "publish/AviCodecs.h"
 #include "publish/HtmlPage.h"
 
@@ -29,11 +30,10 @@ const SFieldType Colour{FieldKind::Colour};
 const SFieldType Fourcc{FieldKind::Fourcc};
 const SFieldType EffectModes{FieldKind::Choice, {"intro", "ending", "intro-ending", "looping"}};
 const SFieldType TransparencyModes{FieldKind::Choice, {"none", "from-background", "manual"}};
-const SFieldType PublishFormats{FieldKind::Choice,
-                                {"avi", "swf", "flv", "images", "gif", "webm", "mp4", "mov"}};
+const SFieldType PublishFormats{FieldKind::Choice, PublishFormatWords()};
 const SFieldType Backgrounds{FieldKind::Choice, {"flat", "workspace", "transparent"}};
 const SFieldType VideoCodecs{FieldKind::Choice, {"sorenson", "flash8"}};
-const SFieldType ImageFormats{FieldKind::Choice, {"bmp", "jpeg", "png", "tiff"}};
+const SFieldType ImageFormats{FieldKind::Choice, ImageFormatWords()};
 const SFieldType MaskMatches{FieldKind::Choice, {"match", "non-match"}};
 
 template <typename Value> Json ToJson(FieldKind kind, const Value& value) {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
 
 namespace {
 
@@ -105,7 +106,7 @@ TEST_P(FormatGolden, OutputIsUnchanged) {
     ASSERT_EQ(project.PublishIsTransparent(), c.transparent);
     {
         const CSingleCore oneCore;
-        const std::unique_ptr<CFrameSink> sink = FindOutputFormat(c.format)->makeSink(project);
+        const std::unique_ptr<CFrameSink> sink = FindFormatWriter(c.format)->makeSink(project);
         ASSERT_TRUE(WriteParticleFrames(*sink, kWidth, kHeight, kFrames, c.transparent)) << sink->ErrorText();
     }
     const std::uint64_t checksum = FolderChecksum(folder.Path());
@@ -115,11 +116,54 @@ TEST_P(FormatGolden, OutputIsUnchanged) {
 INSTANTIATE_TEST_SUITE_P(EveryFormat, FormatGolden, testing::ValuesIn(kGoldenCases),
                          [](const testing::TestParamInfo<Case>& golden) { return golden.param.name; });
 
-// A format without a golden case fails here, so none joins the table untested.
-TEST(FormatGoldenCases, CoverEveryFormatOfTheTable) {
-    for (const SOutputFormat& format : OutputFormats()) {
-        const bool covered = std::any_of(std::begin(kGoldenCases), std::end(kGoldenCases),
-                                         [&](const Case& c) { return c.format == format.format; });
-        EXPECT_TRUE(covered) << format.name << " has no golden case";
+bool HasGoldenCase(PublishFormat format, ImageFormat picture) {
+    return std::any_of(std::begin(kGoldenCases), std::end(kGoldenCases), [&](const Case& c) {
+        return c.format == format && (format != PublishFormat::ImageFiles || c.picture == picture);
+    });
+}
+
+// Everything a format needs, checked once for every entry, so that a format joins the table
+// whole or fails here: a new format without a writer or a golden case included.
+TEST(OutputFormatTable, EveryFormatHasItsFactsAWriterAndAGoldenCase) {
+    std::set<std::string> words;
+    std::set<int> pagePlaces;
+    for (std::size_t index = 0; index < OutputFormats().size(); ++index) {
+        const SOutputFormat& format = OutputFormats()[index];
+        SCOPED_TRACE(format.name);
+        EXPECT_EQ(static_cast<std::size_t>(format.format), index) << "the table follows PublishFormat";
+        EXPECT_TRUE(words.insert(format.name).second) << "a word of its own";
+        EXPECT_FALSE(std::string(format.name).empty());
+        EXPECT_FALSE(std::string(format.description).empty());
+        EXPECT_FALSE(std::string(format.choiceText).empty());
+        EXPECT_TRUE(pagePlaces.insert(format.pagePlace).second) << "a place of its own on the page";
+        if (format.WritesFolder()) {
+            EXPECT_STREQ(format.fileFilter, "");
+        } else {
+            EXPECT_EQ(format.extension[0], '.');
+            EXPECT_NE(std::string(format.fileFilter).find(std::string("(*") + format.extension + ")"),
+                      std::string::npos);
+        }
+        EXPECT_TRUE(format.carriesAlpha <= format.rules.takesTransparent);
+        const SFormatWriter* writer = FindFormatWriter(format.format);
+        ASSERT_NE(writer, nullptr);
+        EXPECT_EQ(writer->format, format.format) << "the writers follow PublishFormat";
+        EXPECT_NE(writer->makeSink, nullptr);
+        EXPECT_TRUE(HasGoldenCase(format.format, ImageFormat::Png)) << "no golden case";
     }
+    EXPECT_EQ(FormatWriters().size(), OutputFormats().size()) << "a writer without a format";
+    EXPECT_EQ(*std::prev(pagePlaces.end()), static_cast<int>(OutputFormats().size()) - 1);
+}
+
+TEST(OutputFormatTable, EveryKindOfPictureHasItsFactsAndAGoldenCase) {
+    std::set<std::string> words;
+    for (const SImageFileFormat& picture : ImageFileFormats()) {
+        SCOPED_TRACE(picture.name);
+        EXPECT_TRUE(words.insert(picture.name).second);
+        EXPECT_EQ(picture.extension[0], '.');
+        EXPECT_FALSE(std::string(picture.description).empty());
+        EXPECT_FALSE(std::string(picture.choiceText).empty());
+        EXPECT_EQ(FindImageFileFormat(picture.format), &picture);
+        EXPECT_TRUE(HasGoldenCase(PublishFormat::ImageFiles, picture.format)) << "no golden case";
+    }
+    EXPECT_EQ(ImageFormatWords().size(), ImageFileFormats().size()) << "values without a gap";
 }
