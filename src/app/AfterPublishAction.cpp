@@ -24,7 +24,7 @@ std::string FirstPicturePath(const CEffectProject& project) {
     CImageSequenceWriter::SSettings settings;
     settings.folder = project.OutputFolder();
     settings.name = project.MovieName();
-    settings.format = static_cast<int>(project.PublishSettings().Image().imageFormat);
+    settings.format = project.PublishSettings().Image().imageFormat;
     return CImageSequenceWriter(settings).FramePath(0);
 }
 

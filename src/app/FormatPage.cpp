@@ -41,27 +41,6 @@ void ShowValue(QSpinBox* field, int value) {
     field->setValue(value);
 }
 
-QString FileFilterOf(const SOutputFormat& format) {
-    switch (format.format) {
-    case PublishFormat::Avi:
-        return "Windows Video Files (*.avi)";
-    case PublishFormat::Swf:
-        return "Macromedia Flash Files (*.swf)";
-    case PublishFormat::Flv:
-        return "Flash Video File (*.flv)";
-    case PublishFormat::GifAnimation:
-        return "GIF Animation Files (*.gif)";
-    case PublishFormat::WebM:
-        return "WebM Video Files (*.webm)";
-    case PublishFormat::Mp4:
-        return "MPEG-4 Video Files (*.mp4)";
-    case PublishFormat::Mov:
-        return "QuickTime Movie Files (*.mov)";
-    default:
-        return QString("%1 Files (*%2)").arg(QString(format.name).toUpper(), format.extension);
-    }
-}
-
 } // namespace
 
 CFormatPage::CFormatPage(CDocumentHost& host, CUserPrompts& prompts, CPublishPrompts& publishPrompts,
@@ -304,7 +283,7 @@ void CFormatPage::BrowseOutput() {
 }
 
 void CFormatPage::ChooseOutputFile() {
-    const QString path = publishPrompts_.ChooseOutputFile(FileFilterOf(format_), OutputText());
+    const QString path = publishPrompts_.ChooseOutputFile(format_.fileFilter, OutputText());
     if (!path.isEmpty()) {
         Project().SetOutputPath(path.toStdString());
     }

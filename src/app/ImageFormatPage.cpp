@@ -10,6 +10,7 @@
 
 #include "app/UserPrompts.h"
 #include "project/EffectProject.h"
+#include "project/FormatTable.h"
 
 namespace {
 
@@ -19,15 +20,24 @@ constexpr int kHighestJpegQuality = 100;
 const char* const kNameWithSeparatorText = "The name of the picture files cannot contain \"/\" or \"\\\"; "
                                            "the files are written into the output folder.";
 
+// The kinds of picture, each at its value, as the combo's index stores it.
+QStringList PictureChoiceTexts() {
+    QStringList texts;
+    for (std::size_t value = 0; value < ImageFileFormats().size(); ++value) {
+        texts.append(FindImageFileFormat(static_cast<ImageFormat>(value))->choiceText);
+    }
+    return texts;
+}
+
 } // namespace
 
 CImageFormatPage::CImageFormatPage(CDocumentHost& host, CUserPrompts& prompts,
                                    CPublishPrompts& publishPrompts, const SOutputFormat& format,
                                    QWidget* parent)
     : CFormatPage(host, prompts, publishPrompts, format, parent) {
-    pictureFormat_ =
-        ChoiceCombo({"BMP Images", "JPEG Images", "PNG Images", "TIFF Images"},
-                    [this](int index) { Project().SetImageFormat(static_cast<ImageFormat>(index)); });
+    pictureFormat_ = ChoiceCombo(PictureChoiceTexts(), [this](int index) {
+        Project().SetImageFormat(static_cast<ImageFormat>(index));
+    });
     jpegQuality_ = new QSpinBox(this);
     jpegQuality_->setRange(kLowestTypedJpegQuality, kHighestJpegQuality);
     jpegQuality_->setKeyboardTracking(false);

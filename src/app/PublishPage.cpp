@@ -23,39 +23,14 @@
 
 namespace {
 
-struct SFormatChoiceText {
-    PublishFormat format;
-    const char* text;
-};
-
-// In the order they are offered; formats of the registry not named here follow with a text made
-// from their name.
-const SFormatChoiceText kChoiceTexts[] = {
-    {PublishFormat::Avi, "Publish as AVI (Importable to Flash)"},
-    {PublishFormat::ImageFiles, "Publish as image files"},
-    {PublishFormat::Swf, "Publish as SWF file"},
-    {PublishFormat::Flv, "Publish as FLV file"},
-    {PublishFormat::GifAnimation, "Publish as GIF animation"},
-    {PublishFormat::WebM, "Publish as WebM movie"},
-    {PublishFormat::Mp4, "Publish as MP4 movie"},
-    {PublishFormat::Mov, "Publish as MOV movie"},
-};
-
-std::vector<std::pair<const SOutputFormat*, QString>> OfferedFormats() {
-    std::vector<std::pair<const SOutputFormat*, QString>> offered;
-    for (const SFormatChoiceText& choice : kChoiceTexts) {
-        if (const SOutputFormat* format = FindOutputFormat(choice.format)) {
-            offered.emplace_back(format, choice.text);
-        }
-    }
+// The formats in the order the page offers them.
+std::vector<const SOutputFormat*> OfferedFormats() {
+    std::vector<const SOutputFormat*> offered;
     for (const SOutputFormat& format : OutputFormats()) {
-        const bool named =
-            std::any_of(std::begin(kChoiceTexts), std::end(kChoiceTexts),
-                        [&](const SFormatChoiceText& choice) { return choice.format == format.format; });
-        if (!named) {
-            offered.emplace_back(&format, QString("Publish as %1 movie").arg(QString(format.name).toUpper()));
-        }
+        offered.push_back(&format);
     }
+    std::sort(offered.begin(), offered.end(),
+              [](const SOutputFormat* a, const SOutputFormat* b) { return a->pagePlace < b->pagePlace; });
     return offered;
 }
 
@@ -71,11 +46,10 @@ CFormatPage* MakeFormatPage(CDocumentHost& host, CUserPrompts& prompts, CPublish
         return new CImageFormatPage(host, prompts, publishPrompts, format, parent);
     case PublishFormat::GifAnimation:
         return new CGifFormatPage(host, prompts, publishPrompts, format, parent);
-    case PublishFormat::WebM:
-    case PublishFormat::Mp4:
-    case PublishFormat::Mov:
-        return new CMovieFormatPage(host, prompts, publishPrompts, format, parent);
     default:
+        if (format.movie) {
+            return new CMovieFormatPage(host, prompts, publishPrompts, format, parent);
+        }
         return new CFormatPage(host, prompts, publishPrompts, format, parent);
     }
 }
@@ -113,8 +87,8 @@ CPublishPage::~CPublishPage() = default;
 
 void CPublishPage::CreateFormatEntries(QWidget* choices, QStackedWidget* pages) {
     auto* layout = new QVBoxLayout(choices);
-    for (const auto& [format, text] : OfferedFormats()) {
-        auto* choice = new QRadioButton(text, choices);
+    for (const SOutputFormat* format : OfferedFormats()) {
+        auto* choice = new QRadioButton(format->choiceText, choices);
         layout->addWidget(choice);
         CFormatPage* page = MakeFormatPage(Host(), prompts_, *publishPrompts_, *format, pages);
         pages->addWidget(page);

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "engine/PresetFactory.h"
+#include "project/FormatTable.h"
 #include "publish/AviCodecs.h"
 #include "publish/MovieFormats.h"
 
@@ -27,27 +28,14 @@ int RunCodecsCommand(const CommandArguments& arguments) {
 
 namespace {
 
-// One line of the formats listing: what to pass to publish, the format, whether it keeps alpha.
-struct SFormatLine {
-    const char* options;
-    const char* name;
-    bool alpha;          // for the formats that are not movies
-    PublishFormat movie; // the movie format whose encoder it needs; Avi for none
-};
-
-const SFormatLine FormatLines[] = {
-    {"avi", "AVI (alpha uncompressed and with the compressors that keep it)", true, PublishFormat::Avi},
-    {"swf", "SWF (Sorenson Spark or VP6)", false, PublishFormat::Avi},
-    {"flv", "FLV (Sorenson Spark or VP6)", false, PublishFormat::Avi},
-    {"images --image-format png", "PNG sequence", true, PublishFormat::Avi},
-    {"images --image-format tiff", "TIFF sequence", true, PublishFormat::Avi},
-    {"images --image-format jpeg", "JPEG sequence (alpha as separate pictures)", false, PublishFormat::Avi},
-    {"images --image-format bmp", "BMP sequence (alpha as separate pictures)", false, PublishFormat::Avi},
-    {"gif", "GIF animation (each pixel drawn or transparent)", true, PublishFormat::Avi},
-    {"webm", MovieFormats::WebM.name, true, PublishFormat::WebM},
-    {"mp4", MovieFormats::Mp4.name, false, PublishFormat::Mp4},
-    {"mov", MovieFormats::Mov.name, true, PublishFormat::Mov},
-};
+// One line of the formats listing: what to pass to publish, the format, whether it keeps alpha,
+// and for a movie format whose encoder this machine lacks, why it is not available.
+void PrintFormatLine(const std::string& options, const char* description, bool alpha, PublishFormat format) {
+    const SMovieFormat* movie = FindMovieFormat(format);
+    const std::string missing =
+        movie && !HasMovieEncoder(*movie) ? std::string("\tnot available: no ") + movie->encoder + " encoder" : "";
+    std::printf("%s\t%s\t%s%s\n", options.c_str(), description, alpha ? "yes" : "no", missing.c_str());
+}
 
 } // namespace
 
@@ -55,13 +43,15 @@ int RunFormatsCommand(const CommandArguments& arguments) {
     CCommandLine line(arguments, {}, {});
     if (!line.Positional().empty())
         throw CUsageError("formats takes no arguments");
-    for (const SFormatLine& format : FormatLines) {
-        const SMovieFormat* movie = FindMovieFormat(format.movie);
-        const bool alpha = movie ? movie->alphaPixelFormat != nullptr : format.alpha;
-        const std::string missing = movie && !HasMovieEncoder(*movie)
-                                        ? std::string("\tnot available: no ") + movie->encoder + " encoder"
-                                        : "";
-        std::printf("%s\t%s\t%s%s\n", format.options, format.name, alpha ? "yes" : "no", missing.c_str());
+    // A folder of pictures is listed once for each kind of picture.
+    for (const SOutputFormat& format : OutputFormats()) {
+        if (!format.WritesFolder()) {
+            PrintFormatLine(format.name, format.description, format.carriesAlpha, format.format);
+            continue;
+        }
+        for (const SImageFileFormat& picture : ImageFileFormats())
+            PrintFormatLine(std::string(format.name) + " --image-format " + picture.name, picture.description,
+                            picture.carriesAlpha, format.format);
     }
     return 0;
 }

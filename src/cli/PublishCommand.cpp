@@ -15,18 +15,12 @@
 
 namespace {
 
-std::vector<std::string> FormatWords() {
-    std::vector<std::string> words;
-    for (const SOutputFormat& format : OutputFormats())
-        words.emplace_back(format.name);
-    return words;
-}
 const std::vector<std::string> QualityWords = {"best", "very-good", "good", "normal", "average", "poor"};
 
 void ApplyFormat(CEffectProject& project, const CCommandLine& line) {
-    const int format = line.Choice("--format", FormatWords(), -1);
+    const int format = line.Choice("--format", PublishFormatWords(), -1);
     if (format >= 0)
-        project.SetPublishFormat(OutputFormats()[static_cast<std::size_t>(format)].format);
+        project.SetPublishFormat(static_cast<PublishFormat>(format));
     const int imageFormat = line.Choice("--image-format", ImageFormatWords(), -1);
     if (imageFormat >= 0)
         project.SetImageFormat(static_cast<ImageFormat>(imageFormat));
@@ -48,7 +42,7 @@ void ApplyBackgroundAndQuality(CEffectProject& project, const CCommandLine& line
     const int quality = line.Choice("--quality", QualityWords, -1);
     const auto chosen = static_cast<PublishBackground>(background);
     const PublishFormat format = project.GetPublishFormat();
-    if (chosen == PublishBackground::Transparent && !FormatCarriesAlpha(format))
+    if (chosen == PublishBackground::Transparent && !FormatTakesTransparent(format))
         throw CUsageError(
             "mp4 cannot carry a transparent background; choose flat or workspace, or webm or mov");
     if (background >= 0)

@@ -7,6 +7,7 @@
 #include "engine/ParticleType.h"
 #include "engine/PresetFactory.h"
 #include "project/EffectProject.h"
+#include "project/FormatTable.h"
 #include "project/ValueNote.h"
 
 #include <charconv>
@@ -34,11 +35,10 @@ const SFieldType Colour{FieldKind::Colour};
 const SFieldType Fourcc{FieldKind::Fourcc};
 const SFieldType EffectModes{FieldKind::Choice, {"intro", "ending", "intro-ending", "looping"}};
 const SFieldType TransparencyModes{FieldKind::Choice, {"none", "from-background", "manual"}};
-const SFieldType PublishFormats{FieldKind::Choice,
-                                {"avi", "swf", "flv", "images", "gif", "webm", "mp4", "mov"}};
+const SFieldType PublishFormats{FieldKind::Choice, PublishFormatWords()};
 const SFieldType Backgrounds{FieldKind::Choice, {"flat", "workspace", "transparent"}};
 const SFieldType VideoCodecs{FieldKind::Choice, {"sorenson", "flash8"}};
-const SFieldType ImageFormats{FieldKind::Choice, {"bmp", "jpeg", "png", "tiff"}};
+const SFieldType ImageFormats{FieldKind::Choice, ImageFormatWords()};
 const SFieldType MaskMatches{FieldKind::Choice, {"match", "non-match"}};
 const SFieldType AlphaModes{FieldKind::Choice, {"classic", "straight", "premultiplied"}};
 
@@ -534,9 +534,6 @@ const std::vector<std::string>& EffectModeWords() {
 }
 const std::vector<std::string>& PublishBackgroundWords() {
     return Backgrounds.choices;
-}
-const std::vector<std::string>& ImageFormatWords() {
-    return ImageFormats.choices;
 }
 const std::vector<std::string>& AlphaModeWords() {
     return AlphaModes.choices;

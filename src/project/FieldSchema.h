@@ -87,7 +87,6 @@ extern const char* const kCurvesName;
 // The words of the choices that other options of the command line share.
 const std::vector<std::string>& EffectModeWords();
 const std::vector<std::string>& PublishBackgroundWords();
-const std::vector<std::string>& ImageFormatWords();
 const std::vector<std::string>& AlphaModeWords();
 
 // The tooltip of a field: its help, its unit and its range ("Stage width in pixels (10 to 5000)").

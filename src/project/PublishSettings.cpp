@@ -8,24 +8,9 @@
 
 namespace {
 
+// The movie formats in the order of their project record.
 constexpr PublishFormat kMovieFormats[] = {PublishFormat::WebM, PublishFormat::Mp4, PublishFormat::Mov};
-// The quality levels of SWF, FLV and the movie formats.
-constexpr int kBestQuality = 0;
-constexpr int kPoorestQuality = 5;
 constexpr int kDefaultMovieQuality = 2;
-
-// In the order of PublishFormat.
-const SFormatRules kRules[] = {
-    // AVI: the compressor's own quality is not clamped.
-    {4, 2, 4, 2, true, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), true, false},
-    {1, 1, 1, 1, false, kBestQuality, kPoorestQuality, true, true},   // SWF
-    {1, 1, 1, 1, false, kBestQuality, kPoorestQuality, true, false},  // FLV
-    {1, 1, 1, 1, false, 50, 100, true, false},                        // pictures: the JPEG quality
-    {1, 1, 1, 1, false, 0, 0, true, false},                           // GIF
-    {1, 1, 1, 1, false, kBestQuality, kPoorestQuality, true, false},  // WebM
-    {1, 1, 2, 2, false, kBestQuality, kPoorestQuality, false, false}, // MP4
-    {1, 1, 1, 1, false, kBestQuality, kPoorestQuality, true, false},  // MOV
-};
 
 // Adds step - (value mod step) when value mod step is positive.
 int RoundUpTo(int value, int step) {
@@ -81,15 +66,16 @@ float ClampFrameRate(float frameRate) {
 }
 
 bool IsMovieFormat(PublishFormat format) {
-    return std::find(std::begin(kMovieFormats), std::end(kMovieFormats), format) != std::end(kMovieFormats);
+    const SOutputFormat* entry = FindOutputFormat(format);
+    return entry && entry->movie;
 }
 
 bool UsesQualityLevels(PublishFormat format) {
-    return format == PublishFormat::Swf || format == PublishFormat::Flv || IsMovieFormat(format);
+    return CPublishSettings::RulesOf(format).qualityLevels;
 }
 
-bool FormatCarriesAlpha(PublishFormat format) {
-    return CPublishSettings::RulesOf(format).carriesAlpha;
+bool FormatTakesTransparent(PublishFormat format) {
+    return CPublishSettings::RulesOf(format).takesTransparent;
 }
 
 int QualityQuantizer(int level) {
@@ -160,7 +146,8 @@ SFormatSettings* CPublishSettings::Find(PublishFormat format) {
 
 const SFormatRules& CPublishSettings::RulesOf(PublishFormat format) {
     static const SFormatRules kUnknown;
-    return IsKnown(format) ? kRules[static_cast<std::size_t>(format)] : kUnknown;
+    const SOutputFormat* entry = FindOutputFormat(format);
+    return entry ? entry->rules : kUnknown;
 }
 
 const SVideoSettings& CPublishSettings::Video(PublishFormat format) const {
@@ -222,7 +209,7 @@ bool CPublishSettings::SetFrameRate(PublishFormat format, float frameRate) {
 
 bool CPublishSettings::SetBackground(PublishFormat format, PublishBackground background) {
     SFormatSettings* record = Find(format);
-    if (!record || (background == PublishBackground::Transparent && !FormatCarriesAlpha(format)))
+    if (!record || (background == PublishBackground::Transparent && !FormatTakesTransparent(format)))
         return false;
     return StoreIfDifferent(record->background, background);
 }
@@ -282,7 +269,7 @@ void CPublishSettings::ClampLoaded() {
         record.size.height = RoundUpTo(ClampPublishSize(record.size.height), rules.storedHeightStep);
         record.size.frameRate = ClampFrameRate(record.size.frameRate);
         record.quality = std::clamp(record.quality, rules.minQuality, rules.maxQuality);
-        if (record.background == PublishBackground::Transparent && !rules.carriesAlpha)
+        if (record.background == PublishBackground::Transparent && !rules.takesTransparent)
             record.background = PublishBackground::Workspace;
     }
     Gif().colorBits = std::clamp(Gif().colorBits, kMinGifColorBits, kMaxGifColorBits);

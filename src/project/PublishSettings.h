@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <variant>
 
+#include "project/FormatTable.h"
 #include "project/ProjectTypes.h"
 
 class CArchive;
@@ -62,32 +63,13 @@ struct SGifSettings : SFormatSettings {
     int colorBits = 8;
 };
 
-// The rules a format's settings keep, in the setters and for loaded files.
-struct SFormatRules {
-    // Stored sizes are rounded up to these steps (AVI frames: a multiple of 4 wide, even high).
-    int storedWidthStep = 1;
-    int storedHeightStep = 1;
-    // Published sizes are rounded up to these (H.264 in 4:2:0 takes even sizes only).
-    int publishedWidthStep = 1;
-    int publishedHeightStep = 1;
-    // A format that follows the stage publishes the stage height even where the aspect is not
-    // kept, instead of its stored height (AVI).
-    bool followsStageHeight = false;
-    int minQuality = 0;
-    int maxQuality = 0;
-    bool carriesAlpha = true;
-    // The SWF size and rate are those the effect caches were built for: changing them clears the
-    // caches.
-    bool sizeClearsCaches = false;
-};
-
 // The formats written through libavformat; projects that choose them or change their settings are
 // stored with a newer record.
 bool IsMovieFormat(PublishFormat format);
 // Whether the format's quality is a level 0 (best) .. 5 (poorest): SWF, FLV and the movie formats.
 bool UsesQualityLevels(PublishFormat format);
-// Whether the format can keep a transparent background (a transparent MP4 is not taken).
-bool FormatCarriesAlpha(PublishFormat format);
+// Whether the format's setting takes a transparent background (a transparent MP4 is not taken).
+bool FormatTakesTransparent(PublishFormat format);
 // A frame rate within 1..100, for the stage and every format; anything not at least 1
 // (not-a-number included) becomes 1.
 float ClampFrameRate(float frameRate);
@@ -148,7 +130,7 @@ public:
 
 private:
     using SAnyFormatSettings = std::variant<SAviSettings, SVideoSettings, SImageSettings, SGifSettings>;
-    static constexpr std::size_t kFormatCount = static_cast<std::size_t>(PublishFormat::Mov) + 1;
+    static constexpr std::size_t kFormatCount = kOutputFormatCount;
 
     static bool IsKnown(PublishFormat format);
     const SAnyFormatSettings& Slot(PublishFormat format) const;

@@ -2,16 +2,11 @@
 
 #include "base/Paths.h"
 #include "base/ReplacingFile.h"
+#include "project/FormatTable.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-
-namespace {
-
-const char* const Extensions[] = {".bmp", ".jpg", ".png", ".tif"};
-
-} // namespace
 
 bool CImageSequenceWriter::Open() {
     std::error_code error;
@@ -31,8 +26,9 @@ std::string CImageSequenceWriter::FrameNumberText(int index) {
 }
 
 std::string CImageSequenceWriter::FramePath(int index) const {
-    const int format = (settings_.format >= Bmp && settings_.format <= Tiff) ? settings_.format : Png;
-    return JoinPath(settings_.folder, settings_.name + "-" + FrameNumberText(index) + Extensions[format]);
+    const SImageFileFormat* format = FindImageFileFormat(settings_.format);
+    const char* extension = (format ? format : FindImageFileFormat(ImageFormat::Png))->extension;
+    return JoinPath(settings_.folder, settings_.name + "-" + FrameNumberText(index) + extension);
 }
 
 std::string CImageSequenceWriter::AlphaPath(int index) const {
@@ -41,12 +37,12 @@ std::string CImageSequenceWriter::AlphaPath(int index) const {
 
 bool CImageSequenceWriter::WritePicture(const CRgbImage& topDown, const std::string& path) const {
     switch (settings_.format) {
-    case Bmp:
+    case ImageFormat::Bmp:
         return topDown.SaveBmp(path);
-    case Jpeg:
+    case ImageFormat::Jpeg:
         return topDown.SaveJpeg(path, settings_.jpegQuality);
     // With a separate alpha picture the PNG or TIFF itself carries colour only.
-    case Tiff:
+    case ImageFormat::Tiff:
         return topDown.SaveTiff(path, !settings_.alphaSeparately, settings_.premultipliedAlpha);
     default:
         return topDown.SavePng(path, !settings_.alphaSeparately);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/ProjectTypes.h"
 #include "publish/FrameSink.h"
 
 #include <functional>
@@ -10,12 +11,10 @@
 // written under a temporary name and replaces the one of the same name only when complete.
 class CImageSequenceWriter : public CFrameSink {
 public:
-    enum Format { Bmp = 0, Jpeg = 1, Png = 2, Tiff = 3 };
-
     struct SSettings {
         std::string folder;
         std::string name = "Movie";
-        int format = Png;
+        ImageFormat format = ImageFormat::Png; // a value outside ImageFormat writes PNG
         int jpegQuality = 90;
         bool alphaSeparately = false;
         bool premultipliedAlpha = false; // marked in the formats that can say so (TIFF)

@@ -124,10 +124,10 @@ std::string CMovieFileWriter::SizeProblem() const {
     const int width = settings_.width, height = settings_.height;
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
     if (width < 1 || height < 1 || width > format.maxDimension || height > format.maxDimension)
-        return std::string(format.name) + " takes 1 to " + std::to_string(format.maxDimension) +
+        return std::string(format.Name()) + " takes 1 to " + std::to_string(format.maxDimension) +
                " pixels in width and height, not " + size;
     if (format.evenSize && (width % 2 != 0 || height % 2 != 0))
-        return std::string(format.name) + " needs an even width and height, not " + size;
+        return std::string(format.Name()) + " needs an even width and height, not " + size;
     return "";
 }
 
@@ -135,7 +135,7 @@ bool CMovieFileWriter::Open() {
     const SMovieFormat& format = *settings_.format;
     if (!HasMovieEncoder(format))
         return Fail("this machine's libavcodec has no " + std::string(format.encoder) + " encoder, which " +
-                    format.name + " needs");
+                    format.Name() + " needs");
     if (const std::string problem = SizeProblem(); !problem.empty())
         return Fail(problem);
     // The encoders' own reports would go to the terminal; failures are reported here instead.
@@ -283,7 +283,7 @@ bool CMovieFileWriter::WritePage() {
 }
 
 bool CMovieFileWriter::Fail(const std::string& cause) {
-    error_ =
-        "Cannot write the " + std::string(settings_.format->name) + " movie " + settings_.path + ": " + cause;
+    error_ = "Cannot write the " + std::string(settings_.format->Name()) + " movie " + settings_.path + ": " +
+             cause;
     return false;
 }

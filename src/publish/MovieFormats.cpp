@@ -8,12 +8,14 @@ namespace MovieFormats {
 
 // VP9 counts its constant quality 0..63, H.264's constant rate factor 0..51; the steps keep the
 // level names' spacing from visually lossless to small.
-const SMovieFormat WebM{"WebM (VP9)", "webm",     ".webm", "video/webm", "libvpx-vp9",
-                        "yuv420p",    "yuva420p", false,   16384,        {18, 24, 30, 36, 42, 50}};
-const SMovieFormat Mp4{"MP4 (H.264)", "mp4",   ".mp4", "video/mp4", "libx264",
-                       "yuv420p",     nullptr, true,   16384,       {16, 19, 22, 25, 28, 32}};
-const SMovieFormat Mov{"MOV (ProRes 4444)", "mov",          ".mov", nullptr, "prores_ks",
-                       "yuv444p10le",       "yuva444p10le", false,  16384,   {0, 0, 0, 0, 0, 0}};
+const SMovieFormat WebM{
+    PublishFormat::WebM,     "webm", "video/webm", "libvpx-vp9", "yuv420p", "yuva420p", false, 16384,
+    {18, 24, 30, 36, 42, 50}};
+const SMovieFormat Mp4{
+    PublishFormat::Mp4,      "mp4", "video/mp4", "libx264", "yuv420p", nullptr, true, 16384,
+    {16, 19, 22, 25, 28, 32}};
+const SMovieFormat Mov{PublishFormat::Mov, "mov", nullptr, "prores_ks",       "yuv444p10le",
+                       "yuva444p10le",     false, 16384,   {0, 0, 0, 0, 0, 0}};
 
 } // namespace MovieFormats
 

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "project/ProjectTypes.h"
+#include "project/FormatTable.h"
 
 #include <string>
 
 // One movie format written through libavformat: the container, the libavcodec encoder and the
-// pixel layouts it is fed.
+// pixel layouts it is fed. Its name and extension are those of its entry in OutputFormats().
 struct SMovieFormat {
-    const char* name;             // shown to the user: "WebM (VP9)"
+    PublishFormat format;
     const char* container;        // libavformat muxer
-    const char* extension;        // ".webm"
     const char* mimeType;         // for a web page's <video>; nullptr when browsers do not play it
     const char* encoder;          // libavcodec encoder
     const char* pixelFormat;      // encoder input for opaque frames (libavutil name)
@@ -19,6 +18,9 @@ struct SMovieFormat {
     // Constant-quality factor of the encoder per quality level, best first; all 0 when the
     // encoder's rate is fixed by its profile.
     int qualityFactors[6];
+
+    const char* Name() const { return FindOutputFormat(format)->description; } // "WebM (VP9)"
+    const char* Extension() const { return FindOutputFormat(format)->extension; }
 };
 
 namespace MovieFormats {

@@ -10,6 +10,8 @@
 #include "publish/MovieFormats.h"
 #include "publish/VideoFrameSink.h"
 
+#include <iterator>
+
 namespace {
 
 std::unique_ptr<CFrameSink> MakeAviSink(const CEffectProject& project) {
@@ -33,7 +35,7 @@ std::unique_ptr<CFrameSink> MakeImageSink(const CEffectProject& project) {
     settings.folder = project.OutputFolder();
     settings.name = project.MovieName();
     const SImageSettings& image = project.PublishSettings().Image();
-    settings.format = static_cast<int>(image.imageFormat);
+    settings.format = image.imageFormat;
     settings.jpegQuality = image.quality;
     settings.alphaSeparately = image.saveAlphaSeparately;
     settings.premultipliedAlpha =
@@ -83,35 +85,28 @@ std::unique_ptr<CFrameSink> MakeMovieSink(const CEffectProject& project) {
         movie.createHtml, project.PublishFlatColor()});
 }
 
-const SOutputFormat formats[] = {
-    {PublishFormat::Avi, "avi", ".avi", true, kMaxAviDimension, MakeAviSink},
-    {PublishFormat::Swf, "swf", ".swf", false, CVideoStreamWriter::kLargestSwfSide, MakeSwfSink},
-    {PublishFormat::Flv, "flv", ".flv", false, CVideoStreamWriter::kLargestSorensonSide, MakeFlvSink},
-    {PublishFormat::ImageFiles, "images", "", true, 0, MakeImageSink},
-    {PublishFormat::GifAnimation, "gif", ".gif", true, CGifAnimationWriter::kMaxDimension, MakeGifSink},
-    {PublishFormat::WebM, "webm", MovieFormats::WebM.extension, true, MovieFormats::WebM.maxDimension, MakeMovieSink},
-    {PublishFormat::Mp4, "mp4", MovieFormats::Mp4.extension, false, MovieFormats::Mp4.maxDimension, MakeMovieSink},
-    {PublishFormat::Mov, "mov", MovieFormats::Mov.extension, true, MovieFormats::Mov.maxDimension, MakeMovieSink},
+// In the order of PublishFormat, as OutputFormats().
+const SFormatWriter kWriters[] = {
+    {PublishFormat::Avi, kMaxAviDimension, MakeAviSink},
+    {PublishFormat::Swf, CVideoStreamWriter::kLargestSwfSide, MakeSwfSink},
+    {PublishFormat::Flv, CVideoStreamWriter::kLargestSorensonSide, MakeFlvSink},
+    {PublishFormat::ImageFiles, 0, MakeImageSink},
+    {PublishFormat::GifAnimation, CGifAnimationWriter::kMaxDimension, MakeGifSink},
+    {PublishFormat::WebM, MovieFormats::WebM.maxDimension, MakeMovieSink},
+    {PublishFormat::Mp4, MovieFormats::Mp4.maxDimension, MakeMovieSink},
+    {PublishFormat::Mov, MovieFormats::Mov.maxDimension, MakeMovieSink},
 };
+static_assert(std::size(kWriters) == kOutputFormatCount);
 
 } // namespace
 
-std::span<const SOutputFormat> OutputFormats() {
-    return formats;
+std::span<const SFormatWriter> FormatWriters() {
+    return kWriters;
 }
 
-const SOutputFormat* FindOutputFormat(PublishFormat format) {
-    for (const SOutputFormat& entry : formats)
-        if (entry.format == format)
-            return &entry;
-    return nullptr;
-}
-
-const SOutputFormat* FindOutputFormat(std::string_view name) {
-    for (const SOutputFormat& entry : formats)
-        if (entry.name == name)
-            return &entry;
-    return nullptr;
+const SFormatWriter* FindFormatWriter(PublishFormat format) {
+    const auto index = static_cast<std::size_t>(format);
+    return index < std::size(kWriters) ? &kWriters[index] : nullptr;
 }
 
 std::string OutputFilePath(const CEffectProject& project, const SOutputFormat& format) {

@@ -39,9 +39,8 @@ std::string CPublishJob::CancelledText(const CEffectProject& project) {
 }
 
 std::unique_ptr<CFrameSink> CPublishJob::MakeSink(const CEffectProject& project, std::string& error) {
-    const SOutputFormat* entry = FindOutputFormat(project.GetPublishFormat());
-    if (entry)
-        return entry->makeSink(project);
+    if (const SFormatWriter* writer = FindFormatWriter(project.GetPublishFormat()))
+        return writer->makeSink(project);
     error = "Unknown publish format " + std::to_string(static_cast<int>(project.GetPublishFormat()));
     return nullptr;
 }

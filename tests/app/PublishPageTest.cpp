@@ -113,7 +113,7 @@ private slots:
         for (PublishFormat format : {PublishFormat::Avi, PublishFormat::ImageFiles, PublishFormat::Swf,
                                      PublishFormat::Flv, PublishFormat::WebM}) {
             Choose(format);
-            for (int background = 0; background < (FormatCarriesAlpha(format) ? 3 : 2); ++background) {
+            for (int background = 0; background < (FormatTakesTransparent(format) ? 3 : 2); ++background) {
                 Project().SetFormatBackground(format, static_cast<PublishBackground>(background));
                 LetPagesFollow();
                 auto* width = Control<QSpinBox>("Width");

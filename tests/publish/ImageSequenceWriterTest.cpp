@@ -67,28 +67,27 @@ TEST(ImageSequenceWriterTest, FrameNumbersHaveAtLeastFiveDigits) {
 }
 
 TEST(ImageSequenceWriterTest, NamesFollowFormatAndName) {
-    CImageSequenceWriter png({"/out", "Movie", CImageSequenceWriter::Png, 90, false});
+    CImageSequenceWriter png({"/out", "Movie", ImageFormat::Png, 90, false});
     EXPECT_EQ(png.FramePath(0), "/out/Movie-00000.png");
     EXPECT_EQ(png.FramePath(123456), "/out/Movie-123456.png");
     EXPECT_EQ(png.AlphaPath(7), "/out/Movie-alpha-00007.bmp");
-    CImageSequenceWriter jpeg({"/out", "Clip", CImageSequenceWriter::Jpeg, 90, false});
+    CImageSequenceWriter jpeg({"/out", "Clip", ImageFormat::Jpeg, 90, false});
     EXPECT_EQ(jpeg.FramePath(1), "/out/Clip-00001.jpg");
-    CImageSequenceWriter bmp({"/out", "Clip", CImageSequenceWriter::Bmp, 90, false});
+    CImageSequenceWriter bmp({"/out", "Clip", ImageFormat::Bmp, 90, false});
     EXPECT_EQ(bmp.FramePath(1), "/out/Clip-00001.bmp");
-    CImageSequenceWriter tiff({"/out", "Clip", CImageSequenceWriter::Tiff, 90, false});
+    CImageSequenceWriter tiff({"/out", "Clip", ImageFormat::Tiff, 90, false});
     EXPECT_EQ(tiff.FramePath(1), "/out/Clip-00001.tif");
 }
 
 TEST(ImageSequenceWriterTest, AlphaGoesIntoThePngOrIntoASeparateGreyPicture) {
     struct Case {
-        int format;
+        ImageFormat format;
         bool separate;
         int pngColourType; // 0 for the other formats
         int tiffSamples;   // 0 for the other formats
     } cases[] = {
-        {CImageSequenceWriter::Png, false, 6, 0},  {CImageSequenceWriter::Png, true, 2, 0},
-        {CImageSequenceWriter::Jpeg, true, 0, 0},  {CImageSequenceWriter::Bmp, false, 0, 0},
-        {CImageSequenceWriter::Tiff, false, 0, 4}, {CImageSequenceWriter::Tiff, true, 0, 3},
+        {ImageFormat::Png, false, 6, 0}, {ImageFormat::Png, true, 2, 0},   {ImageFormat::Jpeg, true, 0, 0},
+        {ImageFormat::Bmp, false, 0, 0}, {ImageFormat::Tiff, false, 0, 4}, {ImageFormat::Tiff, true, 0, 3},
     };
     for (const Case& c : cases) {
         CTempFolder folder;
@@ -99,8 +98,8 @@ TEST(ImageSequenceWriterTest, AlphaGoesIntoThePngOrIntoASeparateGreyPicture) {
         CRgbImage written;
         ASSERT_TRUE(written.Load(writer.FramePath(3)));
         // Top row first in the file: the top row is blue (darkened where a reader mixes in alpha).
-        EXPECT_GT(written.Bits()[2], 100) << c.format;
-        EXPECT_LT(written.Bits()[0], 50) << c.format;
+        EXPECT_GT(written.Bits()[2], 100) << static_cast<int>(c.format);
+        EXPECT_LT(written.Bits()[0], 50) << static_cast<int>(c.format);
         if (c.pngColourType) {
             EXPECT_EQ(PngColourType(writer.FramePath(3)), c.pngColourType);
         }
@@ -112,7 +111,7 @@ TEST(ImageSequenceWriterTest, AlphaGoesIntoThePngOrIntoASeparateGreyPicture) {
             EXPECT_EQ(TiffFirstPixel(writer.FramePath(3)), expected);
         }
 
-        EXPECT_EQ(std::filesystem::exists(writer.AlphaPath(3)), c.separate) << c.format;
+        EXPECT_EQ(std::filesystem::exists(writer.AlphaPath(3)), c.separate) << static_cast<int>(c.format);
         if (c.separate) {
             CRgbImage alpha;
             ASSERT_TRUE(alpha.Load(writer.AlphaPath(3)));
@@ -132,8 +131,7 @@ TEST(ImageSequenceWriterTest, TiffMarksPremultipliedAlphaAsAssociated) {
     } cases[] = {{false, EXTRASAMPLE_UNASSALPHA}, {true, EXTRASAMPLE_ASSOCALPHA}};
     for (const auto& c : cases) {
         CTempFolder folder;
-        CImageSequenceWriter::SSettings settings{folder.Path(), "Movie", CImageSequenceWriter::Tiff, 90,
-                                                 false};
+        CImageSequenceWriter::SSettings settings{folder.Path(), "Movie", ImageFormat::Tiff, 90, false};
         settings.premultipliedAlpha = c.premultiplied;
         CImageSequenceWriter writer(settings);
         ASSERT_TRUE(writer.Open() && writer.Write(0, TestFrame())) << writer.ErrorText();
@@ -146,11 +144,11 @@ TEST(ImageSequenceWriterTest, TiffMarksPremultipliedAlphaAsAssociated) {
 TEST(ImageSequenceWriterTest, FailuresNameTheFileAndTheCause) {
     CTempFolder folder;
     std::ofstream(folder.File("blocked")) << "a file where the folder should be";
-    CImageSequenceWriter blocked({folder.File("blocked"), "Movie", CImageSequenceWriter::Png, 90, false});
+    CImageSequenceWriter blocked({folder.File("blocked"), "Movie", ImageFormat::Png, 90, false});
     EXPECT_FALSE(blocked.Open());
     EXPECT_NE(blocked.ErrorText().find(folder.File("blocked")), std::string::npos);
 
-    CImageSequenceWriter writer({folder.Path(), "Movie", CImageSequenceWriter::Png, 90, false});
+    CImageSequenceWriter writer({folder.Path(), "Movie", ImageFormat::Png, 90, false});
     ASSERT_TRUE(writer.Open());
     std::filesystem::create_directory(writer.FramePath(0)); // the frame's name is taken by a folder
     EXPECT_FALSE(writer.Write(0, TestFrame()));

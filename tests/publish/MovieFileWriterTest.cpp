@@ -55,9 +55,9 @@ TEST(MovieFileWriterTest, FfmpegReadsEveryFrameWithItsColourAndAlpha) {
         {&MovieFormats::Mov, true, 24.0f, "prores", "yuva444p12le", "24/1", "prores", 38, 45},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.format->name << ", transparent " << c.transparent);
+        SCOPED_TRACE(testing::Message() << c.format->Name() << ", transparent " << c.transparent);
         CTempFolder folder;
-        const std::string path = folder.File(std::string("movie") + c.format->extension);
+        const std::string path = folder.File(std::string("movie") + c.format->Extension());
         CMovieFileWriter writer({path, c.format, Width, Height, c.rate, 1, c.transparent});
         ASSERT_TRUE(WriteAll(writer, c.transparent)) << writer.ErrorText();
 
@@ -99,11 +99,11 @@ TEST(MovieFileWriterTest, PublishingTheSameFramesTwiceInOneProcessGivesTheSameBy
     };
     constexpr int kLeftoverBytes[] = {0x55, 0xaa};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.format->name);
+        SCOPED_TRACE(c.format->Name());
         CTempFolder folder;
         std::string published[2];
         for (int run = 0; run < 2; ++run) {
-            const std::string path = folder.File("run" + std::to_string(run) + c.format->extension);
+            const std::string path = folder.File("run" + std::to_string(run) + c.format->Extension());
             mallopt(M_PERTURB, kLeftoverBytes[run]);
             {
                 CMovieFileWriter writer({path, c.format, Width, Height, 25.0f, 2, c.transparent});
@@ -125,7 +125,7 @@ TEST(MovieFileWriterTest, Mp4AndMovKeepTheirIndexAtTheFront) {
         CMovieFileWriter writer({path, format, Width, Height, 25.0f, 2, false});
         ASSERT_TRUE(WriteAll(writer, false)) << writer.ErrorText();
         const std::string bytes = FileText(path);
-        EXPECT_LT(bytes.find("moov"), bytes.find("mdat")) << format->name;
+        EXPECT_LT(bytes.find("moov"), bytes.find("mdat")) << format->Name();
     }
 }
 
@@ -140,13 +140,13 @@ TEST(MovieFileWriterTest, WebMAndMp4GetAPageWithALoopingVideo) {
     };
     for (const auto& c : cases) {
         CTempFolder folder;
-        CMovieFileWriter writer({folder.File(std::string("clip & co") + c.format->extension), c.format, Width,
-                                 Height, 25.0f, 2, false, true, MakeColorRef(255, 0, 0)});
+        CMovieFileWriter writer({folder.File(std::string("clip & co") + c.format->Extension()), c.format,
+                                 Width, Height, 25.0f, 2, false, true, MakeColorRef(255, 0, 0)});
         ASSERT_TRUE(WriteAll(writer, false, 2)) << writer.ErrorText();
         EXPECT_EQ(writer.HtmlPath(), folder.File("clip & co.html"));
         const std::string page = FileText(writer.HtmlPath());
         if (*c.source == '\0') {
-            EXPECT_FALSE(std::filesystem::exists(writer.HtmlPath())) << c.format->name;
+            EXPECT_FALSE(std::filesystem::exists(writer.HtmlPath())) << c.format->Name();
             continue;
         }
         EXPECT_NE(page.find(c.source), std::string::npos) << page;
@@ -158,8 +158,8 @@ TEST(MovieFileWriterTest, WebMAndMp4GetAPageWithALoopingVideo) {
 }
 
 TEST(MovieFileWriterTest, RefusesWhatTheEncoderCannotTakeBeforeWritingAnything) {
-    const SMovieFormat missingEncoder{"Test movie", "webm",  ".webm", nullptr, "no-such-encoder",
-                                      "yuv420p",    nullptr, false,   100,     {}};
+    const SMovieFormat missingEncoder{PublishFormat::WebM, "webm", nullptr, "no-such-encoder", "yuv420p",
+                                      nullptr,             false,  100,     {}};
     const struct {
         const SMovieFormat* format;
         int width, height;
@@ -172,7 +172,7 @@ TEST(MovieFileWriterTest, RefusesWhatTheEncoderCannotTakeBeforeWritingAnything) 
         {&MovieFormats::Mov, 16, 0,
          "MOV (ProRes 4444) takes 1 to 16384 pixels in width and height, not 16 x 0"},
         {&missingEncoder, 16, 16,
-         "this machine's libavcodec has no no-such-encoder encoder, which Test movie needs"},
+         "this machine's libavcodec has no no-such-encoder encoder, which WebM (VP9) needs"},
     };
     CTempFolder folder;
     for (const auto& c : cases) {
@@ -204,7 +204,7 @@ TEST(MovieFileWriterTest, AFullDiskFailsTheRunAndACancelledOneEndsQuietly) {
                 CFileSizeLimit limit(limitBytes);
                 written = WriteAll(full, false);
             }
-            EXPECT_FALSE(written) << format->name << " limited to " << limitBytes;
+            EXPECT_FALSE(written) << format->Name() << " limited to " << limitBytes;
             EXPECT_NE(full.ErrorText().find("is the disk full?"), std::string::npos) << full.ErrorText();
             EXPECT_NE(full.ErrorText().find(folder.File("full")), std::string::npos) << full.ErrorText();
         }
