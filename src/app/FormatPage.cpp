@@ -16,6 +16,7 @@
 #include "app/PublishPrompts.h"
 #include "app/UserPrompts.h"
 #include "project/EffectProject.h"
+#include "project/OutputDefaults.h"
 #include "publish/OutputFormats.h"
 
 namespace {
@@ -319,6 +320,7 @@ void CFormatPage::ChooseOutputFile() {
     const QString path = publishPrompts_.ChooseOutputFile(FileFilterOf(format_), OutputText());
     if (!path.isEmpty()) {
         Project().SetOutputPath(path.toStdString());
+        RememberOutputPath(Host().Settings(), Project().OutputPath());
     }
 }
 
@@ -326,5 +328,6 @@ void CFormatPage::ChooseOutputFolder() {
     const QString folder = publishPrompts_.ChooseOutputFolder(OutputText());
     if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
         Project().SetOutputFolder(folder.toStdString());
+        RememberOutputFolder(Host().Settings(), Project().OutputFolder());
     }
 }

@@ -15,7 +15,6 @@
 #include "image/MovieHeader.h"
 #include "image/ScratchFolder.h"
 #include "project/ProjectFile.h"
-#include "project/SettingsStore.h"
 
 namespace {
 
@@ -25,9 +24,6 @@ constexpr std::int32_t kVersionBeforeMovieFormats = 5;
 constexpr int kFirePresetId = 1;
 // The tag of the publish alpha mode in the settings after the effects.
 constexpr std::uint32_t kPublishAlphaTag = MakeFourCC('A', 'L', 'P', 'H');
-const char* const kOutputFolderSection = "PublishOutputFolder";
-const char* const kOutputPathSection = "PublishOutputPath";
-const char* const kPathKey = "Path";
 
 std::string LogoPath() {
     return JoinPath(AppFolder(), "Source/Logo.bmp");
@@ -56,7 +52,9 @@ std::unique_ptr<CEffectNode> CreateTopLevelNode(CArchive& archive, CEffectProjec
 
 } // namespace
 
-CEffectProject::CEffectProject() {
+CEffectProject::CEffectProject() : CEffectProject(SOutputDefaults::InDocuments()) {}
+
+CEffectProject::CEffectProject(SOutputDefaults outputDefaults) : outputDefaults_(std::move(outputDefaults)) {
     Reset();
 }
 
@@ -89,9 +87,8 @@ void CEffectProject::Reset() {
     transparencyTolerance_ = 5.0f;
     videoCodec_ = VideoCodec::Sorenson;
     movieName_ = "Movie";
-    const CSettingsStore settings;
-    outputFolder_ = settings.GetString(kOutputFolderSection, kPathKey, DocumentsFolder());
-    outputPath_ = settings.GetString(kOutputPathSection, kPathKey, JoinPath(DocumentsFolder(), "Movie"));
+    outputFolder_ = outputDefaults_.folder;
+    outputPath_ = outputDefaults_.path;
     publishAlpha_ = kDefaultPublishAlpha;
 
     useBackgroundImage_ = false;
@@ -551,13 +548,11 @@ void CEffectProject::SetMovieName(const std::string& name) {
 }
 
 void CEffectProject::SetOutputFolder(const std::string& folder) {
-    if (StoreIfChanged(outputFolder_, folder, this, ProjectChange::PublishSettings))
-        CSettingsStore().WriteString(kOutputFolderSection, kPathKey, folder);
+    StoreIfChanged(outputFolder_, folder, this, ProjectChange::PublishSettings);
 }
 
 void CEffectProject::SetOutputPath(const std::string& path) {
-    if (StoreIfChanged(outputPath_, path, this, ProjectChange::PublishSettings))
-        CSettingsStore().WriteString(kOutputPathSection, kPathKey, path);
+    StoreIfChanged(outputPath_, path, this, ProjectChange::PublishSettings);
 }
 
 PublishBackground CEffectProject::FormatBackground(PublishFormat format) const {

@@ -10,6 +10,7 @@
 #include "engine/EffectHost.h"
 #include "image/RgbImage.h"
 #include "project/ProjectObserver.h"
+#include "project/OutputDefaults.h"
 #include "project/ProjectTypes.h"
 #include "project/PublishSettings.h"
 
@@ -41,13 +42,18 @@ public:
     static constexpr int kMaxDurationFrames = 100000;
     static constexpr float kMaxTransparencyTolerance = 100.0f;
 
+    // Output folder and path start in the documents folder until the program hands the user's.
     CEffectProject();
+    explicit CEffectProject(SOutputDefaults outputDefaults);
     ~CEffectProject();
     CEffectProject(const CEffectProject&) = delete;
     CEffectProject& operator=(const CEffectProject&) = delete;
 
     // Lifecycle. Reset gives every field its starting value but keeps path and modified.
     void Reset();
+    // The output folder and path Reset and InitDefaults start from.
+    void SetOutputDefaults(SOutputDefaults defaults) { outputDefaults_ = std::move(defaults); }
+    const SOutputDefaults& OutputDefaults() const { return outputDefaults_; }
     // A new project: one "Fire" effect on the default logo picture, unmodified.
     bool InitDefaults();
     // Writes the project to its path through a temporary file beside it, so a failed save keeps
@@ -183,7 +189,6 @@ public:
     // enumeration are stored as the default.
     void SetPublishAlpha(AlphaMode mode);
     void SetMovieName(const std::string& name);
-    // Both also remember the value in the settings store.
     void SetOutputFolder(const std::string& folder);
     void SetOutputPath(const std::string& path);
 
@@ -241,6 +246,7 @@ private:
     std::string movieName_;
     std::string outputFolder_;
     std::string outputPath_;
+    SOutputDefaults outputDefaults_;
     AlphaMode publishAlpha_ = kDefaultPublishAlpha;
     std::size_t effectCursor_ = 0;
     bool useBackgroundImage_ = false;

@@ -5,6 +5,9 @@
 #include "engine/ParticleTextures.h"
 #include "engine/ParticleType.h"
 #include "engine/PresetFactory.h"
+#include "project/SettingsStore.h"
+#include "project/UndoHistory.h"
+#include "support/FileContents.h"
 #include "support/TempFolder.h"
 
 #include <cmath>
@@ -259,6 +262,36 @@ TEST(EffectProjectTest, SaveAsNamesAMovieStillCalledMovie) {
     EXPECT_FALSE(project.SaveAs(folder.File("missing/Other.pdm")));
     EXPECT_EQ(project.MovieName(), "Movie");
     EXPECT_FALSE(project.HasPath());
+}
+
+// The document neither reads nor writes the user's settings: a reset (a new project, a load, an
+// undo step) starts from the output the program handed it, whatever the settings file says, and
+// setting the output leaves that file as it was.
+TEST(EffectProjectTest, OutputStartsFromTheHandedDefaultsAndNeverTouchesTheSettings) {
+    const CSettingsStore settings;
+    RememberOutputFolder(settings, "/remembered/frames");
+    RememberOutputPath(settings, "/remembered/Movie");
+    const Bytes before = ReadFileBytes(settings.FilePath());
+    ASSERT_FALSE(before.empty());
+    CTempFolder folder;
+
+    CEffectProject project({"/given/frames", "/given/Movie"});
+    ASSERT_TRUE(project.InitDefaults());
+    EXPECT_EQ(project.OutputFolder(), "/given/frames");
+    EXPECT_EQ(project.OutputPath(), "/given/Movie");
+    CUndoHistory history(project);
+    project.SetOutputFolder("/chosen/frames");
+    project.SetOutputPath("/chosen/Movie");
+    ASSERT_TRUE(project.SaveAs(folder.File("chosen.pdm")));
+    history.Checkpoint();
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(project.OutputFolder(), "/given/frames");
+    std::vector<std::string> messages;
+    ASSERT_TRUE(project.Load(folder.File("chosen.pdm"), messages));
+    EXPECT_EQ(project.OutputPath(), "/chosen/Movie");
+    project.Reset();
+    EXPECT_EQ(project.OutputPath(), "/given/Movie");
+    EXPECT_EQ(ReadFileBytes(settings.FilePath()), before);
 }
 
 TEST(EffectProjectTest, SetPresetReplacesTheFirstEffectByName) {
