@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -53,12 +52,6 @@ private:
     std::size_t size_;
     std::size_t bit_ = 0;
 };
-
-bool ReadProbe(const std::string& path, std::vector<std::uint8_t>& probe) {
-    std::ifstream file(path, std::ios::binary);
-    probe.assign(kProbeBytes, 0);
-    return file.read(reinterpret_cast<char*>(probe.data()), static_cast<std::streamsize>(kProbeBytes)).good();
-}
 
 // Inflates a compressed movie into an uncompressed one. The declared length sizes the buffer, so it
 // is checked against what the compressed data could possibly hold first.
@@ -112,15 +105,14 @@ bool CopyMovieUncompressed(const std::string& sourcePath, const std::string& tar
     return true;
 }
 
-bool ReadMovieHeader(const std::string& moviePath, const std::string& scratchFolder, float& outFrameRate,
-                     int& outFrameCount, int& outWidth, int& outHeight) {
-    const std::string copyPath = scratchFolder + "/temp.swf";
+bool ReadMovieHeader(const std::string& moviePath, float& outFrameRate, int& outFrameCount, int& outWidth,
+                     int& outHeight) {
     std::vector<std::uint8_t> probe;
-    const bool read = CopyMovieUncompressed(moviePath, copyPath) && ReadProbe(copyPath, probe);
-    std::remove(copyPath.c_str());
-    if (!read || probe[0] != 'F' || probe[1] != 'W' || probe[2] != 'S') {
+    if (!ReadUncompressedMovie(moviePath, probe) || probe.size() < kProbeBytes || probe[0] != 'F' ||
+        probe[1] != 'W' || probe[2] != 'S') {
         return false;
     }
+    probe.resize(kProbeBytes); // the header is read within the probe's bytes only
     CBitReader rectangle(probe.data() + kMovieHeaderBytes, probe.size() - kMovieHeaderBytes);
     const int bits = static_cast<int>(rectangle.Unsigned(5));
     const std::int64_t xMin = rectangle.Signed(bits);

@@ -12,8 +12,7 @@
 #include "engine/ParticleType.h"
 #include "engine/PresetFactory.h"
 #include "engine/SimulationRandom.h"
-#include "image/MovieHeader.h"
-#include "image/ScratchFolder.h"
+#include "image/MediaProbe.h"
 #include "project/ProjectFile.h"
 
 namespace {
@@ -52,7 +51,8 @@ std::unique_ptr<CEffectNode> CreateTopLevelNode(CArchive& archive, CEffectProjec
 
 } // namespace
 
-CEffectProject::CEffectProject() : CEffectProject(SOutputDefaults::InDocuments()) {}
+CEffectProject::CEffectProject() : CEffectProject(SOutputDefaults::InDocuments()) {
+}
 
 CEffectProject::CEffectProject(SOutputDefaults outputDefaults) : outputDefaults_(std::move(outputDefaults)) {
     Reset();
@@ -423,26 +423,20 @@ bool CEffectProject::ReadBackgroundFile(const std::string& path, SBackgroundFile
     if (!FileExists(file))
         return false;
     background.stamp = BackgroundFileStamp(file);
-    if (BackgroundKindOf(path) == BackgroundKind::Swf) {
-        int frameCount = 0;
-        if (!ReadMovieHeader(file, ScratchFolder(), background.frameRate, frameCount, background.width,
-                             background.height))
-            return false;
-        background.frameCount = frameCount;
-        background.hasFrameRate = true;
-        return true;
-    }
-    CRgbImage picture;
-    if (!picture.Load(file, -1, -1, true))
+    const bool movie = BackgroundKindOf(path) == BackgroundKind::Swf;
+    SMediaProbe probe;
+    if (!ProbeMedia(file, movie, probe))
         return false;
-    background.frameCount = std::max(picture.FrameCount(), 1);
-    const int delay = picture.Delay(0);
-    if (picture.FrameCount() >= 2 && delay > 0) {
+    background.width = probe.width;
+    background.height = probe.height;
+    background.frameCount = movie ? probe.frameCount : std::max(probe.frameCount, 1);
+    if (movie) {
         background.hasFrameRate = true;
-        background.frameRate = 100.0f / static_cast<float>(delay);
+        background.frameRate = probe.movieFrameRate;
+    } else if (probe.frameCount >= 2 && probe.firstFrameDelay > 0) {
+        background.hasFrameRate = true;
+        background.frameRate = 100.0f / static_cast<float>(probe.firstFrameDelay);
     }
-    background.width = picture.Width();
-    background.height = picture.Height();
     return true;
 }
 
