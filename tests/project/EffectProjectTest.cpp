@@ -8,6 +8,7 @@
 #include "project/SettingsStore.h"
 #include "project/UndoHistory.h"
 #include "support/FileContents.h"
+#include "support/ImageTestSupport.h"
 #include "support/TempFolder.h"
 
 #include <cmath>
@@ -359,6 +360,27 @@ TEST(EffectProjectTest, LoadBackgroundReadsAPicture) {
     EXPECT_FALSE(project.SetBackgroundPath(folder.File("gone.png")));
     EXPECT_EQ(project.BackgroundPath(), folder.File("back.bmp"));
     EXPECT_EQ(project.BackgroundLoadCount(), 1);
+}
+
+// A movie gives its header's size, rate and frames both as the background and as an effect's mask.
+TEST(EffectProjectTest, AMovieGivesItsHeaderAsBackgroundAndAsMask) {
+    CTempFolder folder;
+    const std::string movie = folder.File("clip.swf");
+    WriteMovie(movie, 160, 90);
+    CEffectProject project;
+    ASSERT_TRUE(project.SetBackgroundPath(movie));
+    EXPECT_EQ(project.GetBackgroundKind(), BackgroundKind::Swf);
+    EXPECT_EQ(project.BackgroundWidth(), 160);
+    EXPECT_EQ(project.BackgroundHeight(), 90);
+    EXPECT_EQ(project.BackgroundFrameCount(), 24);
+    EXPECT_EQ(project.BackgroundFrameRate(), 12.0f);
+    SMaskSourceFile mask;
+    ASSERT_TRUE(CParticleEffect::ReadMaskSource(movie, mask));
+    EXPECT_TRUE(mask.movie);
+    EXPECT_EQ(mask.readWidth, 160);
+    EXPECT_EQ(mask.height, 90);
+    EXPECT_EQ(mask.frameCount, 24);
+    EXPECT_EQ(mask.frameDelay, 12.0f);
 }
 
 TEST(EffectProjectTest, TextureRegistrySharesFilesWithoutRegardToCase) {
