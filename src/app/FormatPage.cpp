@@ -16,6 +16,7 @@
 #include "app/PublishPrompts.h"
 #include "app/UserPrompts.h"
 #include "project/EffectProject.h"
+#include "project/OutputDefaults.h"
 #include "publish/OutputFormats.h"
 
 namespace {
@@ -286,6 +287,7 @@ void CFormatPage::ChooseOutputFile() {
     const QString path = publishPrompts_.ChooseOutputFile(format_.fileFilter, OutputText());
     if (!path.isEmpty()) {
         Project().SetOutputPath(path.toStdString());
+        RememberOutputPath(Host().Settings(), Project().OutputPath());
     }
 }
 
@@ -293,5 +295,6 @@ void CFormatPage::ChooseOutputFolder() {
     const QString folder = publishPrompts_.ChooseOutputFolder(OutputText());
     if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
         Project().SetOutputFolder(folder.toStdString());
+        RememberOutputFolder(Host().Settings(), Project().OutputFolder());
     }
 }

@@ -32,6 +32,7 @@
 #include "app/WorkspacePage.h"
 #include "base/Paths.h"
 #include "project/EffectProject.h"
+#include "project/OutputDefaults.h"
 #include "project/RecentProjects.h"
 #include "project/SettingsStore.h"
 #include "render/OpenGlProbe.h"
@@ -301,6 +302,8 @@ void CMainWindow::New() {
     if (!AskSave()) {
         return;
     }
+    // Another copy of the program may have remembered another output folder meanwhile.
+    project_.SetOutputDefaults(ReadOutputDefaults(settings_));
     project_.InitDefaults();
     undo_->Reset();
     NotifyAll(PageNotice::NewProject);

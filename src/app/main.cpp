@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "app/UserPrompts.h"
 #include "project/EffectProject.h"
+#include "project/OutputDefaults.h"
 #include "project/SettingsStore.h"
 
 #include <cstdio>
@@ -39,9 +40,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Vantorix");
     QApplication::setDesktopFileName("vantorix");
 
-    CEffectProject project;
-    project.InitDefaults();
     CSettingsStore settings;
+    CEffectProject project(ReadOutputDefaults(settings));
+    project.InitDefaults();
     CUserPrompts prompts;
     CMainWindow window(project, settings, prompts);
     window.ShowPlaced();

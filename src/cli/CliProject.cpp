@@ -3,9 +3,16 @@
 #include "base/Paths.h"
 #include "cli/CommandLine.h"
 #include "project/FieldSchema.h"
+#include "project/OutputDefaults.h"
+#include "project/SettingsStore.h"
 
 #include <cstdio>
 #include <vector>
+
+void StartNewProject(CEffectProject& project) {
+    project.SetOutputDefaults(ReadOutputDefaults(CSettingsStore()));
+    project.InitDefaults();
+}
 
 void LoadProjectOrFail(CEffectProject& project, const std::string& path) {
     if (!FileExists(path))

@@ -11,6 +11,9 @@
 
 class CCommandLine;
 
+// Makes project a new project as the program's File New does, publishing where the user last chose
+// in the program. The settings are only read: no command changes the program's choice.
+void StartNewProject(CEffectProject& project);
 // Opens a project file for a command, or throws CCommandFailure naming the file and the cause.
 void LoadProjectOrFail(CEffectProject& project, const std::string& path);
 // Writes a project through its temporary-file save, or throws CCommandFailure.

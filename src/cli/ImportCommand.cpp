@@ -18,7 +18,7 @@ int RunImportCommand(const CommandArguments& arguments) {
     if (!document.is_object())
         throw CCommandFailure("the JSON file " + jsonPath + " does not hold an object, as info prints one");
     CEffectProject project;
-    project.InitDefaults();
+    StartNewProject(project);
     CProjectEditor editor(project);
     try {
         editor.Import(document);

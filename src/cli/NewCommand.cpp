@@ -70,7 +70,7 @@ int RunNewCommand(const CommandArguments& arguments) {
     const std::string path = line.RequiredPath("output project path");
     RefuseExistingProject(path, line);
     CEffectProject project;
-    project.InitDefaults();
+    StartNewProject(project);
     // The stage comes first so that a preset's start time and duration fit the project's length.
     ApplyStage(project, line);
     ApplyPreset(project, line);

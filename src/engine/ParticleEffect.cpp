@@ -13,8 +13,7 @@
 #include "engine/EffectHost.h"
 #include "engine/ModifiedFlag.h"
 #include "engine/ParticleType.h"
-#include "image/ScratchFolder.h"
-#include "swf/MovieHeader.h"
+#include "engine/MediaProbe.h"
 
 namespace {
 
@@ -70,6 +69,35 @@ ColorRef MostFrequentColor(const CRgbImage& picture) {
         }
     }
     return best;
+}
+
+// A movie mask keeps its size; its frame delay is the movie's rate.
+void TakeMovieMask(const SMediaProbe& probe, SMaskSourceFile& source) {
+    source.readWidth = source.width = probe.width;
+    source.readHeight = source.height = probe.height;
+    source.frameDelay = probe.movieFrameRate;
+    source.frameCount = probe.frameCount;
+}
+
+// A picture is fitted into kMaskFitSize x kMaskFitSize; its most frequent colour is the key.
+void TakePictureMask(SMediaProbe& probe, SMaskSourceFile& source) {
+    CRgbImage& picture = probe.picture;
+    source.frameCount = probe.frameCount;
+    source.frameDelay = static_cast<float>(probe.firstFrameDelay);
+    source.readWidth = probe.width;
+    source.readHeight = probe.height;
+    int width = probe.width;
+    int height = probe.height;
+    if (width > kMaskFitSize || height > kMaskFitSize) {
+        const float fit = static_cast<float>(kMaskFitSize);
+        const float factor = std::max(static_cast<float>(width) / fit, static_cast<float>(height) / fit);
+        width = static_cast<int>(static_cast<float>(width) / factor);
+        height = static_cast<int>(static_cast<float>(height) / factor);
+        picture.Resize(width, height, false, false);
+    }
+    source.width = width;
+    source.height = height;
+    source.keyColor = MostFrequentColor(picture);
 }
 
 } // namespace
@@ -262,8 +290,15 @@ bool CParticleEffect::SetMaskImage(const std::string& path) {
 bool CParticleEffect::ReadMaskSource(const std::string& path, SMaskSourceFile& source) {
     const std::string file = ResolvePath(path);
     source.movie = MaskSourceKind(path) == 0;
-    if (!(source.movie ? ReadMovieMask(file, source) : ReadPictureMask(file, source)))
+    SMediaProbe probe;
+    if (!ProbeMedia(file, source.movie, probe)) {
+        source.readError = probe.error;
         return false;
+    }
+    if (source.movie)
+        TakeMovieMask(probe, source);
+    else
+        TakePictureMask(probe, source);
     source.signature = FileSignature(file);
     return true;
 }
@@ -280,46 +315,6 @@ void CParticleEffect::SetMaskImage(const std::string& path, const SMaskSourceFil
     ++maskLoadCount_;
     MarkMaskStale();
     MarkModified(Host(), ProjectChange::EffectSource);
-}
-
-bool CParticleEffect::ReadMovieMask(const std::string& file, SMaskSourceFile& source) {
-    float frameRate = 0.0f;
-    int frameCount = 0;
-    int width = 0;
-    int height = 0;
-    if (!ReadMovieHeader(file, ScratchFolder(), frameRate, frameCount, width, height))
-        return false;
-    source.readWidth = source.width = width;
-    source.readHeight = source.height = height;
-    source.frameDelay = frameRate;
-    source.frameCount = frameCount;
-    return true;
-}
-
-bool CParticleEffect::ReadPictureMask(const std::string& file, SMaskSourceFile& source) {
-    CRgbImage picture;
-    if (!picture.Load(file, -1, -1, true)) {
-        source.readError = picture.LastError();
-        return false;
-    }
-    // Read before fitting: a resize keeps only the current frame.
-    source.frameCount = picture.FrameCount();
-    source.frameDelay = static_cast<float>(picture.Delay(0));
-    source.readWidth = picture.Width();
-    source.readHeight = picture.Height();
-    int width = picture.Width();
-    int height = picture.Height();
-    if (width > kMaskFitSize || height > kMaskFitSize) {
-        const float fit = static_cast<float>(kMaskFitSize);
-        const float factor = std::max(static_cast<float>(width) / fit, static_cast<float>(height) / fit);
-        width = static_cast<int>(static_cast<float>(width) / factor);
-        height = static_cast<int>(static_cast<float>(height) / factor);
-        picture.Resize(width, height, false, false);
-    }
-    source.width = width;
-    source.height = height;
-    source.keyColor = MostFrequentColor(picture);
-    return true;
 }
 
 void CParticleEffect::SetSpritePath(const std::string& path) {

@@ -195,8 +195,6 @@ private:
     void InstallSingleKey(CParamCurve& curve, float value);
     // The project's length minus one frame, in seconds.
     float LatestTime() const;
-    static bool ReadMovieMask(const std::string& file, SMaskSourceFile& source);
-    static bool ReadPictureMask(const std::string& file, SMaskSourceFile& source);
     void SerializeEffectBody(CArchive& archive);
     void ClampLoadedValues();
 

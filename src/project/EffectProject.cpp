@@ -9,25 +9,15 @@
 #include "base/Paths.h"
 #include "engine/ModifiedFlag.h"
 #include "engine/ParticleEffect.h"
-#include "engine/ParticleType.h"
 #include "engine/PresetFactory.h"
 #include "engine/SimulationRandom.h"
-#include "image/ScratchFolder.h"
+#include "engine/MediaProbe.h"
 #include "project/ProjectFile.h"
-#include "project/SettingsStore.h"
-#include "swf/MovieHeader.h"
+#include "project/ProjectRecord.h"
 
 namespace {
 
-constexpr std::int32_t kProjectVersion = 6;
-// Projects that use only what version 5 holds are still written as version 5, byte for byte.
-constexpr std::int32_t kVersionBeforeMovieFormats = 5;
 constexpr int kFirePresetId = 1;
-// The tag of the publish alpha mode in the settings after the effects.
-constexpr std::uint32_t kPublishAlphaTag = MakeFourCC('A', 'L', 'P', 'H');
-const char* const kOutputFolderSection = "PublishOutputFolder";
-const char* const kOutputPathSection = "PublishOutputPath";
-const char* const kPathKey = "Path";
 
 std::string LogoPath() {
     return JoinPath(AppFolder(), "Source/Logo.bmp");
@@ -37,26 +27,12 @@ CParticleEffect* AsEffect(CEffectNode* node) {
     return node && node->Kind() == CEffectNode::kEffectKind ? static_cast<CParticleEffect*>(node) : nullptr;
 }
 
-AlphaMode KnownAlphaModeOrDefault(AlphaMode mode) {
-    return mode == AlphaMode::Classic || mode == AlphaMode::Straight || mode == AlphaMode::Premultiplied
-               ? mode
-               : kDefaultPublishAlpha;
-}
-
-// The node of a top-level record, constructed by its kind (and preset id); null when the record
-// carries nothing.
-std::unique_ptr<CEffectNode> CreateTopLevelNode(CArchive& archive, CEffectProject* project) {
-    const std::int32_t kind = archive.ReadInt32(); // kind
-    if (kind == CEffectNode::kEffectKind)
-        return CreatePresetEffect(archive.ReadInt32() /* presetId */, project);
-    if (kind == CEffectNode::kParticleTypeKind)
-        return std::make_unique<CParticleType>(project);
-    return nullptr;
-}
-
 } // namespace
 
-CEffectProject::CEffectProject() {
+CEffectProject::CEffectProject() : CEffectProject(SOutputDefaults::InDocuments()) {
+}
+
+CEffectProject::CEffectProject(SOutputDefaults outputDefaults) : outputDefaults_(std::move(outputDefaults)) {
     Reset();
 }
 
@@ -69,7 +45,6 @@ void CEffectProject::Reset() {
     ForgetSimulatedEffects();
     effects_.clear();
     currentEffect_ = nullptr;
-    effectCursor_ = 0;
 
     stageWidth_ = 300;
     stageHeight_ = 300;
@@ -89,9 +64,8 @@ void CEffectProject::Reset() {
     transparencyTolerance_ = 5.0f;
     videoCodec_ = VideoCodec::Sorenson;
     movieName_ = "Movie";
-    const CSettingsStore settings;
-    outputFolder_ = settings.GetString(kOutputFolderSection, kPathKey, DocumentsFolder());
-    outputPath_ = settings.GetString(kOutputPathSection, kPathKey, JoinPath(DocumentsFolder(), "Movie"));
+    outputFolder_ = outputDefaults_.folder;
+    outputPath_ = outputDefaults_.path;
     publishAlpha_ = kDefaultPublishAlpha;
 
     useBackgroundImage_ = false;
@@ -168,115 +142,14 @@ bool CEffectProject::Load(const std::string& filePath, std::vector<std::string>&
 }
 
 bool CEffectProject::Serialize(CArchive& archive) {
-    std::int32_t version = NeedsMovieRecords() ? kProjectVersion : kVersionBeforeMovieFormats;
-    archive.Transfer(version); // project version
-    if (archive.IsLoading() && (version < 1 || version > kProjectVersion))
-        throw CArchiveError(archive.Offset() - 4,
-                            "not a project file (unknown record version " + std::to_string(version) + ")");
-    if (version >= 4)
-        archive.Transfer(videoCodec_);
-    if (version >= 3)
-        archive.Transfer(effectMode_);
-    std::int32_t currentIndex = archive.IsStoring() ? IndexOf(currentEffect_) : 0;
-    if (version >= 2)
-        archive.Transfer(currentIndex); // currentEffectIndex
-    SerializeHeader(archive, version);
-    if (archive.IsLoading())
-        ClampLoadedValues();
-    SerializeEffects(archive, currentIndex);
-    SerializeTail(archive);
+    CProjectRecord(*this).Serialize(archive);
     return true;
 }
 
-// Settings added after the last record version follow the effects as (tag, value) pairs, each
-// written only when it differs from its default: files that do not use them keep their bytes,
-// and older readers stop before them. Loading stops at the first tag it does not know.
-void CEffectProject::SerializeTail(CArchive& archive) {
-    if (archive.IsStoring()) {
-        if (publishAlpha_ != kDefaultPublishAlpha) {
-            archive.WriteUInt32(kPublishAlphaTag);
-            archive.WriteInt32(static_cast<std::int32_t>(publishAlpha_));
-        }
-        return;
-    }
-    while (archive.Remaining() >= 8) {
-        if (archive.ReadUInt32() != kPublishAlphaTag)
-            return;
-        publishAlpha_ = KnownAlphaModeOrDefault(static_cast<AlphaMode>(archive.ReadInt32()));
-    }
-}
-
-// A file holds whatever was written into it. A loaded project holds only values the setters could
-// have stored, so nothing sized by them (frame counts, stage and publish sizes) can exhaust memory
-// or overflow.
-void CEffectProject::ClampLoadedValues() {
-    stageWidth_ = std::clamp(stageWidth_, kMinStageSize, kMaxStageSize);
-    stageHeight_ = std::clamp(stageHeight_, kMinStageSize, kMaxStageSize);
-    frameRate_ = ClampFrameRate(frameRate_);
-    durationFrames_ = std::clamp(durationFrames_, 1, kMaxDurationFrames);
-    publish_.ClampLoaded();
-}
-
-void CEffectProject::SerializeHeader(CArchive& archive, std::int32_t version) {
-    archive.Transfer(randomSeed_);
-    archive.Transfer(presetName_);
-    archive.Transfer(useBackgroundImage_);
-    archive.Transfer(backgroundPath_);
-    archive.Transfer(reserved1_);
-    archive.Transfer(reserved2_);
-    archive.Transfer(reserved3_);
-    archive.Transfer(backgroundLoadCount_);
-    archive.Transfer(backgroundStamp_);
-    archive.Transfer(flatBackgroundColor_);
-    archive.Transfer(backgroundFrameRate_);
-    archive.Transfer(backgroundWidth_);
-    archive.Transfer(backgroundHeight_);
-    archive.Transfer(backgroundFrameCount_);
-    archive.Transfer(loopFlag_);
-    archive.Transfer(transparencyMode_);
-    archive.Transfer(transparentColor_);
-    archive.Transfer(transparencyTolerance_);
-    archive.Transfer(stageWidth_);
-    archive.Transfer(stageHeight_);
-    archive.Transfer(frameRate_);
-    archive.Transfer(durationFrames_);
-    archive.Transfer(publishFormat_);
-    publish_.SerializeOriginalFormats(archive, version);
-    archive.Transfer(publishFlatColor_);
-    archive.Transfer(movieName_);
-    archive.Transfer(outputFolder_);
-    archive.Transfer(outputPath_);
-    archive.Transfer(publish_.Image().saveAlphaSeparately);
-    if (version >= 6)
-        publish_.SerializeMovieFormats(archive);
-    else if (archive.IsLoading())
-        publish_.ResetMovieFormats(
-            Stage()); // a file from before them leaves them as a new project's, at its stage
-}
-
-bool CEffectProject::NeedsMovieRecords() const {
-    if (IsMovieFormat(publishFormat_) || publish_.Image().imageFormat == ImageFormat::Tiff)
-        return true;
-    return publish_.MovieFormatsChosen();
-}
-
-// Each record is read and appended on its own: the count never sizes anything, so a false count
-// runs into the end of the data.
-void CEffectProject::SerializeEffects(CArchive& archive, std::int32_t currentIndex) {
-    auto count = static_cast<std::int32_t>(effects_.size());
-    archive.Transfer(count); // effectCount
-    if (archive.IsStoring()) {
-        for (const auto& effect : effects_)
-            effect->Serialize(archive);
-        return;
-    }
-    for (std::int32_t i = 0; i < count; ++i) {
-        if (std::unique_ptr<CEffectNode> node = CreateTopLevelNode(archive, this)) {
-            node->Serialize(archive);
-            effects_.push_back(std::move(node));
-        }
-        currentEffect_ = EffectAt(currentIndex);
-    }
+AlphaMode CEffectProject::KnownAlphaModeOrDefault(AlphaMode mode) {
+    return mode == AlphaMode::Classic || mode == AlphaMode::Straight || mode == AlphaMode::Premultiplied
+               ? mode
+               : kDefaultPublishAlpha;
 }
 
 CParticleEffect* CEffectProject::CreateEffect(int presetId) {
@@ -316,17 +189,6 @@ int CEffectProject::IndexOf(const CEffectNode* effect) const {
 
 CEffectNode* CEffectProject::EffectAt(int index) const {
     return index >= 0 && index < EffectCount() ? effects_[static_cast<std::size_t>(index)].get() : nullptr;
-}
-
-CEffectNode* CEffectProject::FirstEffect() {
-    effectCursor_ = 0;
-    return NextEffect();
-}
-
-CEffectNode* CEffectProject::NextEffect() {
-    if (effectCursor_ >= effects_.size())
-        return nullptr;
-    return effects_[effectCursor_++].get();
 }
 
 void CEffectProject::SetCurrentEffect(int index) {
@@ -426,26 +288,20 @@ bool CEffectProject::ReadBackgroundFile(const std::string& path, SBackgroundFile
     if (!FileExists(file))
         return false;
     background.stamp = BackgroundFileStamp(file);
-    if (BackgroundKindOf(path) == BackgroundKind::Swf) {
-        int frameCount = 0;
-        if (!ReadMovieHeader(file, ScratchFolder(), background.frameRate, frameCount, background.width,
-                             background.height))
-            return false;
-        background.frameCount = frameCount;
-        background.hasFrameRate = true;
-        return true;
-    }
-    CRgbImage picture;
-    if (!picture.Load(file, -1, -1, true))
+    const bool movie = BackgroundKindOf(path) == BackgroundKind::Swf;
+    SMediaProbe probe;
+    if (!ProbeMedia(file, movie, probe))
         return false;
-    background.frameCount = std::max(picture.FrameCount(), 1);
-    const int delay = picture.Delay(0);
-    if (picture.FrameCount() >= 2 && delay > 0) {
+    background.width = probe.width;
+    background.height = probe.height;
+    background.frameCount = movie ? probe.frameCount : std::max(probe.frameCount, 1);
+    if (movie) {
         background.hasFrameRate = true;
-        background.frameRate = 100.0f / static_cast<float>(delay);
+        background.frameRate = probe.movieFrameRate;
+    } else if (probe.frameCount >= 2 && probe.firstFrameDelay > 0) {
+        background.hasFrameRate = true;
+        background.frameRate = 100.0f / static_cast<float>(probe.firstFrameDelay);
     }
-    background.width = picture.Width();
-    background.height = picture.Height();
     return true;
 }
 
@@ -551,13 +407,11 @@ void CEffectProject::SetMovieName(const std::string& name) {
 }
 
 void CEffectProject::SetOutputFolder(const std::string& folder) {
-    if (StoreIfChanged(outputFolder_, folder, this, ProjectChange::PublishSettings))
-        CSettingsStore().WriteString(kOutputFolderSection, kPathKey, folder);
+    StoreIfChanged(outputFolder_, folder, this, ProjectChange::PublishSettings);
 }
 
 void CEffectProject::SetOutputPath(const std::string& path) {
-    if (StoreIfChanged(outputPath_, path, this, ProjectChange::PublishSettings))
-        CSettingsStore().WriteString(kOutputPathSection, kPathKey, path);
+    StoreIfChanged(outputPath_, path, this, ProjectChange::PublishSettings);
 }
 
 PublishBackground CEffectProject::FormatBackground(PublishFormat format) const {

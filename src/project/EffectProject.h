@@ -10,6 +10,7 @@
 #include "engine/EffectHost.h"
 #include "image/RgbImage.h"
 #include "project/ProjectObserver.h"
+#include "project/OutputDefaults.h"
 #include "project/ProjectTypes.h"
 #include "project/PublishSettings.h"
 
@@ -41,13 +42,18 @@ public:
     static constexpr int kMaxDurationFrames = 100000;
     static constexpr float kMaxTransparencyTolerance = 100.0f;
 
+    // Output folder and path start in the documents folder until the program hands the user's.
     CEffectProject();
+    explicit CEffectProject(SOutputDefaults outputDefaults);
     ~CEffectProject();
     CEffectProject(const CEffectProject&) = delete;
     CEffectProject& operator=(const CEffectProject&) = delete;
 
     // Lifecycle. Reset gives every field its starting value but keeps path and modified.
     void Reset();
+    // The output folder and path Reset and InitDefaults start from.
+    void SetOutputDefaults(SOutputDefaults defaults) { outputDefaults_ = std::move(defaults); }
+    const SOutputDefaults& OutputDefaults() const { return outputDefaults_; }
     // A new project: one "Fire" effect on the default logo picture, unmodified.
     bool InitDefaults();
     // Writes the project to its path through a temporary file beside it, so a failed save keeps
@@ -62,8 +68,9 @@ public:
     bool Load(const std::string& filePath, std::vector<std::string>& messages);
     // The message of the last failed Save or Load.
     const std::string& LastFileError() const { return lastFileError_; }
-    // Writes or reads the whole project record. Returns true when it ran to the end; loading
-    // raises CArchiveError on a short or malformed record.
+    // Writes or reads the whole project record (CProjectRecord, the layout of project files and
+    // undo steps). Returns true when it ran to the end; loading raises CArchiveError on a short or
+    // malformed record.
     bool Serialize(CArchive& archive);
 
     bool IsModified() const { return modified_; }
@@ -83,8 +90,8 @@ public:
     int IndexOf(const CEffectNode* effect) const;
     CEffectNode* EffectAt(int index) const override;
     int EffectCount() const override { return static_cast<int>(effects_.size()); }
-    CEffectNode* FirstEffect();
-    CEffectNode* NextEffect();
+    // The effect the Effect Source and Fine Tune pages edit.
+    CEffectNode* FirstEffect() const { return EffectAt(0); }
     void SetCurrentEffect(int index);
     CEffectNode* CurrentEffect() const { return currentEffect_; }
     // The current effect when it is an effect node (kind 0).
@@ -183,7 +190,6 @@ public:
     // enumeration are stored as the default.
     void SetPublishAlpha(AlphaMode mode);
     void SetMovieName(const std::string& name);
-    // Both also remember the value in the settings store.
     void SetOutputFolder(const std::string& folder);
     void SetOutputPath(const std::string& path);
 
@@ -216,18 +222,17 @@ public:
     bool UsesPrebuild() const { return StartsWithFullEffect(); }
 
 private:
+    // The record reads and writes the fields as they are, past the setters.
+    friend class CProjectRecord;
+
+    // Values outside the enumeration become the default.
+    static AlphaMode KnownAlphaModeOrDefault(AlphaMode mode);
     void TellObservers(ProjectChange change) const;
-    void SerializeHeader(CArchive& archive, std::int32_t version);
-    void ClampLoadedValues();
-    void SerializeEffects(CArchive& archive, std::int32_t currentIndex);
-    void SerializeTail(CArchive& archive);
     SStageSize Stage() const { return {stageWidth_, stageHeight_, frameRate_}; }
     enum class FormatChange { SizeOrRate, Other };
     // Flags a stored change of a format's settings; a size or rate the effect caches were built for
     // clears them.
     void NoteFormatChange(PublishFormat format, bool changed, FormatChange change);
-    // A file needs version 6 when it holds anything that version 5 cannot.
-    bool NeedsMovieRecords() const;
 
     std::vector<std::unique_ptr<CEffectNode>> effects_;
     std::string presetName_;
@@ -241,8 +246,8 @@ private:
     std::string movieName_;
     std::string outputFolder_;
     std::string outputPath_;
+    SOutputDefaults outputDefaults_;
     AlphaMode publishAlpha_ = kDefaultPublishAlpha;
-    std::size_t effectCursor_ = 0;
     bool useBackgroundImage_ = false;
     std::string backgroundPath_;
     int backgroundLoadCount_ = 0;

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -17,12 +16,6 @@
 namespace {
 
 constexpr std::size_t kProbeBytes = 100; // what the header probe reads
-
-bool ReadProbe(const std::string& path, std::vector<std::uint8_t>& probe) {
-    std::ifstream file(path, std::ios::binary);
-    probe.assign(kProbeBytes, 0);
-    return file.read(reinterpret_cast<char*>(probe.data()), static_cast<std::streamsize>(kProbeBytes)).good();
-}
 
 // Inflates a compressed movie into an uncompressed one. The declared length sizes the buffer, so it
 // is checked against what the compressed data could possibly hold first.
@@ -83,15 +76,14 @@ bool CopyMovieUncompressed(const std::string& sourcePath, const std::string& tar
     return true;
 }
 
-bool ReadMovieHeader(const std::string& moviePath, const std::string& scratchFolder, float& outFrameRate,
-                     int& outFrameCount, int& outWidth, int& outHeight) {
-    const std::string copyPath = scratchFolder + "/temp.swf";
+bool ReadMovieHeader(const std::string& moviePath, float& outFrameRate, int& outFrameCount, int& outWidth,
+                     int& outHeight) {
     std::vector<std::uint8_t> probe;
-    const bool read = CopyMovieUncompressed(moviePath, copyPath) && ReadProbe(copyPath, probe);
-    std::remove(copyPath.c_str());
-    if (!read || !IsUncompressedMovie(probe.data(), probe.size())) {
+    if (!ReadUncompressedMovie(moviePath, probe) || probe.size() < kProbeBytes ||
+        !IsUncompressedMovie(probe.data(), probe.size())) {
         return false;
     }
+    probe.resize(kProbeBytes); // the header is read within the probe's bytes only
     CSwfBitReader reader(probe.data(), probe.size());
     reader.Skip(kSwfFileHeaderBytes);
     const SSwfHeader header = ReadSwfHeader(reader);

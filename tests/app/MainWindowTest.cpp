@@ -14,6 +14,7 @@
 #include "app/WindowPlacement.h"
 #include "app/WorkflowTabs.h"
 #include "project/EffectProject.h"
+#include "project/OutputDefaults.h"
 #include "project/RecentProjects.h"
 #include "project/SettingsStore.h"
 #include "support/TempFolder.h"
@@ -115,6 +116,15 @@ private slots:
     void anUnchangedProjectIsNotQuestioned() {
         Window().New();
         QVERIFY(Prompts().questions.isEmpty());
+    }
+
+    // New publishes where the user last chose, in this copy of the program or another.
+    void aNewProjectPublishesToTheRememberedOutput() {
+        RememberOutputFolder(*settings_, Path(*folder_, "frames").toStdString());
+        RememberOutputPath(*settings_, Path(*folder_, "clip").toStdString());
+        Window().New();
+        QCOMPARE(QString::fromStdString(project_->OutputFolder()), Path(*folder_, "frames"));
+        QCOMPARE(QString::fromStdString(project_->OutputPath()), Path(*folder_, "clip"));
     }
 
     void closingWithChangesAsksFirst() {

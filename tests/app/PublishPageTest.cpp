@@ -414,7 +414,7 @@ private slots:
         QCOMPARE(Project().OutputPath(), folder.File("clip.mine"));
         QCOMPARE(Control<QLineEdit>("Output file")->text(),
                  QString::fromStdString(folder.File("clip")) + extension);
-        QCOMPARE(QString::fromStdString(CSettingsStore().GetString("PublishOutputPath", "Path", "")),
+        QCOMPARE(QString::fromStdString(host_->Settings().GetString("PublishOutputPath", "Path", "")),
                  QString::fromStdString(folder.File("clip.mine")));
         Control<QPushButton>("Browse")->click(); // cancelled: nothing changes
         LetPagesFollow();
@@ -432,6 +432,7 @@ private slots:
         LetPagesFollow();
         QCOMPARE(Project().OutputFolder(), dotted);
         QCOMPARE(Control<QLineEdit>("Output folder")->text(), QString::fromStdString(dotted));
+        QCOMPARE(host_->Settings().GetString("PublishOutputFolder", "Path", ""), dotted);
         Control<QPushButton>("Browse")->click();
         LetPagesFollow();
         QCOMPARE(Project().OutputFolder(), dotted);

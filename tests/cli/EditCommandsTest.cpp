@@ -3,6 +3,8 @@
 #include "support/FileContents.h"
 #include "support/TempFolder.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -403,6 +405,48 @@ TEST_F(EditCommandsTest, BadInputIsRefusedAndLeavesTheProjectAlone) {
         EXPECT_NE(result.errors.find(c.cause), std::string::npos) << result.errors;
         EXPECT_FALSE(std::ifstream(out).good()) << c.json;
     }
+}
+
+// Points the settings of every program started meanwhile at a folder of the test's own.
+class CSettingsHome {
+public:
+    explicit CSettingsHome(const std::string& folder) : previous_(std::getenv("XDG_CONFIG_HOME")) {
+        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    }
+    ~CSettingsHome() { setenv("XDG_CONFIG_HOME", previous_.c_str(), 1); }
+    CSettingsHome(const CSettingsHome&) = delete;
+    CSettingsHome& operator=(const CSettingsHome&) = delete;
+
+private:
+    std::string previous_;
+};
+
+// A new project publishes where the user last chose in the program, but no command changes that
+// choice: the settings file keeps its bytes, and none is made where there was none.
+TEST(SettingsIsolationTest, CommandsReadTheRememberedOutputButNeverWriteTheSettings) {
+    CTempFolder config;
+    const CSettingsHome home(config.Path());
+    const std::string settings = config.File("vantorix/vantorix.ini");
+    const std::string project = config.File("edit.pdm");
+    const std::string output[] = {"outputFolder=" + config.File("elsewhere"),
+                                  "outputPath=" + config.File("elsewhere/clip")};
+
+    ASSERT_EQ(RunCli({"new", project}).exitCode, 0);
+    ASSERT_EQ(RunCli({"set", project, output[0], output[1]}).exitCode, 0);
+    EXPECT_FALSE(std::filesystem::exists(settings));
+
+    std::filesystem::create_directories(config.File("vantorix"));
+    std::ofstream(settings) << "[PublishOutputFolder]\nPath=/remembered/frames\n"
+                               "[PublishOutputPath]\nPath=/remembered/Movie\n";
+    const Bytes before = ReadFileBytes(settings);
+    ASSERT_EQ(RunCli({"new", project, "--force"}).exitCode, 0);
+    const Json made = Info(project);
+    EXPECT_EQ(made["outputFolder"], "/remembered/frames");
+    EXPECT_EQ(made["outputPath"], "/remembered/Movie");
+    const ProcessResult set = RunCli({"set", project, output[0], output[1]});
+    ASSERT_EQ(set.exitCode, 0) << set.errors;
+    EXPECT_EQ(Info(project)["outputFolder"], config.File("elsewhere"));
+    EXPECT_EQ(ReadFileBytes(settings), before);
 }
 
 } // namespace

@@ -5,6 +5,10 @@
 #include "engine/ParticleTextures.h"
 #include "engine/ParticleType.h"
 #include "engine/PresetFactory.h"
+#include "project/SettingsStore.h"
+#include "project/UndoHistory.h"
+#include "support/FileContents.h"
+#include "support/ImageTestSupport.h"
 #include "support/TempFolder.h"
 
 #include <cmath>
@@ -261,6 +265,36 @@ TEST(EffectProjectTest, SaveAsNamesAMovieStillCalledMovie) {
     EXPECT_FALSE(project.HasPath());
 }
 
+// The document neither reads nor writes the user's settings: a reset (a new project, a load, an
+// undo step) starts from the output the program handed it, whatever the settings file says, and
+// setting the output leaves that file as it was.
+TEST(EffectProjectTest, OutputStartsFromTheHandedDefaultsAndNeverTouchesTheSettings) {
+    const CSettingsStore settings;
+    RememberOutputFolder(settings, "/remembered/frames");
+    RememberOutputPath(settings, "/remembered/Movie");
+    const Bytes before = ReadFileBytes(settings.FilePath());
+    ASSERT_FALSE(before.empty());
+    CTempFolder folder;
+
+    CEffectProject project({"/given/frames", "/given/Movie"});
+    ASSERT_TRUE(project.InitDefaults());
+    EXPECT_EQ(project.OutputFolder(), "/given/frames");
+    EXPECT_EQ(project.OutputPath(), "/given/Movie");
+    CUndoHistory history(project);
+    project.SetOutputFolder("/chosen/frames");
+    project.SetOutputPath("/chosen/Movie");
+    ASSERT_TRUE(project.SaveAs(folder.File("chosen.pdm")));
+    history.Checkpoint();
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(project.OutputFolder(), "/given/frames");
+    std::vector<std::string> messages;
+    ASSERT_TRUE(project.Load(folder.File("chosen.pdm"), messages));
+    EXPECT_EQ(project.OutputPath(), "/chosen/Movie");
+    project.Reset();
+    EXPECT_EQ(project.OutputPath(), "/given/Movie");
+    EXPECT_EQ(ReadFileBytes(settings.FilePath()), before);
+}
+
 TEST(EffectProjectTest, SetPresetReplacesTheFirstEffectByName) {
     CEffectProject project;
     project.CreateEffect(1);
@@ -326,6 +360,27 @@ TEST(EffectProjectTest, LoadBackgroundReadsAPicture) {
     EXPECT_FALSE(project.SetBackgroundPath(folder.File("gone.png")));
     EXPECT_EQ(project.BackgroundPath(), folder.File("back.bmp"));
     EXPECT_EQ(project.BackgroundLoadCount(), 1);
+}
+
+// A movie gives its header's size, rate and frames both as the background and as an effect's mask.
+TEST(EffectProjectTest, AMovieGivesItsHeaderAsBackgroundAndAsMask) {
+    CTempFolder folder;
+    const std::string movie = folder.File("clip.swf");
+    WriteMovie(movie, 160, 90);
+    CEffectProject project;
+    ASSERT_TRUE(project.SetBackgroundPath(movie));
+    EXPECT_EQ(project.GetBackgroundKind(), BackgroundKind::Swf);
+    EXPECT_EQ(project.BackgroundWidth(), 160);
+    EXPECT_EQ(project.BackgroundHeight(), 90);
+    EXPECT_EQ(project.BackgroundFrameCount(), 24);
+    EXPECT_EQ(project.BackgroundFrameRate(), 12.0f);
+    SMaskSourceFile mask;
+    ASSERT_TRUE(CParticleEffect::ReadMaskSource(movie, mask));
+    EXPECT_TRUE(mask.movie);
+    EXPECT_EQ(mask.readWidth, 160);
+    EXPECT_EQ(mask.height, 90);
+    EXPECT_EQ(mask.frameCount, 24);
+    EXPECT_EQ(mask.frameDelay, 12.0f);
 }
 
 TEST(EffectProjectTest, TextureRegistrySharesFilesWithoutRegardToCase) {

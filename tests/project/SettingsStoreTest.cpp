@@ -1,5 +1,7 @@
 #include "project/SettingsStore.h"
+#include "project/OutputDefaults.h"
 #include "project/RecentProjects.h"
+#include "base/Paths.h"
 #include "support/TempFolder.h"
 
 #include <fstream>
@@ -48,6 +50,17 @@ TEST_F(SettingsStoreTest, AnUnwritableFileReportsFailure) {
     CSettingsStore blocked(folder.File("file-not-folder/vantorix.ini"));
     std::ofstream(folder.File("file-not-folder")) << "x";
     EXPECT_FALSE(blocked.WriteInt("GUI", "Width", 1));
+}
+
+TEST_F(SettingsStoreTest, OutputDefaultsAreTheRememberedChoicesElseTheDocumentsFolder) {
+    const SOutputDefaults documents = ReadOutputDefaults(store);
+    EXPECT_EQ(documents.folder, DocumentsFolder());
+    EXPECT_EQ(documents.path, JoinPath(DocumentsFolder(), "Movie"));
+    RememberOutputPath(store, "/remembered/clip");
+    EXPECT_EQ(ReadOutputDefaults(store).folder, DocumentsFolder());
+    EXPECT_EQ(ReadOutputDefaults(store).path, "/remembered/clip");
+    RememberOutputFolder(store, "/remembered/frames");
+    EXPECT_EQ(ReadOutputDefaults(store).folder, "/remembered/frames");
 }
 
 class RecentProjectsTest : public SettingsStoreTest {

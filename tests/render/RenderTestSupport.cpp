@@ -63,21 +63,3 @@ CRgbImage TwoBandPicture(int width, int height, ColorRef top, ColorRef bottom) {
     return picture;
 }
 
-void WriteMovie(const std::string& path, int width, int height) {
-    // The frame rectangle in twips: a 5-bit field size of 16, then Xmin, Xmax, Ymin, Ymax.
-    std::string bits = "10000";
-    for (const int twips : {0, width * 20, 0, height * 20}) {
-        for (int i = 15; i >= 0; --i) {
-            bits += ((twips >> i) & 1) ? '1' : '0';
-        }
-    }
-    bits.resize((bits.size() + 7) / 8 * 8, '0');
-    std::vector<char> bytes = {'F', 'W', 'S', 6, 100, 0, 0, 0};
-    for (std::size_t i = 0; i < bits.size(); i += 8) {
-        bytes.push_back(static_cast<char>(std::stoi(bits.substr(i, 8), nullptr, 2)));
-    }
-    const char rateAndCount[] = {0, 12, 24, 0}; // 12 frames per second, 24 frames
-    bytes.insert(bytes.end(), rateAndCount, rateAndCount + 4);
-    bytes.resize(100, 0);
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}

@@ -7,6 +7,7 @@
 #include "image/RgbImage.h"
 #include "project/EffectProject.h"
 #include "render/EglContext.h"
+#include "support/ImageTestSupport.h"
 
 class CParticleEffect;
 
@@ -17,9 +18,6 @@ CParticleEffect& EffectOf(CEffectProject& project);
 
 // A picture (top row first) whose upper half is top and lower half is bottom.
 CRgbImage TwoBandPicture(int width, int height, ColorRef top, ColorRef bottom);
-
-// Writes an uncompressed movie header of width x height pixels, padded to 100 bytes.
-void WriteMovie(const std::string& path, int width, int height);
 
 // A project with the default "Fire" effect on the logo picture, its stage and mode as given.
 std::unique_ptr<CEffectProject> MakeFireProject(int stageWidth, int stageHeight, EffectMode mode);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 #include <tiffio.h>
 
@@ -155,4 +156,23 @@ double PicturePsnr(const CRgbImage& expected, const CRgbImage& actual) {
     }
     const double mean = squares / (3.0 * expected.Width() * expected.Height());
     return mean == 0 ? 1000 : 10 * std::log10(255.0 * 255.0 / mean);
+}
+
+void WriteMovie(const std::string& path, int width, int height) {
+    // The frame rectangle in twips: a 5-bit field size of 16, then Xmin, Xmax, Ymin, Ymax.
+    std::string bits = "10000";
+    for (const int twips : {0, width * 20, 0, height * 20}) {
+        for (int i = 15; i >= 0; --i) {
+            bits += ((twips >> i) & 1) ? '1' : '0';
+        }
+    }
+    bits.resize((bits.size() + 7) / 8 * 8, '0');
+    std::vector<char> bytes = {'F', 'W', 'S', 6, 100, 0, 0, 0};
+    for (std::size_t i = 0; i < bits.size(); i += 8) {
+        bytes.push_back(static_cast<char>(std::stoi(bits.substr(i, 8), nullptr, 2)));
+    }
+    const char rateAndCount[] = {0, 12, 24, 0}; // 12 frames per second, 24 frames
+    bytes.insert(bytes.end(), rateAndCount, rateAndCount + 4);
+    bytes.resize(100, 0);
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }

@@ -62,3 +62,7 @@ ByteBuilder STgaHeader(int type, int bits, int width, int height, int descriptor
 // Peak signal-to-noise ratio in dB over the first three channels of two pictures of the same size
 // (1000 when they are equal, 0 when the sizes differ).
 double PicturePsnr(const CRgbImage& expected, const CRgbImage& actual);
+
+// Writes an uncompressed movie header of width x height pixels at 12 frames per second and 24
+// frames, padded to 100 bytes.
+void WriteMovie(const std::string& path, int width, int height);

@@ -53,9 +53,8 @@ struct Header {
 Header Probe(const CTempFolder& folder, const std::vector<std::uint8_t>& movie) {
     Header header;
     const std::string path = folder.Write("movie.swf", movie);
-    header.read =
-        ReadMovieHeader(path, folder.File(""), header.rate, header.frames, header.width, header.height);
-    EXPECT_FALSE(std::filesystem::exists(folder.File("temp.swf"))); // the scratch copy is always removed
+    header.read = ReadMovieHeader(path, header.rate, header.frames, header.width, header.height);
+    EXPECT_EQ(FileNamesIn(folder.Path()), std::vector<std::string>{"movie.swf"}); // read in memory only
     return header;
 }
 
@@ -116,7 +115,7 @@ TEST(MovieHeader, BadMoviesAreRefusedWithoutLeavingFiles) {
     EXPECT_FALSE(CopyMovieUncompressed(folder.File("missing.swf"), target));
     int frames = 0, width = 0, height = 0;
     float rate = 0;
-    EXPECT_FALSE(ReadMovieHeader(folder.File("missing.swf"), folder.File(""), rate, frames, width, height));
+    EXPECT_FALSE(ReadMovieHeader(folder.File("missing.swf"), rate, frames, width, height));
 }
 
 } // namespace
