@@ -111,11 +111,19 @@ bool CReplacingFile::Create(const std::string& target) {
 }
 
 bool CReplacingFile::Commit(Replace mode) {
+    return CloseAndMove(mode, true);
+}
+
+bool CReplacingFile::CommitSynced(Replace mode) {
+    return CloseAndMove(mode, false);
+}
+
+bool CReplacingFile::CloseAndMove(Replace mode, bool flush) {
     if (descriptor_ < 0)
         return Fail("the file was not created");
     const int descriptor = descriptor_;
     descriptor_ = -1;
-    bool stored = ::fsync(descriptor) == 0 || FailWithErrno();
+    bool stored = !flush || ::fsync(descriptor) == 0 || FailWithErrno();
     stored = (::close(descriptor) == 0 || FailWithErrno()) && stored;
     stored = stored && MoveIntoPlace(mode);
     ::unlink(temporaryPath_.c_str()); // gone already when it was moved or linked
@@ -153,6 +161,18 @@ bool CReplacingFile::Fail(const std::string& cause) {
 
 bool CReplacingFile::FailWithErrno() {
     return Fail(std::strerror(errno));
+}
+
+bool SyncFileSystemOf(const std::string& path, std::string& error) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0 || ::syncfs(descriptor) != 0) {
+        error = std::strerror(errno);
+        if (descriptor >= 0)
+            ::close(descriptor);
+        return false;
+    }
+    ::close(descriptor);
+    return true;
 }
 
 bool ReplaceFileContents(const std::string& path, const void* data, std::size_t size, std::string& error,

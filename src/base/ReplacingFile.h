@@ -28,6 +28,9 @@ public:
     // an existing target is not replaced: false, with ErrorText() saying it exists. The temporary
     // file is gone afterwards, committed or not.
     bool Commit(Replace mode = Replace::Existing);
+    // Commit without flushing the file first, for a caller that has made its data durable
+    // already (SyncFileSystemOf after writing several files, one flush for all of them).
+    bool CommitSynced(Replace mode = Replace::Existing);
     // Removes the temporary file, leaving the target as it was.
     void Discard();
     // Appends size bytes to the temporary file through Descriptor(). A write that stops short is a
@@ -46,6 +49,7 @@ private:
     bool Fail(const std::string& cause);
     bool FailWithErrno();
     bool MoveIntoPlace(Replace mode);
+    bool CloseAndMove(Replace mode, bool flush);
 
     int descriptor_ = -1;
     std::string targetPath_;
@@ -56,6 +60,10 @@ private:
 // Writes size bytes to path through a CReplacingFile. On failure error gives the cause.
 bool ReplaceFileContents(const std::string& path, const void* data, std::size_t size, std::string& error,
                          CReplacingFile::Replace mode = CReplacingFile::Replace::Existing);
+
+// Flushes every file written on the file system that holds path (a file or folder) to the disk:
+// one flush for many files instead of one each. On failure error gives the cause.
+bool SyncFileSystemOf(const std::string& path, std::string& error);
 
 // Follows symbolic links from path (relative ones from the link's folder) to what they name,
 // which need not exist; path itself when it is no link.

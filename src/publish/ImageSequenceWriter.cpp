@@ -8,6 +8,13 @@
 #include <cstring>
 #include <filesystem>
 
+CImageSequenceWriter::CImageSequenceWriter(SSettings settings) : settings_(std::move(settings)) {
+}
+
+CImageSequenceWriter::~CImageSequenceWriter() {
+    PutInPlace();
+}
+
 bool CImageSequenceWriter::Open() {
     std::error_code error;
     std::filesystem::create_directories(settings_.folder, error);
@@ -65,13 +72,31 @@ bool CImageSequenceWriter::Write(int index, const CRgbImage& rgbaBottomUp) {
 
 bool CImageSequenceWriter::SaveReplacing(const std::string& path,
                                          const std::function<bool(const std::string&)>& save) {
-    CReplacingFile file;
-    if (!file.Create(path))
-        return Fail(path, file.ErrorText());
+    auto file = std::make_unique<CReplacingFile>();
+    if (!file->Create(path))
+        return Fail(path, file->ErrorText());
     errno = 0;
-    if (!save(file.TemporaryPath()))
+    if (!save(file->TemporaryPath()))
         return Fail(path, errno ? std::string(std::strerror(errno)) : std::string("the picture could not be encoded"));
-    return file.Commit() || Fail(path, file.ErrorText());
+    waiting_.push_back(std::move(file));
+    return waiting_.size() < kPicturesPerFlush || PutInPlace();
+}
+
+// One flush of the file system makes every waiting picture durable; only then does each replace
+// its target, so a target is never replaced by a picture that a crash could still take away.
+bool CImageSequenceWriter::PutInPlace() {
+    if (waiting_.empty())
+        return true;
+    std::vector<std::unique_ptr<CReplacingFile>> group = std::move(waiting_);
+    waiting_.clear();
+    std::string cause;
+    if (!SyncFileSystemOf(group.front()->TemporaryPath(), cause))
+        return Fail(group.front()->TargetPath(), cause); // the temporary files go with the group
+    for (const std::unique_ptr<CReplacingFile>& file : group) {
+        if (!file->CommitSynced())
+            return Fail(file->TargetPath(), file->ErrorText());
+    }
+    return true;
 }
 
 bool CImageSequenceWriter::Fail(const std::string& path, const std::string& cause) {

@@ -1,6 +1,7 @@
 #include "render/BandWorkers.h"
 
 CBandWorkers::~CBandWorkers() {
+    Finish();
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -11,23 +12,46 @@ CBandWorkers::~CBandWorkers() {
     }
 }
 
-void CBandWorkers::Run(int count, const BandJob& job) {
-    if (count <= 1) {
-        if (count == 1) {
-            job(0);
+void CBandWorkers::Run(int count, int workers, const BandJob& job) {
+    Finish();
+    if (count <= 1 || workers < 1) {
+        for (int band = 0; band < count; ++band) {
+            job(band);
         }
         return;
     }
-    StartWorkers(count - 1);
-    std::unique_lock lock(mutex_);
-    job_ = &job;
+    Start(count, workers, job);
+    Finish();
+}
+
+void CBandWorkers::Start(int count, int workers, BandJob job) {
+    Finish();
+    if (count < 1) {
+        return;
+    }
+    if (workers > 0) {
+        StartWorkers(workers);
+    }
+    std::lock_guard lock(mutex_);
+    job_ = std::move(job);
     count_ = count;
     next_ = 0;
     unfinished_ = count;
+    busy_ = true;
     wake_.notify_all();
+}
+
+void CBandWorkers::Finish() {
+    if (!busy_) {
+        return;
+    }
+    std::unique_lock lock(mutex_);
     DoBands(lock);
     done_.wait(lock, [this] { return unfinished_ == 0; });
     job_ = nullptr;
+    count_ = 0;
+    next_ = 0;
+    busy_ = false;
 }
 
 void CBandWorkers::StartWorkers(int count) {
@@ -37,11 +61,10 @@ void CBandWorkers::StartWorkers(int count) {
 }
 
 void CBandWorkers::DoBands(std::unique_lock<std::mutex>& lock) {
-    while (job_ && next_ < count_) {
+    while (next_ < count_) {
         const int band = next_++;
-        const BandJob& job = *job_;
         lock.unlock();
-        job(band);
+        job_(band); // job_ stays until every band is done
         lock.lock();
         if (--unfinished_ == 0) {
             done_.notify_all();
@@ -52,7 +75,7 @@ void CBandWorkers::DoBands(std::unique_lock<std::mutex>& lock) {
 void CBandWorkers::WorkLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || (job_ && next_ < count_); });
+        wake_.wait(lock, [this] { return stopping_ || next_ < count_; });
         if (stopping_) {
             return;
         }

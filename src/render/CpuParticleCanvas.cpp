@@ -13,6 +13,11 @@ namespace {
 
 // The fewest fragments worth a band of their own: fewer cost less to draw than to hand over.
 constexpr std::int64_t kFragmentsWorthABand = 10000;
+// Bands per drawing thread: more bands than threads, so that a thread held up (its core lent to
+// other work, or the caller busy elsewhere) leaves its share to whoever is free.
+constexpr int kBandsPerThread = 4;
+// Clearing a pixel costs about as much as drawing this many fragments over it.
+constexpr int kClearedPixelsPerFragment = 8;
 // More threads than this are not made, whatever the core count.
 constexpr int kMostThreads = 64;
 
@@ -81,6 +86,7 @@ void CCpuParticleCanvas::BindTexture(unsigned name) {
 }
 
 void CCpuParticleCanvas::DrawSprite(const SSpriteQuad& quad) {
+    Settle();
     SSpriteSetup setup;
     // A sprite whose most opaque texel still modulates to alpha 0 leaves every pixel as it was.
     if (bound_ && SetUpSprite(quad, *bound_, width_, height_, setup) && Modulate(255, setup.colour[3]) > 0) {
@@ -111,7 +117,9 @@ void CCpuParticleCanvas::SetCoverageAlpha(bool coverage) {
 }
 
 void CCpuParticleCanvas::BeginFrame(int width, int height) {
+    Settle();
     pending_.clear();
+    Flush(); // a clear still to be done applies to the frame as it was
     if (width < 1 || height < 1 || !IsAcceptedPictureSize(width, height, 1)) {
         width = height = 0;
     }
@@ -120,13 +128,12 @@ void CCpuParticleCanvas::BeginFrame(int width, int height) {
     frame_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
 }
 
+// Done by the bands, each clearing its own rows before drawing on them.
 void CCpuParticleCanvas::Clear(const SClearColour& colour) {
+    Settle();
     pending_.clear(); // drawn over by the clear
-    const std::uint8_t pixel[4] = {ClearByte(colour.red), ClearByte(colour.green), ClearByte(colour.blue),
-                                   ClearByte(colour.alpha)};
-    for (std::size_t offset = 0; offset < frame_.size(); offset += 4) {
-        std::memcpy(frame_.data() + offset, pixel, 4);
-    }
+    clearPixel_ = {ClearByte(colour.red), ClearByte(colour.green), ClearByte(colour.blue), ClearByte(colour.alpha)};
+    clearPending_ = !frame_.empty();
 }
 
 void CCpuParticleCanvas::DrawPixels(const SPixelRect& pixels, float zoomX, float zoomY, float moveX,
@@ -154,36 +161,87 @@ void CCpuParticleCanvas::DrawPixels(const SPixelRect& pixels, float zoomX, float
     }
 }
 
-bool CCpuParticleCanvas::ReadPixels(CRgbImage& picture) {
-    Flush();
+bool CCpuParticleCanvas::ReadPixels(CRgbImage& picture, const RowWork& afterRows) {
     if (picture.Width() != width_ || picture.Height() != height_ || picture.Channels() != 4) {
+        Flush();
         return false;
     }
-    std::memcpy(picture.Bits(), frame_.data(), frame_.size());
+    Settle();
+    const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
+    const auto readRows = [this, &picture, &afterRows, rowBytes](int firstRow, int endRow) {
+        std::memcpy(picture.Bits() + rowBytes * static_cast<std::size_t>(firstRow), Row(firstRow),
+                    rowBytes * static_cast<std::size_t>(endRow - firstRow));
+        if (afterRows) {
+            afterRows(firstRow, endRow);
+        }
+    };
+    if (pending_.empty() && !clearPending_) {
+        if (afterRows) {
+            InBands(height_, readRows);
+        } else {
+            readRows(0, height_);
+        }
+        return true;
+    }
+    // Each band is read as soon as it is drawn, on the thread that drew it.
+    const int bands = ShareOutBands();
+    workers_.Run(bands, threads_ - 1, [this, &readRows](int band) {
+        DrawBand(band);
+        readRows(borders_[static_cast<std::size_t>(band)], borders_[static_cast<std::size_t>(band) + 1]);
+    });
+    EndDrawing();
     return true;
 }
 
 void CCpuParticleCanvas::Flush() {
-    if (pending_.empty()) {
-        return;
-    }
-    const std::vector<int> borders = BandBorders();
-    workers_.Run(static_cast<int>(borders.size()) - 1,
-                 [this, &borders](int band) { DrawBand(borders[band], borders[band + 1]); });
-    pending_.clear();
+    StartDrawing();
+    Settle(); // the caller takes the bands no worker took
 }
 
-void CCpuParticleCanvas::InBands(int rows, const std::function<void(int firstRow, int endRow)>& work) {
+void CCpuParticleCanvas::StartDrawing() {
+    Settle();
+    if (pending_.empty() && !clearPending_) {
+        return;
+    }
+    const int bands = ShareOutBands();
+    workers_.Start(bands, threads_ - 1, [this](int band) { DrawBand(band); });
+}
+
+void CCpuParticleCanvas::Settle() {
+    if (workers_.IsBusy()) {
+        workers_.Finish();
+        EndDrawing();
+    }
+}
+
+void CCpuParticleCanvas::EndDrawing() {
+    pending_.clear();
+    clearPending_ = false;
+}
+
+void CCpuParticleCanvas::InBands(int rows, const RowWork& work) {
+    Settle();
     const int bands = std::clamp(rows, 1, threads_);
-    workers_.Run(bands, [rows, bands, &work](int band) {
+    workers_.Run(bands, threads_ - 1, [rows, bands, &work](int band) {
         work(static_cast<int>(static_cast<std::int64_t>(rows) * band / bands),
              static_cast<int>(static_cast<std::int64_t>(rows) * (band + 1) / bands));
     });
 }
 
-void CCpuParticleCanvas::DrawBand(int firstRow, int endRow) const {
+void CCpuParticleCanvas::DrawBand(int band) const {
+    const int firstRow = borders_[static_cast<std::size_t>(band)];
+    const int endRow = borders_[static_cast<std::size_t>(band) + 1];
     auto* frame = const_cast<std::uint8_t*>(frame_.data());
-    for (const SSpriteSetup& sprite : pending_) {
+    if (clearPending_) {
+        for (int y = firstRow; y < endRow; ++y) {
+            std::uint8_t* row = frame + static_cast<std::size_t>(y) * width_ * 4;
+            for (int x = 0; x < width_; ++x) {
+                std::memcpy(row + static_cast<std::size_t>(x) * 4, clearPixel_.data(), 4);
+            }
+        }
+    }
+    for (const std::uint32_t index : bandSprites_[static_cast<std::size_t>(band)]) {
+        const SSpriteSetup& sprite = pending_[index];
         const int from = std::max(sprite.bottom, firstRow);
         const int to = std::min(sprite.top + 1, endRow);
         for (int y = from; y < to; ++y) {
@@ -195,30 +253,56 @@ void CCpuParticleCanvas::DrawBand(int firstRow, int endRow) const {
     }
 }
 
-std::vector<int> CCpuParticleCanvas::BandBorders() const {
-    // Each sprite's box width counted on each of its rows: a difference array summed up.
+int CCpuParticleCanvas::ShareOutBands() {
+    SetBandBorders();
+    const std::size_t bands = borders_.size() - 1;
+    // The band of each row, then each sprite listed in the bands its rows fall in, in order.
+    rowBands_.resize(static_cast<std::size_t>(height_));
+    for (std::size_t band = 0; band < bands; ++band) {
+        std::fill(rowBands_.begin() + borders_[band], rowBands_.begin() + borders_[band + 1],
+                  static_cast<int>(band));
+    }
+    bandSprites_.resize(bands);
+    for (std::vector<std::uint32_t>& list : bandSprites_) {
+        list.clear();
+    }
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+        const SSpriteSetup& sprite = pending_[i];
+        const int last = rowBands_[static_cast<std::size_t>(sprite.top)];
+        for (int band = rowBands_[static_cast<std::size_t>(sprite.bottom)]; band <= last; ++band) {
+            bandSprites_[static_cast<std::size_t>(band)].push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+    return static_cast<int>(bands);
+}
+
+void CCpuParticleCanvas::SetBandBorders() {
+    // Each sprite's box width counted on each of its rows: a difference array summed up. A clear
+    // to be done weighs on every row alike.
     std::vector<std::int64_t> change(static_cast<std::size_t>(height_) + 1, 0);
-    std::int64_t total = 0;
+    const std::int64_t clearWeight = clearPending_ ? width_ / kClearedPixelsPerFragment : 0;
+    change[0] = clearWeight;
+    std::int64_t total = clearWeight * height_;
     for (const SSpriteSetup& sprite : pending_) {
         change[static_cast<std::size_t>(sprite.bottom)] += sprite.BoxWidth();
         change[static_cast<std::size_t>(sprite.top) + 1] -= sprite.BoxWidth();
         total += sprite.BoxWidth() * (sprite.top - sprite.bottom + 1);
     }
-    const std::int64_t bands = std::clamp<std::int64_t>(total / kFragmentsWorthABand, 1, threads_);
-    std::vector<int> borders{0};
+    const std::int64_t bands =
+        std::clamp<std::int64_t>(total / kFragmentsWorthABand, 1, static_cast<std::int64_t>(threads_) * kBandsPerThread);
+    borders_.assign(1, 0);
     std::int64_t width = 0, sum = 0;
     std::int64_t band = 1; // the band whose lower border comes next
     for (int y = 0; y + 1 < height_ && band < bands; ++y) {
         width += change[static_cast<std::size_t>(y)];
         sum += width;
         if (sum * bands >= total * band) {
-            borders.push_back(y + 1);
+            borders_.push_back(y + 1);
             // A row heavier than a band's share ends the bands it fills as well.
             while (band < bands && sum * bands >= total * band) {
                 ++band;
             }
         }
     }
-    borders.push_back(height_);
-    return borders;
+    borders_.push_back(height_);
 }

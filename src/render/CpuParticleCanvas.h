@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -10,11 +12,12 @@
 #include "render/SpriteSpans.h"
 
 // Frame drawing on the CPU, following the GL canvas's rule to within two levels per channel and
-// independent of any driver: the frame is RGBA bytes, bottom row first. Sprites are collected and
-// drawn when the frame is next needed, split into bands of rows holding about equal shares of the
-// fragments, shared out between the calling thread and kept workers, one per core; every band
-// draws every sprite in order, clipped to its rows, so a pixel's sprites are blended in drawing
-// order and the bytes do not depend on the number of bands. A canvas is used by one thread at a
+// independent of any driver: the frame is RGBA bytes, bottom row first. A clear and the sprites
+// are collected and done when the frame is next needed, split into bands of rows holding about
+// equal shares of the work (a few bands per thread), shared out between the calling thread and
+// kept workers, one per core; every band clears its rows and draws the sprites that reach them in
+// order, clipped to its rows, so a pixel's sprites are blended in drawing order and the bytes do
+// not depend on the number of bands. A canvas is used by one thread at a
 // time, which need not be the one that made it.
 class CCpuParticleCanvas : public CFrameCanvas {
 public:
@@ -43,28 +46,52 @@ public:
     void DrawPixels(const SPixelRect& pixels, float zoomX, float zoomY, float moveX, float moveY) override;
     void BeginParticles() override {}
     void FinishFrame() override { Flush(); }
-    bool ReadPixels(CRgbImage& picture) override;
+    bool ReadPixels(CRgbImage& picture) override { return ReadPixels(picture, {}); }
+    // Work on rows firstRow .. endRow − 1 of a frame read.
+    using RowWork = std::function<void(int firstRow, int endRow)>;
+    // ReadPixels, then afterRows over the rows read, band by band on the drawing threads: the
+    // frame's drawing, reading and work on the rows read (turning them into straight alpha, say)
+    // are handed to the threads once, not once each.
+    bool ReadPixels(CRgbImage& picture, const RowWork& afterRows);
+    // Starts drawing what was collected on the worker threads and returns at once, so the caller
+    // may do other work (simulate the next frame) meanwhile; the next call on the canvas waits
+    // for the drawing and lends a hand with the bands left. The collected sprites' textures and
+    // the canvas stay untouched until then.
+    void StartDrawing();
 
     // Runs work over bands of rows 0 .. rows − 1 on the drawing threads, one band each, for work on
-    // a finished frame row by row (turning it into straight alpha, say).
-    void InBands(int rows, const std::function<void(int firstRow, int endRow)>& work);
+    // a finished frame row by row.
+    void InBands(int rows, const RowWork& work);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
 
 private:
-    // Draws the collected sprites.
+    // Clears and draws the collected sprites.
     void Flush();
-    void DrawBand(int firstRow, int endRow) const;
-    // The rows that split the collected sprites' fragments into bands of about equal work: band b
-    // holds rows borders[b] .. borders[b + 1] − 1. Small frames make one band.
-    std::vector<int> BandBorders() const;
+    // Waits for a drawing started by StartDrawing.
+    void Settle();
+    void EndDrawing();
+    void DrawBand(int band) const;
+    // Splits the frame into bands and lists each band's sprites; returns the number of bands.
+    int ShareOutBands();
+    // The rows that split the work to be done (collected sprites' fragments, a clear) into bands
+    // of about equal work: band b holds rows borders_[b] .. borders_[b + 1] − 1. Small frames make
+    // one band.
+    void SetBandBorders();
     std::uint8_t* Row(int y) { return frame_.data() + static_cast<std::size_t>(y) * width_ * 4; }
 
     std::unordered_map<unsigned, SCanvasTexture> textures_;
     const SCanvasTexture* bound_ = nullptr;
     unsigned nextName_ = 1;
     std::vector<SSpriteSetup> pending_;
+    // A clear to be done by the bands first, with its pixel.
+    bool clearPending_ = false;
+    std::array<std::uint8_t, 4> clearPixel_{};
+    std::vector<int> borders_;
+    std::vector<int> rowBands_;
+    // The indices into pending_ of the sprites each band draws, in drawing order.
+    std::vector<std::vector<std::uint32_t>> bandSprites_;
     std::vector<std::uint8_t> frame_;
     int width_ = 0;
     int height_ = 0;

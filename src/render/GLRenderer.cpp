@@ -200,10 +200,14 @@ void CGLRenderer::FinishDrawing() {
 }
 
 bool CGLRenderer::ReadDrawn(int viewWidth, int viewHeight, CRgbImage& picture) {
+    return PrepareReadBack(viewWidth, viewHeight, picture) && canvas_.ReadPixels(picture);
+}
+
+bool CGLRenderer::PrepareReadBack(int viewWidth, int viewHeight, CRgbImage& picture) {
     // A picture of the frame's layout is read into as it is: the read sets every byte.
     const bool sameLayout = picture.Width() == viewWidth && picture.Height() == viewHeight &&
                             picture.Channels() == 4 && picture.FrameCount() == 1;
-    return (sameLayout || picture.Create(viewWidth, viewHeight, true)) && canvas_.ReadPixels(picture);
+    return sameLayout || picture.Create(viewWidth, viewHeight, true);
 }
 
 bool CGLRenderer::BackgroundWanted() const {

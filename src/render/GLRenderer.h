@@ -52,6 +52,8 @@ public:
     // size and four channels).
     void FinishDrawing();
     bool ReadDrawn(int viewWidth, int viewHeight, CRgbImage& picture);
+    // Gives picture the frame's layout for a read-back, keeping it when it has it already.
+    static bool PrepareReadBack(int viewWidth, int viewHeight, CRgbImage& picture);
 
     // Publishing shows the whole stage with the background of the publish setting and the
     // particles, and nothing else. With a transparent background and an alpha mode other than

@@ -125,14 +125,22 @@ bool CHeadlessRenderer::ReadDrawn(CRgbImage& rgbaBottomUp) {
 }
 
 bool CHeadlessRenderer::ReadFrame(CRgbImage& rgbaBottomUp) {
+    if (cpuCanvas_) {
+        // The rows turn into straight alpha where they are drawn, in the same bands.
+        if (!renderer_.PrepareReadBack(frameWidth_, frameHeight_, rgbaBottomUp)) {
+            return false;
+        }
+        return cpuCanvas_->ReadPixels(rgbaBottomUp, straightAlpha_ ? CCpuParticleCanvas::RowWork(
+                                                                         [&rgbaBottomUp](int firstRow, int endRow) {
+                                                                             PremultipliedRowsToStraight(
+                                                                                 rgbaBottomUp, firstRow, endRow);
+                                                                         })
+                                                                   : CCpuParticleCanvas::RowWork());
+    }
     if (!renderer_.ReadDrawn(frameWidth_, frameHeight_, rgbaBottomUp)) {
         return false;
     }
-    if (straightAlpha_ && cpuCanvas_) {
-        cpuCanvas_->InBands(rgbaBottomUp.Height(), [&rgbaBottomUp](int firstRow, int endRow) {
-            PremultipliedRowsToStraight(rgbaBottomUp, firstRow, endRow);
-        });
-    } else if (straightAlpha_) {
+    if (straightAlpha_) {
         PremultipliedToStraight(rgbaBottomUp);
     }
     return true;

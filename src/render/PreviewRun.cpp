@@ -19,6 +19,10 @@ std::int64_t MillisecondsSince(Clock::time_point start) {
 }
 
 // When frame `index` (counted from 1) falls due after playing started.
+double MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
+    return static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(to - from).count()) / 1000.0;
+}
+
 Clock::time_point DueTime(Clock::time_point start, std::int64_t index, float frameRate) {
     const double ms = (static_cast<double>(index) - 0.5) * 1000.0 / static_cast<double>(frameRate);
     return start + std::chrono::microseconds(static_cast<std::int64_t>(ms * 1000.0));
@@ -264,35 +268,55 @@ void CPreviewRun::PlayOn(const SRequest& request) {
     resumeFrame_ = CPreviewScene::kBeforeStart;
     const float frameRate = scene_->FrameRate() > 0.0f ? scene_->FrameRate() : 20.0f;
     Clock::time_point start = Clock::now();
-    std::int64_t played = 0;
+    std::int64_t shown = 0;   // steps up to the frame drawn last
+    std::int64_t stepped = 0; // steps taken: up to the frame drawn last or the one after it
     while (!IsStale(request.generation)) {
         std::int64_t due = CPlaybackClock::FramesDue(frameRate, MillisecondsSince(start));
-        if (due <= played) {
+        if (due <= shown) {
             std::unique_lock lock(mutex_);
-            wake_.wait_until(lock, DueTime(start, played + 1, frameRate),
+            wake_.wait_until(lock, DueTime(start, shown + 1, frameRate),
                              [&] { return quit_ || request_.generation != request.generation; });
             continue;
         }
-        if (due - played > kMostStepsPerDrawn) {
+        if (due - shown > kMostStepsPerDrawn) {
             // Behind by more than the steps allowed: the clock waits for the run.
-            const std::int64_t late = due - played - kMostStepsPerDrawn;
+            const std::int64_t late = due - shown - kMostStepsPerDrawn;
             start += std::chrono::microseconds(static_cast<std::int64_t>(late * 1e6 / frameRate));
-            due = played + kMostStepsPerDrawn;
+            due = shown + kMostStepsPerDrawn;
         }
-        for (; played < due; ++played) {
+        for (; stepped < due; ++stepped) {
             scene_->StepNext();
             if (IsStale(request.generation)) {
                 return;
             }
         }
-        const Clock::time_point drawStart = Clock::now();
-        DrawAndHandOver(request, divisor_);
-        AdaptResolution(
-            static_cast<double>(
-                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - drawStart).count()) /
-                1000.0,
-            frameRate);
+        shown = stepped;
+        if (!PlayFrame(request, frameRate, stepped)) {
+            return;
+        }
     }
+}
+
+// Draws the frame the scene stands at and simulates the next one while the drawing threads work
+// on it: playing steps that frame next anyway. Only the drawing's own time counts towards the
+// resolution. False when a newer statement came first.
+bool CPreviewRun::PlayFrame(const SRequest& request, float frameRate, std::int64_t& stepped) {
+    const std::shared_ptr<SPreviewFrame> frame = FreeFrame();
+    Clock::time_point drawStart = Clock::now();
+    const bool started = scene_->StartDraw(request.width, request.height, divisor_, request.playing, *frame);
+    double drawMilliseconds = MillisecondsBetween(drawStart, Clock::now());
+    scene_->StepNext();
+    ++stepped;
+    if (IsStale(request.generation)) {
+        return false;
+    }
+    drawStart = Clock::now();
+    if (started && scene_->FinishDraw(*frame)) {
+        HandOver(request, frame);
+    }
+    drawMilliseconds += MillisecondsBetween(drawStart, Clock::now());
+    AdaptResolution(drawMilliseconds, frameRate);
+    return true;
 }
 
 // Half the size when a frame's drawing takes most of a frame period, back to the larger size when
@@ -327,12 +351,17 @@ bool CPreviewRun::DrawAndHandOver(const SRequest& request, int divisor) {
     if (!scene_->Draw(request.width, request.height, divisor, request.playing, *frame)) {
         return false;
     }
+    HandOver(request, frame);
+    return true;
+}
+
+void CPreviewRun::HandOver(const SRequest& request, const std::shared_ptr<SPreviewFrame>& frame) {
     frame->generation = request.generation;
     bool tell = false;
     {
         const std::lock_guard lock(mutex_);
         if (quit_ || request_.generation != request.generation) {
-            return true;
+            return;
         }
         latest_ = frame;
         tell = !readyTold_;
@@ -341,5 +370,4 @@ bool CPreviewRun::DrawAndHandOver(const SRequest& request, int divisor) {
     if (tell && ready_) {
         ready_();
     }
-    return true;
 }

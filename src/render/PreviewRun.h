@@ -85,10 +85,13 @@ private:
     bool StepTo(int frame, std::uint64_t generation);
     void ShowStill(const SRequest& request);
     void PlayOn(const SRequest& request);
-    void PlayFrame(const SRequest& request, std::int64_t due);
+    // Draws the frame the scene stands at and steps the next one meanwhile (stepped counts it);
+    // false when a newer statement came first.
+    bool PlayFrame(const SRequest& request, float frameRate, std::int64_t& stepped);
     void AdaptResolution(double drawMilliseconds, float frameRate);
     // Draws the frame the scene stands at and hands it over.
     bool DrawAndHandOver(const SRequest& request, int divisor);
+    void HandOver(const SRequest& request, const std::shared_ptr<SPreviewFrame>& frame);
     std::shared_ptr<SPreviewFrame> FreeFrame();
     void MarkDone(std::uint64_t generation);
 

@@ -120,6 +120,10 @@ void CPreviewScene::StepNext() {
 }
 
 bool CPreviewScene::Draw(int width, int height, int divisor, bool playing, SPreviewFrame& frame) {
+    return StartDraw(width, height, divisor, playing, frame) && FinishDraw(frame);
+}
+
+bool CPreviewScene::StartDraw(int width, int height, int divisor, bool playing, SPreviewFrame& frame) {
     const int drawnWidth = std::max(1, width / divisor);
     const int drawnHeight = std::max(1, height / divisor);
     if (!loaded_ || !MakeCurrent()) {
@@ -132,7 +136,21 @@ bool CPreviewScene::Draw(int width, int height, int divisor, bool playing, SPrev
     renderer_->SetPlaying(playing);
     renderer_->SetResolutionDivisor(divisor);
     renderer_->Draw(drawnWidth, drawnHeight);
-    if (!renderer_->ReadDrawn(drawnWidth, drawnHeight, readBack_)) {
+    if (cpuCanvas_) {
+        cpuCanvas_->StartDrawing();
+    }
+    frame.width = drawnWidth;
+    frame.height = drawnHeight;
+    frame.divisor = divisor;
+    frame.playing = playing;
+    FillFacts(frame);
+    return true;
+}
+
+bool CPreviewScene::FinishDraw(SPreviewFrame& frame) {
+    const int drawnWidth = frame.width;
+    const int drawnHeight = frame.height;
+    if (!MakeCurrent() || !renderer_->ReadDrawn(drawnWidth, drawnHeight, readBack_)) {
         return false;
     }
     // Read back bottom row first; the pane wants the top row first.
@@ -142,11 +160,6 @@ bool CPreviewScene::Draw(int width, int height, int divisor, bool playing, SPrev
         std::memcpy(frame.pixels.data() + rowBytes * static_cast<std::size_t>(drawnHeight - 1 - row),
                     readBack_.Bits() + rowBytes * static_cast<std::size_t>(row), rowBytes);
     }
-    frame.width = drawnWidth;
-    frame.height = drawnHeight;
-    frame.divisor = divisor;
-    frame.playing = playing;
-    FillFacts(frame);
     return true;
 }
 

@@ -71,6 +71,11 @@ public:
     // Draws the frame the scene stands at into a view of width x height pixels at 1 / divisor of
     // that size, and fills the frame record (all but its generation).
     bool Draw(int width, int height, int divisor, bool playing, SPreviewFrame& frame);
+    // Draw in two halves: the first starts the drawing and fills the frame's facts, the second
+    // waits for it and reads the pixels. In between the scene may step on: the CPU canvas draws
+    // on its workers meanwhile, from what it collected.
+    bool StartDraw(int width, int height, int divisor, bool playing, SPreviewFrame& frame);
+    bool FinishDraw(SPreviewFrame& frame);
 
 private:
     bool MakeCurrent();

@@ -93,7 +93,7 @@ TEST(ImageSequenceWriterTest, AlphaGoesIntoThePngOrIntoASeparateGreyPicture) {
         CTempFolder folder;
         CImageSequenceWriter writer({folder.File("frames"), "Movie", c.format, 95, c.separate});
         ASSERT_TRUE(writer.Open()) << writer.ErrorText();
-        ASSERT_TRUE(writer.Write(3, TestFrame())) << writer.ErrorText();
+        ASSERT_TRUE(writer.Write(3, TestFrame()) && writer.Finish()) << writer.ErrorText();
 
         CRgbImage written;
         ASSERT_TRUE(written.Load(writer.FramePath(3)));
@@ -134,10 +134,36 @@ TEST(ImageSequenceWriterTest, TiffMarksPremultipliedAlphaAsAssociated) {
         CImageSequenceWriter::SSettings settings{folder.Path(), "Movie", ImageFormat::Tiff, 90, false};
         settings.premultipliedAlpha = c.premultiplied;
         CImageSequenceWriter writer(settings);
-        ASSERT_TRUE(writer.Open() && writer.Write(0, TestFrame())) << writer.ErrorText();
+        ASSERT_TRUE(writer.Open() && writer.Write(0, TestFrame()) && writer.Finish()) << writer.ErrorText();
         EXPECT_EQ(TiffExtraSample(writer.FramePath(0)), c.extraSample) << c.premultiplied;
         EXPECT_EQ(TiffFirstPixel(writer.FramePath(0)), (std::vector<std::uint8_t>{0, 0, 255, 128}))
             << "the samples are written as given";
+    }
+}
+
+// Pictures go in place in groups after one flush: every picture lands, whether the run finishes,
+// fills several groups or stops early (the writer destroyed without Finish), and no temporary file
+// stays behind.
+TEST(ImageSequenceWriterTest, EveryWrittenPictureLandsWithoutTemporaryFiles) {
+    for (const int count : {1, 70}) {
+        for (const bool finished : {true, false}) {
+            CTempFolder folder;
+            {
+                CImageSequenceWriter writer({folder.Path(), "Movie", CImageSequenceWriter::Bmp, 90, true});
+                ASSERT_TRUE(writer.Open());
+                for (int i = 0; i < count; ++i)
+                    ASSERT_TRUE(writer.Write(i, TestFrame())) << writer.ErrorText();
+                if (finished) {
+                    ASSERT_TRUE(writer.Finish()) << writer.ErrorText();
+                }
+            }
+            int files = 0;
+            for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+                EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+                ++files;
+            }
+            EXPECT_EQ(files, 2 * count) << count << (finished ? " finished" : " stopped early");
+        }
     }
 }
 

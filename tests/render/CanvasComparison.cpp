@@ -57,7 +57,8 @@ STestTexture PatternTexture(int width, int height) {
 }
 
 CRgbImage DrawQuads(CFrameCanvas& canvas, int width, int height, const SClearColour& clear,
-                    const STestTexture& texture, const std::vector<SSpriteQuad>& quads) {
+                    const STestTexture& texture, const std::vector<SSpriteQuad>& quads,
+                    const std::function<void()>& beforeRead) {
     std::vector<unsigned> names;
     canvas.CreateTextures(1, names);
     canvas.UploadTexture(names[0], texture.width, texture.height, texture.rgba.data());
@@ -68,6 +69,9 @@ CRgbImage DrawQuads(CFrameCanvas& canvas, int width, int height, const SClearCol
     canvas.BindTexture(names[0]);
     for (const SSpriteQuad& quad : quads) {
         canvas.DrawSprite(quad);
+    }
+    if (beforeRead) {
+        beforeRead();
     }
     CRgbImage frame;
     frame.Create(width, height, true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct STestTexture {
 };
 STestTexture PatternTexture(int width, int height);
 
-// Draws quads with one texture over a clear into a frame of width x height and reads it back.
+// Draws quads with one texture over a clear into a frame of width x height and reads it back;
+// beforeRead runs between the drawing and the read.
 CRgbImage DrawQuads(CFrameCanvas& canvas, int width, int height, const SClearColour& clear,
-                    const STestTexture& texture, const std::vector<SSpriteQuad>& quads);
+                    const STestTexture& texture, const std::vector<SSpriteQuad>& quads,
+                    const std::function<void()>& beforeRead = {});

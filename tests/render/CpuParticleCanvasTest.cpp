@@ -359,9 +359,15 @@ TEST_P(CpuCanvasBandTest, BandsAndPathsGiveTheBytesOfOneThread) {
             }
             CCpuParticleCanvas canvas(c.threads, instructions);
             canvas.SetCoverageAlpha(coverage);
-            // Twice, so the second frame runs on workers kept from the first.
+            // Twice, so the second frame runs on workers kept from the first; the second is started
+            // on the workers before it is read, as a preview drawing while it simulates does.
             for (int frame = 0; frame < 2; ++frame) {
-                const CRgbImage drawn = DrawQuads(canvas, c.frameWidth, c.frameHeight, clear, texture, c.quads);
+                const CRgbImage drawn =
+                    DrawQuads(canvas, c.frameWidth, c.frameHeight, clear, texture, c.quads, [&canvas, frame] {
+                        if (frame == 1) {
+                            canvas.StartDrawing();
+                        }
+                    });
                 EXPECT_EQ(CompareFrames(drawn, expected).differing, 0)
                     << "instructions " << static_cast<int>(instructions) << ", coverage " << coverage
                     << ", frame " << frame;
