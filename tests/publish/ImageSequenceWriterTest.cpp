@@ -149,7 +149,7 @@ TEST(ImageSequenceWriterTest, EveryWrittenPictureLandsWithoutTemporaryFiles) {
         for (const bool finished : {true, false}) {
             CTempFolder folder;
             {
-                CImageSequenceWriter writer({folder.Path(), "Movie", CImageSequenceWriter::Bmp, 90, true});
+                CImageSequenceWriter writer({folder.Path(), "Movie", ImageFormat::Bmp, 90, true});
                 ASSERT_TRUE(writer.Open());
                 for (int i = 0; i < count; ++i)
                     ASSERT_TRUE(writer.Write(i, TestFrame())) << writer.ErrorText();
