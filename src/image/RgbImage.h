@@ -5,17 +5,7 @@
 #include <string>
 #include <vector>
 
-// A colour packed as red | green << 8 | blue << 16 (red in the low byte).
-using ColorRef = std::uint32_t;
-
-constexpr ColorRef MakeColorRef(int red, int green, int blue) {
-    return static_cast<ColorRef>((red & 0xFF) | ((green & 0xFF) << 8) | ((blue & 0xFF) << 16));
-}
-// clang-format off
-constexpr int RedOf(ColorRef c) { return static_cast<int>(c & 0xFF); }
-constexpr int GreenOf(ColorRef c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int BlueOf(ColorRef c) { return static_cast<int>((c >> 16) & 0xFF); }
-// clang-format on
+#include "base/ColorRef.h"
 
 // The program's in-memory picture: packed R, G, B (3 channels) or R, G, B, A (4 channels) bytes,
 // rows without padding. Pictures read from files hold their top row first; pictures drawn by or
