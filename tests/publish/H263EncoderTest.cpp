@@ -1,9 +1,9 @@
 #include "publish/H263Encoder.h"
 
+#include "base/Checksum.h"
 #include "publish/BitReader.h"
 #include "publish/SparkDecoder.h"
 #include "publish/SyntheticFrames.h"
-#include "support/Checksum.h"
 
 #include <gtest/gtest.h>
 
