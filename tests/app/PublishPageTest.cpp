@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include "PageControls.h"
 #include "ScriptedPrompts.h"
 #include "ScriptedPublishPrompts.h"
 #include "TestDocumentHost.h"
@@ -46,24 +47,9 @@ class CPublishPageTest : public QObject {
         choice->click();
         QCOMPARE(Project().GetPublishFormat(), format);
     }
-    // The shown format page's control with that accessible name.
-    template <typename T = QWidget> T* Control(const QString& name) {
-        for (T* widget : Shown().findChildren<T*>()) {
-            if (widget->accessibleName() == name || widget->property("text").toString() == name) {
-                return widget;
-            }
-        }
-        return nullptr;
-    }
-    bool Shows(const QString& name) {
-        QWidget* control = Control(name);
-        return control != nullptr && control->isVisibleTo(&Shown());
-    }
-    static void Type(QAbstractSpinBox* field, const QString& text) {
-        field->selectAll();
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
-    }
+    // The shown format page's control with that name.
+    template <typename T = QWidget> T* Control(const QString& name) { return NamedControl<T>(Shown(), name); }
+    bool Shows(const QString& name) { return ShowsControl(Shown(), name); }
 
 private slots:
     void init() {
@@ -218,7 +204,7 @@ private slots:
         Control<QCheckBox>(format == PublishFormat::Avi ? "Use current project dimension and frame rate"
                                                         : "Use current project dimension")
             ->click();
-        Type(Control<QSpinBox>("Width"), typed);
+        TypeInto(Control<QSpinBox>("Width"), typed);
         QCOMPARE(Project().PublishWidth(), width);
         QCOMPARE(Project().PublishHeight(), height);
         QCOMPARE(Control<QSpinBox>("Width")->value(), width);
@@ -229,7 +215,7 @@ private slots:
         Choose(PublishFormat::Avi);
         Control<QCheckBox>("Use current project dimension and frame rate")->click();
         Control<QCheckBox>("Keep aspect ratio")->click();
-        Type(Control<QSpinBox>("Height"), "101");
+        TypeInto(Control<QSpinBox>("Height"), "101");
         QCOMPARE(Project().FormatSettings(PublishFormat::Avi)->size.height, 102);
         QCOMPARE(Control<QSpinBox>("Height")->value(), 102);
         QCOMPARE(Project().FormatSettings(PublishFormat::Avi)->size.width, 300);
@@ -244,10 +230,10 @@ private slots:
         QVERIFY(Shows("Quality"));
         auto* quality = Control<QSpinBox>("Quality");
         QCOMPARE(quality->minimum(), 40);
-        Type(quality, "40");
+        TypeInto(quality, "40");
         QCOMPARE(Project().PublishSettings().Image().quality, 50);
         QCOMPARE(quality->value(), 50);
-        Type(quality, "77");
+        TypeInto(quality, "77");
         QCOMPARE(Project().PublishSettings().Image().quality, 77);
     }
 
@@ -425,11 +411,7 @@ private slots:
     void theNameAndTheSeparateAlphaAreStored() {
         Choose(PublishFormat::ImageFiles);
         auto* name = Control<QLineEdit>("Name");
-        const auto type = [name](const QString& text) {
-            name->selectAll();
-            QTest::keyClicks(name, text);
-            QTest::keyClick(name, Qt::Key_Return);
-        };
+        const auto type = [name](const QString& text) { TypeInto(name, text); };
         type("Sparks");
         QCOMPARE(Project().MovieName(), std::string("Sparks"));
         for (const QString bad : {"../Sparks", "a\\b", ""}) {
