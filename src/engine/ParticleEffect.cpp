@@ -298,8 +298,9 @@ bool CParticleEffect::ReadMovieMask(const std::string& file, SMaskSourceFile& so
 
 bool CParticleEffect::ReadPictureMask(const std::string& file, SMaskSourceFile& source) {
     CRgbImage picture;
-    if (!picture.Load(file, -1, -1, true)) {
-        source.readError = picture.LastError();
+    const SIoResult read = picture.Load(file, -1, -1, true);
+    if (!read) {
+        source.readError = read.message;
         return false;
     }
     // Read before fitting: a resize keeps only the current frame.
