@@ -5,6 +5,7 @@
 // turns, so that other work on the machine disturbs both encoders alike and little.
 
 #include "../tests/publish/SparkDecoder.h"
+#include "base/Checksum.h"
 #include "publish/H263Encoder.h"
 
 extern "C" {
@@ -95,7 +96,7 @@ struct CResult {
     std::size_t bytes = 0;
     double squaredError = 0.0;
     std::size_t samples = 0;
-    std::uint64_t checksum = 0xCBF29CE484222325ull; // of the coded stream: identical output, identical sum
+    std::uint64_t checksum = kFnv1aStart; // of the coded stream: identical output, identical sum
     double Psnr() const {
         return 10.0 * std::log10(255.0 * 255.0 * static_cast<double>(samples) / squaredError);
     }
@@ -103,9 +104,7 @@ struct CResult {
 
 void AddPicture(CResult& result, const std::vector<std::uint8_t>& coded) {
     result.bytes += coded.size();
-    for (std::uint8_t byte : coded) {
-        result.checksum = (result.checksum ^ byte) * 0x100000001B3ull;
-    }
+    result.checksum = Fnv1a(result.checksum, coded.data(), coded.size());
 }
 
 void AddError(CResult& result, const CDecodedPicture& decoded, const Picture& source) {

@@ -2,7 +2,7 @@
 
 #include <QColor>
 
-#include "image/RgbImage.h"
+#include "base/ColorRef.h"
 
 // Colours are kept as red | green << 8 | blue << 16.
 inline QColor ToQColor(ColorRef color) {

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "image/RgbImage.h"
+#include "base/ColorRef.h"
 
 // The inside of the colour picker: the current colour, the "Custom" field that opens the desktop's
 // colour chooser, the eyedropper, and the 13 x 5 palette cells. A button release picks the current

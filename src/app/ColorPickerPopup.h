@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "image/RgbImage.h"
+#include "base/ColorRef.h"
 
 class CColorGrid;
 

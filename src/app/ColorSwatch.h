@@ -2,7 +2,7 @@
 
 #include <QAbstractButton>
 
-#include "image/RgbImage.h"
+#include "base/ColorRef.h"
 
 // A small field showing a colour; a click (or Space) opens the colour picker under it, and a
 // picked colour is shown and reported through ColourChanged. A disabled swatch ignores clicks.

@@ -1,7 +1,7 @@
 #include "cli/FieldValue.h"
 
+#include "base/ColorRef.h"
 #include "cli/CommandLine.h"
-#include "image/RgbImage.h"
 #include "project/ValueNote.h"
 #include "publish/AviCodecs.h"
 #include "publish/HtmlPage.h"

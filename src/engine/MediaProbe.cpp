@@ -5,8 +5,9 @@
 bool ProbeMedia(const std::string& file, bool movie, SMediaProbe& probe) {
     if (movie)
         return ReadMovieHeader(file, probe.movieFrameRate, probe.frameCount, probe.width, probe.height);
-    if (!probe.picture.Load(file, -1, -1, true)) {
-        probe.error = probe.picture.LastError();
+    const SIoResult read = probe.picture.Load(file, -1, -1, true);
+    if (!read) {
+        probe.error = read.message;
         return false;
     }
     probe.width = probe.picture.Width();

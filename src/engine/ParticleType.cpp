@@ -35,7 +35,7 @@ void CParticleType::ResetCurves() {
 
 void CParticleType::SetTexture(const std::string& path) {
     StoreIfChanged(texturePath_, path, Host(), ProjectChange::Textures);
-    textureImage_.Load(ResolvePath(path), -1, -1, true);
+    textureRead_ = textureImage_.Load(ResolvePath(path), -1, -1, true);
 }
 
 ColorRef CParticleType::ColorAt(float lifeFraction) const {
@@ -110,7 +110,7 @@ void CParticleType::SerializeTypeBody(CArchive& archive) {
     archive.Transfer(pivotY_);
     archive.Transfer(texturePath_);
     if (archive.IsLoading())
-        textureImage_.Load(ResolvePath(texturePath_), -1, -1, true);
+        textureRead_ = textureImage_.Load(ResolvePath(texturePath_), -1, -1, true);
     archive.Transfer(reservedFlagA_);
     archive.Transfer(reservedFlagB_);
     archive.Transfer(colorMode_);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/IoResult.h"
 #include "engine/ColorGradient.h"
 #include "engine/EffectNode.h"
 #include "engine/LifeCurve.h"
@@ -31,6 +32,8 @@ public:
     bool Additive() const { return additive_; }
     const std::string& TexturePath() const { return texturePath_; }
     const CRgbImage& TextureImage() const { return textureImage_; }
+    // How the last read of the texture file went (the reason a loader refused it, if any).
+    const SIoResult& TextureRead() const { return textureRead_; }
     bool ReservedFlagA() const { return reservedFlagA_; }
     bool ReservedFlagB() const { return reservedFlagB_; }
     bool ReservedFlagC() const { return reservedFlagC_; }
@@ -69,6 +72,7 @@ private:
     bool additive_ = true;
     std::string texturePath_;
     CRgbImage textureImage_;
+    SIoResult textureRead_;
     bool reservedFlagA_ = false;
     bool reservedFlagB_ = false;
     CParamCurve frameIntervalCurve_;

@@ -5,16 +5,14 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "base/Checksum.h"
 #include "engine/SpriteParticle.h"
 
 namespace {
 
-constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
-constexpr std::uint64_t kFnvPrime = 1099511628211ull;
-
 class CFnv1a {
 public:
-    void Add(std::uint8_t byte) { hash_ = (hash_ ^ byte) * kFnvPrime; }
+    void Add(std::uint8_t byte) { hash_ = Fnv1a(hash_, byte); }
     // The float's bytes, least significant first, whatever the machine.
     void Add(float value) {
         std::uint32_t bits = 0;
@@ -25,7 +23,7 @@ public:
     std::uint64_t Value() const { return hash_; }
 
 private:
-    std::uint64_t hash_ = kFnvOffset;
+    std::uint64_t hash_ = kFnv1aStart;
 };
 
 } // namespace

@@ -190,9 +190,8 @@ bool LoadFormat(const SPictureFormat& format, const std::vector<std::uint8_t>& d
 
 } // namespace
 
-bool LoadPicture(const std::string& path, const SLoadRequest& request, SDecodedPicture& out,
-                 std::string& error) {
-    error.clear();
+SIoResult LoadPicture(const std::string& path, const SLoadRequest& request, SDecodedPicture& out) {
+    std::string error;
     out = SDecodedPicture{};
     const SPictureFormat* format = FormatOf(path);
     std::vector<std::uint8_t> data;
@@ -201,7 +200,7 @@ bool LoadPicture(const std::string& path, const SLoadRequest& request, SDecodedP
             error = PictureSizeRefusal(path, out.refusedWidth, out.refusedHeight);
         }
         out = SDecodedPicture{};
-        return false;
+        return SIoResult::Failure(error);
     }
-    return true;
+    return SIoResult::Success();
 }

@@ -72,7 +72,6 @@ void CRgbImage::Copy(const CRgbImage& source) {
     if (&source == this) {
         return;
     }
-    lastError_ = source.lastError_;
     delays_ = source.delays_;
     pixels_ = source.pixels_;
     frameStore_ = source.frameStore_;
@@ -175,18 +174,19 @@ int CRgbImage::FrameChannels() const {
     return frameCount_ > 1 && !frameStore_.empty() ? 3 : channels_;
 }
 
-bool CRgbImage::Load(const std::string& path, int maxWidth, int maxHeight, bool allFrames,
-                     bool allowEnlarge) {
-    lastError_.clear();
+SIoResult CRgbImage::Load(const std::string& path, int maxWidth, int maxHeight, bool allFrames,
+                          bool allowEnlarge) {
     Free();
     SDecodedPicture picture;
-    loaded_ =
-        LoadPicture(path, SLoadRequest{maxWidth, maxHeight, allFrames, allowEnlarge}, picture, lastError_);
-    if (loaded_) {
+    SIoResult result = LoadPicture(path, SLoadRequest{maxWidth, maxHeight, allFrames, allowEnlarge}, picture);
+    if (result) {
         AssignFrames(picture.width, picture.height, std::move(picture.frames), std::move(picture.delays));
-        loaded_ = !IsEmpty();
+        if (IsEmpty()) {
+            result = SIoResult::Failure();
+        }
     }
-    return loaded_;
+    loaded_ = result.succeeded;
+    return result;
 }
 
 bool CRgbImage::SaveBmp(const std::string& path) const {

@@ -5,17 +5,8 @@
 #include <string>
 #include <vector>
 
-// A colour packed as red | green << 8 | blue << 16 (red in the low byte).
-using ColorRef = std::uint32_t;
-
-constexpr ColorRef MakeColorRef(int red, int green, int blue) {
-    return static_cast<ColorRef>((red & 0xFF) | ((green & 0xFF) << 8) | ((blue & 0xFF) << 16));
-}
-// clang-format off
-constexpr int RedOf(ColorRef c) { return static_cast<int>(c & 0xFF); }
-constexpr int GreenOf(ColorRef c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int BlueOf(ColorRef c) { return static_cast<int>((c >> 16) & 0xFF); }
-// clang-format on
+#include "base/ColorRef.h"
+#include "base/IoResult.h"
 
 // The program's in-memory picture: packed R, G, B (3 channels) or R, G, B, A (4 channels) bytes,
 // rows without padding. Pictures read from files hold their top row first; pictures drawn by or
@@ -42,11 +33,10 @@ public:
     // Loads bmp, jpg/jif/jpeg, png, gif, tif/tiff, pcx and tga (extension compared in lower case).
     // With maxWidth and maxHeight (−1: no limit) the picture is fitted into that box, keeping its
     // aspect, enlarged only when allowEnlarge. allFrames keeps every frame of an animated GIF or a
-    // multi-page TIFF. Any failure leaves an empty picture and returns false.
-    bool Load(const std::string& path, int maxWidth = -1, int maxHeight = -1, bool allFrames = true,
+    // multi-page TIFF. Any failure leaves an empty picture; its message is the reason a loader
+    // refused the picture (the TIFF memory check, the size), if any.
+    SIoResult Load(const std::string& path, int maxWidth = -1, int maxHeight = -1, bool allFrames = true,
               bool allowEnlarge = false);
-    // Set by a loader that refuses a picture (the TIFF memory check); emptied by every Load.
-    const std::string& LastError() const { return lastError_; }
     bool IsLoaded() const { return loaded_; }
 
     // Writers for a top-row-first picture. 24-bit BMP and JPEG drop any alpha; PNG and TIFF keep alpha when
@@ -120,7 +110,6 @@ private:
     // Bytes per pixel of FrameBits(index).
     int FrameChannels() const;
 
-    std::string lastError_;
     std::vector<int> delays_;
     std::vector<std::uint8_t> pixels_;
     std::vector<std::uint8_t> frameStore_;

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/ColorRef.h"
 #include "base/ReplacingFile.h"
 #include "engine/EffectHost.h"
-#include "image/RgbImage.h"
 #include "project/ProjectObserver.h"
 #include "project/OutputDefaults.h"
 #include "project/ProjectTypes.h"

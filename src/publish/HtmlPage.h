@@ -1,6 +1,6 @@
 #pragma once
 
-#include "image/RgbImage.h"
+#include "base/ColorRef.h"
 
 #include <string>
 

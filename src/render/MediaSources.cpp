@@ -44,8 +44,9 @@ std::unique_ptr<CMovieSource> OpenMedia(const std::string& file, MediaKind kind,
         return OpenMovie(file);
     }
     auto picture = std::make_unique<CPictureSource>();
-    if (!picture->Open(file)) {
-        why = picture->LastError();
+    const SIoResult opened = picture->Load(file);
+    if (!opened) {
+        why = opened.message;
         return nullptr;
     }
     if (fitLimit > 0) {
@@ -142,7 +143,7 @@ void CMediaSources::NoteUnreadableTextures() {
             const std::string file = ResolvePath(type->TexturePath());
             if (ExistsOrNote("particle texture", file)) {
                 problems_.push_back(
-                    CannotBeRead("The particle texture " + file, type->TextureImage().LastError()));
+                    CannotBeRead("The particle texture " + file, type->TextureRead().message));
             }
         }
     }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "image/RgbImage.h"
 #include "render/MovieSource.h"
 
 // A still picture or an animated GIF as a movie source: its frames as read from the file.
 class CPictureSource : public CMovieSource {
 public:
-    bool Open(const std::string& path) override;
+    bool Open(const std::string& path) override { return Load(path).succeeded; }
+    // Opens the picture and says why it failed, when its reader gave a reason.
+    SIoResult Load(const std::string& path);
     int FrameCount() const override;
     // An animation's rate comes from the delay of its first frame; a still has none.
     float FrameRate() const override;
@@ -18,8 +21,6 @@ public:
     // Scales every frame of a picture larger than limit x limit down into that box, keeping its
     // aspect (sizes truncated).
     void FitWithin(int limit);
-    // Why Open failed, as the reader put it; empty when it gave no reason.
-    const std::string& LastError() const { return picture_.LastError(); }
 
 private:
     CRgbImage picture_;

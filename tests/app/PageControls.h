@@ -1,18 +1,23 @@
 #pragma once
 
-#include <QCoreApplication>
-#include <QLineEdit>
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QTest>
 #include <QWidget>
 
 // Finding a page's controls the way assistive technology does, by their accessible names, and
 // typing into fields as a user does.
 
-// The first control of type T under root with that accessible name.
+// The name a screen reader gives the control: its accessible name, or a button's text.
+inline QString SpokenName(const QWidget& control) {
+    const auto* button = qobject_cast<const QAbstractButton*>(&control);
+    return control.accessibleName().isEmpty() && button != nullptr ? button->text() : control.accessibleName();
+}
+
+// The first control of type T under root with that spoken name.
 template <typename T = QWidget> T* NamedControl(QWidget& root, const QString& name) {
     for (T* widget : root.findChildren<T*>()) {
-        if (widget->accessibleName() == name) {
+        if (SpokenName(*widget) == name) {
             return widget;
         }
     }
@@ -31,8 +36,14 @@ inline void ClickAndFollow(QAbstractButton* button) {
     LetPagesFollow();
 }
 
-// Replaces the field's text as typed and presses Enter.
-inline void TypeInto(QLineEdit* field, const QString& text) {
+// Whether root holds a control with that name that the user can see.
+inline bool ShowsControl(QWidget& root, const QString& name) {
+    QWidget* control = NamedControl(root, name);
+    return control != nullptr && control->isVisibleTo(&root);
+}
+
+// Replaces the field's text as typed and presses Enter (a line edit or a spin box).
+template <typename Field> void TypeInto(Field* field, const QString& text) {
     field->selectAll();
     QTest::keyClicks(field, text);
     QTest::keyClick(field, Qt::Key_Return);

@@ -47,25 +47,9 @@ class CPublishPageTest : public QObject {
         ClickAndFollow(choice);
         QCOMPARE(Project().GetPublishFormat(), format);
     }
-    // The shown format page's control with that accessible name.
-    template <typename T = QWidget> T* Control(const QString& name) {
-        for (T* widget : Shown().findChildren<T*>()) {
-            if (widget->accessibleName() == name || widget->property("text").toString() == name) {
-                return widget;
-            }
-        }
-        return nullptr;
-    }
-    bool Shows(const QString& name) {
-        QWidget* control = Control(name);
-        return control != nullptr && control->isVisibleTo(&Shown());
-    }
-    static void Type(QAbstractSpinBox* field, const QString& text) {
-        field->selectAll();
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
-        LetPagesFollow();
-    }
+    // The shown format page's control with that name.
+    template <typename T = QWidget> T* Control(const QString& name) { return NamedControl<T>(Shown(), name); }
+    bool Shows(const QString& name) { return ShowsControl(Shown(), name); }
 
 private slots:
     void init() {
@@ -221,7 +205,8 @@ private slots:
                                                         : "Use current project dimension")
             ->click();
             LetPagesFollow();
-        Type(Control<QSpinBox>("Width"), typed);
+        TypeInto(Control<QSpinBox>("Width"), typed);
+        LetPagesFollow();
         QCOMPARE(Project().PublishWidth(), width);
         QCOMPARE(Project().PublishHeight(), height);
         QCOMPARE(Control<QSpinBox>("Width")->value(), width);
@@ -234,7 +219,8 @@ private slots:
         LetPagesFollow();
         Control<QCheckBox>("Keep aspect ratio")->click();
         LetPagesFollow();
-        Type(Control<QSpinBox>("Height"), "101");
+        TypeInto(Control<QSpinBox>("Height"), "101");
+        LetPagesFollow();
         QCOMPARE(Project().FormatSettings(PublishFormat::Avi)->size.height, 102);
         QCOMPARE(Control<QSpinBox>("Height")->value(), 102);
         QCOMPARE(Project().FormatSettings(PublishFormat::Avi)->size.width, 300);
@@ -250,10 +236,10 @@ private slots:
         QVERIFY(Shows("Quality"));
         auto* quality = Control<QSpinBox>("Quality");
         QCOMPARE(quality->minimum(), 40);
-        Type(quality, "40");
+        TypeInto(quality, "40");
         QCOMPARE(Project().PublishSettings().Image().quality, 50);
         QCOMPARE(quality->value(), 50);
-        Type(quality, "77");
+        TypeInto(quality, "77");
         QCOMPARE(Project().PublishSettings().Image().quality, 77);
     }
 
@@ -442,11 +428,7 @@ private slots:
     void theNameAndTheSeparateAlphaAreStored() {
         Choose(PublishFormat::ImageFiles);
         auto* name = Control<QLineEdit>("Name");
-        const auto type = [name](const QString& text) {
-            name->selectAll();
-            QTest::keyClicks(name, text);
-            QTest::keyClick(name, Qt::Key_Return);
-        };
+        const auto type = [name](const QString& text) { TypeInto(name, text); };
         type("Sparks");
         QCOMPARE(Project().MovieName(), std::string("Sparks"));
         for (const QString bad : {"../Sparks", "a\\b", ""}) {

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include "PageControls.h"
 #include "ScriptedPrompts.h"
 #include "TestDocumentHost.h"
 #include "app/WorkspacePage.h"
@@ -20,24 +21,8 @@ class CWorkspacePageTest : public QObject {
 
     CEffectProject& Project() { return host_->Project(); }
     CWorkspacePage& Page() { return *page_; }
-    // The page's control with that accessible name.
-    QWidget* Control(const QString& name) {
-        for (QWidget* widget : Page().findChildren<QWidget*>()) {
-            if (widget->accessibleName() == name) {
-                return widget;
-            }
-        }
-        return nullptr;
-    }
-    bool Shows(const QString& name) {
-        QWidget* control = Control(name);
-        return control != nullptr && control->isVisibleTo(&Page());
-    }
-    static void Type(QLineEdit* field, const QString& text) {
-        field->selectAll();
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
-    }
+    QWidget* Control(const QString& name) { return NamedControl(Page(), name); }
+    bool Shows(const QString& name) { return ShowsControl(Page(), name); }
     static QString Shape(const char* name) {
         return QString::fromStdString(JoinPath(AppFolder(), "Shape/") + name);
     }
@@ -86,14 +71,14 @@ private slots:
         QFETCH(QString, shown);
         auto* edit = qobject_cast<QLineEdit*>(Control(field));
         QVERIFY(edit != nullptr);
-        Type(edit, typed);
+        TypeInto(edit, typed);
         QCOMPARE(edit->text(), shown);
         QVERIFY(Page().isVisible() == false); // nothing closed or opened: the page itself was never shown
     }
 
     void theDurationShowsInSeconds() {
-        Type(Page().FrameRateField(), "25");
-        Type(Page().DurationField(), "50");
+        TypeInto(Page().FrameRateField(), "25");
+        TypeInto(Page().DurationField(), "50");
         QCOMPARE(Project().DurationFrames(), 50);
         bool found = false;
         for (QLabel* label : Page().findChildren<QLabel*>()) {
@@ -103,7 +88,7 @@ private slots:
     }
 
     void aCommitMarksTheDocumentModified() {
-        Type(Page().StageWidthField(), "640");
+        TypeInto(Page().StageWidthField(), "640");
         QCOMPARE(Project().StageWidth(), 640);
         QVERIFY(Project().IsModified());
     }

@@ -153,7 +153,7 @@ TEST(ImageCodecs, ExtensionChoosesTheReader) {
                           {"e", false},
                           {"missing.png", false}}) {
         CRgbImage picture = MakeGradient(2, 2);
-        EXPECT_EQ(picture.Load(folder.File(c.name)), c.loads) << c.name;
+        EXPECT_EQ(picture.Load(folder.File(c.name)).succeeded, c.loads) << c.name;
         EXPECT_EQ(picture.IsLoaded(), c.loads);
         EXPECT_EQ(picture.IsEmpty(), !c.loads) << c.name;
     }

@@ -52,8 +52,9 @@ TEST(ForeignPictures, EveryReaderRefusesOversizedPicturesNamingFileAndSize) {
         SCOPED_TRACE(c.file);
         const std::string path = kFuzzCorpus + c.file;
         SDecodedPicture picture;
-        std::string error;
-        EXPECT_FALSE(LoadPicture(path, SLoadRequest{}, picture, error));
+        const SIoResult read = LoadPicture(path, SLoadRequest{}, picture);
+        EXPECT_FALSE(read);
+        const std::string& error = read.message;
         EXPECT_EQ(error, PictureSizeRefusal(path, c.width, c.height));
         EXPECT_NE(error.find(path), std::string::npos);
         EXPECT_NE(error.find(std::to_string(c.width) + " x " + std::to_string(c.height)), std::string::npos);

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "base/Checksum.h"
 #include "image/BicubicResampler.h"
 #include "image/GifReader.h"
 #include "image/RgbImage.h"
-#include "support/Checksum.h"
 #include "support/FileContents.h"
 #include "support/ImageTestSupport.h"
 

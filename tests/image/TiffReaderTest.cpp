@@ -34,21 +34,24 @@ TEST(TiffReader, MemoryCheckRefusesLargeMultiFramePictures) {
     ASSERT_TRUE(WriteTiff(half, 2000, 1500, {0, 0, 0}));
 
     CRgbImage picture;
-    EXPECT_FALSE(picture.Load(big));
+    const SIoResult refused = picture.Load(big);
+    EXPECT_FALSE(refused);
     EXPECT_TRUE(picture.IsEmpty());
-    EXPECT_EQ(picture.LastError(),
+    EXPECT_EQ(refused.message,
               "The picture is too big for editting.\nMemory required to edit this picture is "
               "108!\nYou can increase the maximum limit of memory for editing picture in "
               "View-Prefference menu");
 
-    ASSERT_TRUE(picture.Load(big, -1, -1, false));
-    EXPECT_EQ(picture.LastError(), "");
+    const SIoResult firstPage = picture.Load(big, -1, -1, false);
+    ASSERT_TRUE(firstPage);
+    EXPECT_EQ(firstPage.message, "");
     EXPECT_EQ(picture.Width(), 4000);
     EXPECT_EQ(picture.FrameCount(), 1);
 
-    ASSERT_TRUE(picture.Load(half));                          // 27 megabytes
-    EXPECT_FALSE(picture.Load(half, 4000, 4000, true, true)); // enlarged to 4000 x 3000
-    EXPECT_EQ(picture.LastError(),
+    ASSERT_TRUE(picture.Load(half));                                // 27 megabytes
+    const SIoResult enlarged = picture.Load(half, 4000, 4000, true, true); // enlarged to 4000 x 3000
+    EXPECT_FALSE(enlarged);
+    EXPECT_EQ(enlarged.message,
               "The picture is too big for editting. Memory required to edit this picture is "
               "108! You can increase the maximum limit of memory for editing picture in "
               "View-Prefference menu");

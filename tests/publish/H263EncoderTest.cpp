@@ -1,8 +1,8 @@
 #include "publish/H263Encoder.h"
 
+#include "base/Checksum.h"
 #include "publish/SparkDecoder.h"
 #include "publish/SyntheticFrames.h"
-#include "support/Checksum.h"
 #include "swf/SwfBitReader.h"
 
 #include <gtest/gtest.h>

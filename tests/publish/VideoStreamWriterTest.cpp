@@ -1,8 +1,8 @@
 #include "publish/VideoStreamWriter.h"
 
+#include "base/Checksum.h"
 #include "image/RgbImage.h"
 #include "publish/SyntheticFrames.h"
-#include "support/Checksum.h"
 #include "support/FileContents.h"
 #include "support/ProcessRunner.h"
 #include "support/TempFolder.h"

@@ -3,18 +3,15 @@
 #include <tuple>
 #include <gtest/gtest.h>
 
+#include "base/Checksum.h"
 #include "render/HeadlessRenderer.h"
 #include "render/RenderTestSupport.h"
 
 namespace {
 
-std::uint64_t Fnv1a(const CRgbImage& frame) {
-    std::uint64_t hash = 0xCBF29CE484222325ull;
+std::uint64_t FrameChecksum(const CRgbImage& frame) {
     const std::size_t size = static_cast<std::size_t>(frame.Width()) * frame.Height() * frame.Channels();
-    for (std::size_t i = 0; i < size; ++i) {
-        hash = (hash ^ frame.Bits()[i]) * 0x100000001B3ull;
-    }
-    return hash;
+    return Fnv1a(kFnv1aStart, frame.Bits(), size);
 }
 
 struct SGoldenFrame {
@@ -60,7 +57,7 @@ TEST_P(CpuGoldenFramesTest, FrameHasItsChecksumForAnyNumberOfBands) {
     renderer.SetPublishBackground(golden.background);
     CRgbImage frame;
     ASSERT_TRUE(renderer.RenderStill(golden.frame, frame)) << renderer.ErrorText();
-    EXPECT_EQ(Fnv1a(frame), golden.checksum) << std::hex << "0x" << Fnv1a(frame);
+    EXPECT_EQ(FrameChecksum(frame), golden.checksum) << std::hex << "0x" << FrameChecksum(frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fire, CpuGoldenFramesTest,

@@ -4,13 +4,13 @@
 #include <string>
 #include <gtest/gtest.h>
 
+#include "base/Checksum.h"
 #include "engine/ParticleEffect.h"
 #include "engine/SimulationChecksum.h"
 #include "render/HeadlessRenderer.h"
 #include "render/MediaSources.h"
 #include "render/RenderTestSupport.h"
 #include "render/Timeline.h"
-#include "support/Checksum.h"
 
 namespace {
 
