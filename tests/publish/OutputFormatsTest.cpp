@@ -1,7 +1,7 @@
+#include "base/Checksum.h"
 #include "project/EffectProject.h"
 #include "publish/OutputFormats.h"
 #include "publish/ParticleFrames.h"
-#include "support/Checksum.h"
 #include "support/FileContents.h"
 #include "support/TempFolder.h"
 
