@@ -2,7 +2,7 @@
 // published with a transparent background in each alpha mode, laid over black, white and mid-grey
 // with the operator that belongs to the mode (straight "over" for classic and straight,
 // premultiplied "over" for premultiplied), and compared with frame 60 published over that flat
-// colour. Prints the PSNR in dB (RGB, 8 bits; "exact" when the pictures are equal) and which
+// color. Prints the PSNR in dB (RGB, 8 bits; "exact" when the pictures are equal) and which
 // presets have additive particle types.
 //
 //   build/bin/alpha_bench [--renderer cpu|gl] [--size WxH]
@@ -26,7 +26,7 @@ constexpr int kFrame = 60;
 
 struct SBackdrop {
     const char* name;
-    ColorRef colour;
+    ColorRef color;
     int level; // the same in every channel
 };
 
@@ -68,9 +68,9 @@ bool Render(CEffectProject& project, FrameRenderer drawing, int width, int heigh
 
 // One channel of a layer over an opaque backdrop level, as an editor computes it in floating
 // point and stores it in 8 bits.
-int Over(int colour, int alpha, int backdrop, bool premultiplied) {
+int Over(int color, int alpha, int backdrop, bool premultiplied) {
     const double a = alpha / 255.0;
-    const double layer = premultiplied ? colour : colour * a;
+    const double layer = premultiplied ? color : color * a;
     return static_cast<int>(std::lround(std::clamp(layer + backdrop * (1.0 - a), 0.0, 255.0)));
 }
 
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
         std::printf("%-11s %-8s", preset.c_str(), effect ? AdditiveTypes(*effect) : "?");
         CRgbImage references[std::size(kBackdrops)];
         for (std::size_t b = 0; b < std::size(kBackdrops); ++b) {
-            project.SetPublishFlatColor(kBackdrops[b].colour);
+            project.SetPublishFlatColor(kBackdrops[b].color);
             if (!Render(project, drawing, width, height, PublishBackground::FlatColor, AlphaMode::Classic,
                         references[b])) {
                 return 1;

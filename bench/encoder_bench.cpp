@@ -25,7 +25,7 @@ namespace {
 constexpr int kFrameWidth = 640;
 constexpr int kFrameHeight = 480;
 constexpr int kFrameCount = 200;
-constexpr int keyFrameInterval = 5;
+constexpr int kKeyFrameInterval = 5;
 constexpr int kRepeats = 5;
 
 using Picture = std::vector<std::uint8_t>;
@@ -41,7 +41,7 @@ struct CBlob {
     float b, g, r;
 };
 
-// Additive soft glows: each blob adds colour × exp(-d² / r²) within 3 radii.
+// Additive soft glows: each blob adds color × exp(-d² / r²) within 3 radii.
 std::vector<Picture> ParticleFootage() {
     std::vector<CBlob> blobs;
     std::uint32_t random = 2024u;
@@ -128,7 +128,7 @@ double EncodeOurs(const std::vector<Picture>& pictures, int quantiser, Stream& c
     CH263Encoder encoder;
     const double start = CpuSeconds();
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        if (i % keyFrameInterval == 0) {
+        if (i % kKeyFrameInterval == 0) {
             encoder.EncodeIntra(kFrameWidth, kFrameHeight, pictures[i].data(), quantiser, true);
         } else {
             encoder.EncodeInter(pictures[i].data(), quantiser, true, 6, false);
@@ -163,7 +163,7 @@ double EncodeLibavcodec(const std::vector<Picture>& pictures, int quantiser, Str
     context->height = kFrameHeight;
     context->pix_fmt = AV_PIX_FMT_YUV420P;
     context->time_base = {1, 20};
-    context->gop_size = keyFrameInterval;
+    context->gop_size = kKeyFrameInterval;
     context->max_b_frames = 0;
     context->thread_count = 1;
     context->flags |= AV_CODEC_FLAG_QSCALE;
@@ -224,7 +224,7 @@ void Print(const char* name, int quantiser, const CResult& result) {
 int main() {
     const std::vector<Picture> pictures = ParticleFootage();
     std::printf("%d frames of %d x %d, a key frame every %d\n", kFrameCount, kFrameWidth, kFrameHeight,
-                keyFrameInterval);
+                kKeyFrameInterval);
     double ourSeconds = 0.0;
     double theirSeconds = 0.0;
     for (int quantiser : {4, 15}) {

@@ -25,9 +25,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int Width = 640;
-constexpr int Height = 480;
-constexpr int Quality = 2; // "good"
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kQuality = 2; // "good"
 
 class CQuietObserver : public CPublishObserver {
 public:
@@ -43,7 +43,7 @@ struct SFormat {
 };
 
 // The settings CMovieFileWriter and CGifAnimationWriter use, spelled for the ffmpeg tool.
-const SFormat Formats[] = {
+const SFormat kFormats[] = {
     {"GIF", PublishFormat::GifAnimation, ".gif",
      "-filter_complex \"split[a][b];[a]palettegen[p];[b][p]paletteuse\""},
     {"WebM VP9", PublishFormat::WebM, ".webm",
@@ -59,8 +59,8 @@ double SecondsSince(Clock::time_point start) {
 
 void Configure(CEffectProject& project, PublishFormat format, int frames, const std::string& folder) {
     project.InitDefaults();
-    project.SetStageWidth(Width);
-    project.SetStageHeight(Height);
+    project.SetStageWidth(kWidth);
+    project.SetStageHeight(kHeight);
     project.SetDuration(frames);
     project.SetPublishFormat(format);
     project.SetOutputFolder(folder + "/frames");
@@ -70,7 +70,7 @@ void Configure(CEffectProject& project, PublishFormat format, int frames, const 
     project.SetFormatBackground(PublishFormat::GifAnimation, PublishBackground::Workspace);
     if (IsMovieFormat(format)) {
         project.SetFormatBackground(format, PublishBackground::Workspace);
-        project.SetFormatQuality(format, Quality);
+        project.SetFormatQuality(format, kQuality);
     }
 }
 
@@ -137,11 +137,11 @@ int main(int argc, char** argv) {
         return 1;
     const std::string pngFrames = folder + "/frames/bench-%05d.png";
 
-    std::printf("Default project at %d x %d, %d frames at %.0f frames/s, quality level %d\n", Width, Height,
-                frames, rate, Quality);
+    std::printf("Default project at %d x %d, %d frames at %.0f frames/s, quality level %d\n", kWidth, kHeight,
+                frames, rate, kQuality);
     std::printf("%-11s %9s %9s %6s %11s %11s %8s %8s\n", "format", "ours s", "ffmpeg s", "ratio",
                 "ours bytes", "ffmpeg bytes", "ours dB", "ffmpeg dB");
-    for (const SFormat& format : Formats) {
+    for (const SFormat& format : kFormats) {
         const double ours = Publish(format.format, frames, folder);
         const std::string ourFile = folder + "/ours" + format.extension;
         const std::string theirFile = folder + "/ffmpeg" + format.extension;

@@ -46,7 +46,7 @@ struct SCase {
 bool stageAtOutputSize = false;
 // The 640 x 480 vector movie (about 900 edges, gradients and translucent fills) that serves as
 // the movie background.
-const std::string movieBackground = VANTORIX_SOURCE_DIR "/tests/render/fixtures/freehep-stage-640x480.swf";
+const std::string kMovieBackground = VANTORIX_SOURCE_DIR "/tests/render/fixtures/freehep-stage-640x480.swf";
 // Whether the project has the movie as its background.
 bool withMovieBackground = false;
 
@@ -60,7 +60,7 @@ void Configure(CEffectProject& project, const SCase& c, int width, int height, i
     project.SetDuration(frames);
     if (withMovieBackground) {
         project.SetUseBackgroundImage(true);
-        project.SetBackgroundPath(movieBackground);
+        project.SetBackgroundPath(kMovieBackground);
         project.SetFormatBackground(PublishFormat::ImageFiles,
                                     PublishBackground::Workspace); // the background is drawn
     }
@@ -132,7 +132,7 @@ double TimeRun(const SCase& c, FrameRenderer drawing, int width, int height, int
     CQuietObserver observer;
     CPublishJob job(project, source);
     const Clock::time_point start = Clock::now();
-    const CPublishJob::EOutcome outcome = job.Run(observer);
+    const CPublishJob::Outcome outcome = job.Run(observer);
     const double seconds = Seconds(start, Clock::now());
     if (outcome != CPublishJob::Completed)
         std::printf("%s: %s\n", c.name, job.ErrorText().c_str());
@@ -143,8 +143,8 @@ double TimeRun(const SCase& c, FrameRenderer drawing, int width, int height, int
 void TimeMovieFrame(int frames) {
     CSwfPlayer player;
     CRgbImage picture;
-    if (!player.Open(movieBackground) || !picture.Create(640, 480, false)) {
-        std::printf("cannot open %s\n", movieBackground.c_str());
+    if (!player.Open(kMovieBackground) || !picture.Create(640, 480, false)) {
+        std::printf("cannot open %s\n", kMovieBackground.c_str());
         return;
     }
     const Clock::time_point start = Clock::now();

@@ -4,7 +4,7 @@
 
 #include "base/ColorRef.h"
 
-// Colours are kept as red | green << 8 | blue << 16.
+// Colors are kept as red | green << 8 | blue << 16.
 inline QColor ToQColor(ColorRef color) {
     return QColor(static_cast<int>(color & 0xFF), static_cast<int>(color >> 8 & 0xFF),
                   static_cast<int>(color >> 16 & 0xFF));

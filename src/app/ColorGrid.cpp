@@ -144,13 +144,13 @@ void CColorGrid::mouseReleaseEvent(QMouseEvent* event) {
         releaseMouse();
     }
     unsetCursor();
-    emit ColourPicked(current_);
+    emit ColorPicked(current_);
 }
 
-// Enter picks the current colour, so the picker works from the keyboard too.
+// Enter picks the current color, so the picker works from the keyboard too.
 void CColorGrid::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        emit ColourPicked(current_);
+        emit ColorPicked(current_);
         return;
     }
     QWidget::keyPressEvent(event);

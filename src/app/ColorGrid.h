@@ -4,9 +4,9 @@
 
 #include "base/ColorRef.h"
 
-// The inside of the colour picker: the current colour, the "Custom" field that opens the desktop's
-// colour chooser, the eyedropper, and the 13 x 5 palette cells. A button release picks the current
-// colour; while the eyedropper is held, the colour follows the pixel under the pointer anywhere on
+// The inside of the color picker: the current color, the "Custom" field that opens the desktop's
+// color chooser, the eyedropper, and the 13 x 5 palette cells. A button release picks the current
+// color; while the eyedropper is held, the color follows the pixel under the pointer anywhere on
 // the screen.
 class CColorGrid : public QWidget {
     Q_OBJECT
@@ -27,7 +27,7 @@ public:
     QSize sizeHint() const override;
 
 signals:
-    void ColourPicked(ColorRef color);
+    void ColorPicked(ColorRef color);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -6,7 +6,7 @@
 
 #include "base/ColorRef.h"
 
-// The 65 colours of the colour picker: 13 columns by 5 rows. Columns 0..11 are twelve hues at
+// The 65 colors of the color picker: 13 columns by 5 rows. Columns 0..11 are twelve hues at
 // five lightnesses, saturation 240/255; column 12 runs from black through three greys to white.
 class CColorPalette {
 public:

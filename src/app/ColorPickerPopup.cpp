@@ -8,13 +8,13 @@
 #include "app/ColorGrid.h"
 #include "app/ColorPalette.h"
 
-CColorPickerPopup::CColorPickerPopup(const QRect& anchor, ColorRef colour, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), anchor_(anchor), picked_(colour) {
+CColorPickerPopup::CColorPickerPopup(const QRect& anchor, ColorRef color, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), anchor_(anchor), picked_(color) {
     setAccessibleName("Colour picker");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 6);
     grid_ = new CColorGrid(this);
-    grid_->SetCurrent(colour);
+    grid_->SetCurrent(color);
     auto* close = new QPushButton("Close", this);
     close->setAccessibleName("Close");
     close->setAutoDefault(false);
@@ -22,7 +22,7 @@ CColorPickerPopup::CColorPickerPopup(const QRect& anchor, ColorRef colour, QWidg
     layout->addWidget(close, 0, Qt::AlignHCenter);
     setStyleSheet("CColorPickerPopup { border: 1px solid palette(dark); }");
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(grid_, &CColorGrid::ColourPicked, this, [this](ColorRef picked) {
+    connect(grid_, &CColorGrid::ColorPicked, this, [this](ColorRef picked) {
         picked_ = picked;
         accept();
     });

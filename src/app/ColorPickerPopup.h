@@ -6,15 +6,15 @@
 
 class CColorGrid;
 
-// The colour picker opened under a swatch: the colour grid and "Close". Picking a colour closes it
-// with Accepted; "Close" or Escape closes it without a colour.
+// The color picker opened under a swatch: the color grid and "Close". Picking a color closes it
+// with Accepted; "Close" or Escape closes it without a color.
 class CColorPickerPopup : public QDialog {
     Q_OBJECT
 public:
     // anchor: the opener's rectangle on the screen.
-    CColorPickerPopup(const QRect& anchor, ColorRef colour, QWidget* parent = nullptr);
+    CColorPickerPopup(const QRect& anchor, ColorRef color, QWidget* parent = nullptr);
 
-    ColorRef PickedColour() const { return picked_; }
+    ColorRef PickedColor() const { return picked_; }
     CColorGrid& Grid() const { return *grid_; }
 
 protected:

@@ -12,17 +12,17 @@ CColorSwatch::CColorSwatch(QWidget* parent) : QAbstractButton(parent) {
     connect(this, &QAbstractButton::clicked, this, &CColorSwatch::OpenPicker);
 }
 
-void CColorSwatch::SetColour(ColorRef colour) {
-    colour_ = colour;
-    setToolTip(QString("#%1").arg(ToQColor(colour).name().mid(1).toUpper()));
+void CColorSwatch::SetColor(ColorRef color) {
+    color_ = color;
+    setToolTip(QString("#%1").arg(ToQColor(color).name().mid(1).toUpper()));
     update();
 }
 
 void CColorSwatch::OpenPicker() {
-    CColorPickerPopup popup(QRect(mapToGlobal(QPoint(0, 0)), size()), colour_, this);
+    CColorPickerPopup popup(QRect(mapToGlobal(QPoint(0, 0)), size()), color_, this);
     if (popup.exec() == QDialog::Accepted) {
-        SetColour(popup.PickedColour());
-        emit ColourChanged(colour_);
+        SetColor(popup.PickedColor());
+        emit ColorChanged(color_);
     }
 }
 
@@ -30,7 +30,7 @@ void CColorSwatch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect frame = rect().adjusted(0, 0, -1, -1);
     painter.fillRect(frame,
-                     isEnabled() ? ToQColor(colour_) : palette().color(QPalette::Disabled, QPalette::Window));
+                     isEnabled() ? ToQColor(color_) : palette().color(QPalette::Disabled, QPalette::Window));
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Dark));
     painter.drawRect(frame);
     if (hasFocus()) {

@@ -4,19 +4,19 @@
 
 #include "base/ColorRef.h"
 
-// A small field showing a colour; a click (or Space) opens the colour picker under it, and a
-// picked colour is shown and reported through ColourChanged. A disabled swatch ignores clicks.
+// A small field showing a color; a click (or Space) opens the color picker under it, and a
+// picked color is shown and reported through ColorChanged. A disabled swatch ignores clicks.
 class CColorSwatch : public QAbstractButton {
     Q_OBJECT
 public:
     explicit CColorSwatch(QWidget* parent = nullptr);
 
-    void SetColour(ColorRef colour);
-    ColorRef Colour() const { return colour_; }
+    void SetColor(ColorRef color);
+    ColorRef Color() const { return color_; }
     QSize sizeHint() const override { return QSize(48, 22); }
 
 signals:
-    void ColourChanged(ColorRef colour);
+    void ColorChanged(ColorRef color);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -24,5 +24,5 @@ protected:
 private:
     void OpenPicker();
 
-    ColorRef colour_ = 0xFFFFFF;
+    ColorRef color_ = 0xFFFFFF;
 };

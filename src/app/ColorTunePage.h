@@ -13,7 +13,7 @@ class QLabel;
 class QLineEdit;
 
 // The Fine Tune page's "Color" page: one row for each particle type of the editable effect (up to
-// four), with its colour gradient and opacity editors and its Repeat count with a value slider.
+// four), with its color gradient and opacity editors and its Repeat count with a value slider.
 // It follows the project as a workflow page does.
 class CColorTunePage : public QWidget {
     Q_OBJECT

@@ -46,7 +46,7 @@ const SSectionButton kSectionButtons[] = {
     {EmitterSection::FilledArea, "Filled area", "FilledArea.png"},
 };
 
-const char* const kKeyColourTaken =
+const char* const kKeyColorTaken =
     "The key color was taken from the new picture: its most common color apart from the color of its "
     "top-left corner.";
 const char* const kNothingSelected = "Nothing is selected: the effect emits no particles.";
@@ -107,9 +107,9 @@ QWidget* CEffectSourcePage::CreateKeyGroup() {
     match_->addItem("Select this color");
     match_->addItem("Select anything but this color");
     match_->setAccessibleName("Match");
-    keyColour_ = new CColorSwatch(group);
-    keyColour_->setAccessibleName("Key color");
-    keyColour_->setToolTip(
+    keyColor_ = new CColorSwatch(group);
+    keyColor_->setAccessibleName("Key color");
+    keyColor_->setToolTip(
         "The colour of the area that emits; the picker's eyedropper takes it from the screen");
     tolerance_ = new QLineEdit(group);
     AcceptNumbers(tolerance_, NumberKind::Count);
@@ -126,7 +126,7 @@ QWidget* CEffectSourcePage::CreateKeyGroup() {
     grid->addWidget(help, 0, 0, 1, 3);
     grid->addWidget(helpButton, 0, 3, Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(match_, 1, 0, 1, 3);
-    grid->addWidget(keyColour_, 1, 3);
+    grid->addWidget(keyColor_, 1, 3);
     grid->addWidget(LabelFor("Tolerance", tolerance_), 2, 0);
     grid->addWidget(tolerance_, 2, 1);
     grid->addWidget(toleranceSlider_, 2, 2);
@@ -172,7 +172,7 @@ void CEffectSourcePage::ConnectControls() {
     connect(browse_, &QPushButton::clicked, this, &CEffectSourcePage::OnBrowse);
     connect(&Pane().View(), &CPreviewView::StateChanged, this, &CEffectSourcePage::UpdateSectionNote);
     connect(match_, &QComboBox::activated, this, &CEffectSourcePage::OnMatchChosen);
-    connect(keyColour_, &CColorSwatch::ColourChanged, this, &CEffectSourcePage::Commit);
+    connect(keyColor_, &CColorSwatch::ColorChanged, this, &CEffectSourcePage::Commit);
     connect(toleranceSlider_, &CValueSlider::ValueChanged, this, &CEffectSourcePage::OnToleranceMoved);
     EditWhileDragged(toleranceSlider_, Host());
 }
@@ -180,15 +180,15 @@ void CEffectSourcePage::ConnectControls() {
 void CEffectSourcePage::Apply() {
     CParticleEffect* effect = AsEffect(Project().FirstEffect());
     if (IsActive() && effect != nullptr) {
-        const ColorRef oldColour = effect->KeyColor();
+        const ColorRef oldColor = effect->KeyColor();
         const int oldTolerance = effect->Tolerance();
-        if (keyColour_->Colour() != effect->KeyColor()) {
-            effect->SetKeyColor(keyColour_->Colour());
+        if (keyColor_->Color() != effect->KeyColor()) {
+            effect->SetKeyColor(keyColor_->Color());
         }
         if (const auto tolerance = TypedIntegerIn(tolerance_)) {
             effect->SetTolerance(*tolerance);
         }
-        if (effect->KeyColor() != oldColour || effect->Tolerance() != oldTolerance) {
+        if (effect->KeyColor() != oldColor || effect->Tolerance() != oldTolerance) {
             RebuildSourceFrame();
         }
     }
@@ -208,7 +208,7 @@ void CEffectSourcePage::UpdateControls() {
         SetText(path_, QString::fromStdString(effect->MaskImagePath()));
         browse_->setEnabled(!effect->UseBackground());
         match_->setCurrentIndex(effect->InvertMask() != 0 ? 1 : 0);
-        keyColour_->SetColour(effect->KeyColor());
+        keyColor_->SetColor(effect->KeyColor());
         SetText(tolerance_, QString::number(effect->Tolerance()));
         toleranceSlider_->SetValue(effect->Tolerance());
         for (int i = 0; i < kSectionCount; ++i) {
@@ -271,12 +271,12 @@ void CEffectSourcePage::TakeSourceFile(const QString& path, const SEffectSourceR
         prompts_.ShowError(message.isEmpty() ? QString("The file %1 could not be read.").arg(path) : message);
         return;
     }
-    const ColorRef keyColour = effect->KeyColor();
+    const ColorRef keyColor = effect->KeyColor();
     effect->SetMaskImage(path.toStdString(), source);
     Pane().View().LoadMedia(true);
-    // A new picture brings its own key colour; the user is told, so the change is no surprise.
-    if (effect->KeyColor() != keyColour) {
-        message = message.isEmpty() ? kKeyColourTaken : message + "\n\n" + kKeyColourTaken;
+    // A new picture brings its own key color; the user is told, so the change is no surprise.
+    if (effect->KeyColor() != keyColor) {
+        message = message.isEmpty() ? kKeyColorTaken : message + "\n\n" + kKeyColorTaken;
     }
     // Notices (a large picture scaled down) stay on the page rather than interrupting.
     sourceNote_->setText(message);

@@ -17,12 +17,12 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-// Which part of the colour-keyed area emits, as the six section buttons choose it. The four
+// Which part of the color-keyed area emits, as the six section buttons choose it. The four
 // one-sided edges combine; the outline and the filled area stand alone.
 enum class EmitterSection { RowStarts, RowEnds, ColumnStarts, ColumnEnds, Outline, FilledArea };
 
 // Where the particles are born: the effect's source picture, animated GIF or SWF movie, the key
-// colour with its tolerance, whether the matching or the other pixels count, which section of
+// color with its tolerance, whether the matching or the other pixels count, which section of
 // that area emits, and a preview of the source with the emitting area in yellow.
 class CEffectSourcePage : public CPreviewPage {
     Q_OBJECT
@@ -68,7 +68,7 @@ private:
     QLineEdit* path_ = nullptr;
     QPushButton* browse_ = nullptr;
     QComboBox* match_ = nullptr;
-    CColorSwatch* keyColour_ = nullptr;
+    CColorSwatch* keyColor_ = nullptr;
     QLineEdit* tolerance_ = nullptr;
     CValueSlider* toleranceSlider_ = nullptr;
     std::array<QToolButton*, kSectionCount> sections_{};

@@ -43,7 +43,7 @@ inline void SetText(QLineEdit* field, const QString& text) {
 }
 
 // A field the user reads but does not type into (a path, a size taken from a file): it keeps
-// the focus for reading and copying, and shows the window's colour instead of a text field's.
+// the focus for reading and copying, and shows the window's color instead of a text field's.
 inline void MakeReadOnly(QLineEdit* field) {
     field->setReadOnly(true);
     QPalette palette = field->palette();

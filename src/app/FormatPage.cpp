@@ -77,8 +77,8 @@ void CFormatPage::CreateSizeRows() {
     for (int index = 0; index < (format_.carriesAlpha ? 3 : 2); ++index) {
         background_->addItem(kBackgroundTexts[index]);
     }
-    flatColour_ = new CColorSwatch(this);
-    flatColour_->setAccessibleName("Background color");
+    flatColor_ = new CColorSwatch(this);
+    flatColor_->setAccessibleName("Background color");
     grid_->addWidget(useProjectSize_, 0, 0, 1, kLastColumn + 1);
     grid_->addWidget(LabelFor("Width", width_), 1, 0);
     grid_->addWidget(width_, 1, 1);
@@ -87,7 +87,7 @@ void CFormatPage::CreateSizeRows() {
     grid_->addWidget(keepAspect_, 2, 0, 1, kLastColumn + 1);
     grid_->addWidget(LabelFor("Background", background_), 3, 0);
     grid_->addWidget(background_, 3, 1);
-    grid_->addWidget(flatColour_, 3, 2, 1, 2, Qt::AlignLeft);
+    grid_->addWidget(flatColor_, 3, 2, 1, 2, Qt::AlignLeft);
     alpha_ = new QComboBox(this);
     for (const char* text : kAlphaTexts) {
         alpha_->addItem(text);
@@ -122,7 +122,7 @@ void CFormatPage::ConnectSizeControls() {
     connect(width_, &QSpinBox::valueChanged, this, &CFormatPage::Commit);
     connect(height_, &QSpinBox::valueChanged, this, &CFormatPage::Commit);
     connect(background_, &QComboBox::activated, this, &CFormatPage::StoreBackground);
-    connect(flatColour_, &CColorSwatch::ColourChanged, this, &CFormatPage::Commit);
+    connect(flatColor_, &CColorSwatch::ColorChanged, this, &CFormatPage::Commit);
     connect(alpha_, &QComboBox::activated, this,
             [this](int index) { Project().SetPublishAlpha(static_cast<AlphaMode>(index)); });
 }
@@ -201,7 +201,7 @@ void CFormatPage::ApplySize() {
         }
     }
     if (project.FormatBackground(format_.format) == PublishBackground::FlatColor) {
-        project.SetPublishFlatColor(flatColour_->Colour());
+        project.SetPublishFlatColor(flatColor_->Color());
     }
 }
 
@@ -233,8 +233,8 @@ void CFormatPage::UpdateSizeControls() {
     height_->setEnabled(!size.useProjectSize && !size.keepAspect);
     const PublishBackground background = project.FormatBackground(format_.format);
     background_->setCurrentIndex(static_cast<int>(background));
-    flatColour_->setVisible(background == PublishBackground::FlatColor);
-    flatColour_->SetColour(project.PublishFlatColor());
+    flatColor_->setVisible(background == PublishBackground::FlatColor);
+    flatColor_->SetColor(project.PublishFlatColor());
     // One choice for every format, shown where the background is transparent.
     alpha_->setCurrentIndex(static_cast<int>(project.PublishAlpha()));
     alpha_->setVisible(background == PublishBackground::Transparent);

@@ -83,7 +83,7 @@ private:
     int shownHeight_ = 0;
     QCheckBox* keepAspect_ = nullptr;
     QComboBox* background_ = nullptr;
-    CColorSwatch* flatColour_ = nullptr;
+    CColorSwatch* flatColor_ = nullptr;
     QComboBox* alpha_ = nullptr;
     QLabel* alphaLabel_ = nullptr;
     QComboBox* quality_ = nullptr;

@@ -6,13 +6,13 @@
 
 namespace {
 
-// The palette sizes offered, 2 to 256 colours: one entry per bit of colour depth.
-constexpr int kSmallestColourBits = 1;
-constexpr int kLargestColourBits = 8;
+// The palette sizes offered, 2 to 256 colors: one entry per bit of color depth.
+constexpr int kSmallestColorBits = 1;
+constexpr int kLargestColorBits = 8;
 
-QStringList ColourCountTexts() {
+QStringList ColorCountTexts() {
     QStringList texts;
-    for (int bits = kSmallestColourBits; bits <= kLargestColourBits; ++bits) {
+    for (int bits = kSmallestColorBits; bits <= kLargestColorBits; ++bits) {
         texts << QString("%1 colors").arg(1 << bits);
     }
     return texts;
@@ -23,11 +23,11 @@ QStringList ColourCountTexts() {
 CGifFormatPage::CGifFormatPage(CDocumentHost& host, CUserPrompts& prompts, CPublishPrompts& publishPrompts,
                                const SOutputFormat& format, QWidget* parent)
     : CFormatPage(host, prompts, publishPrompts, format, parent) {
-    colours_ = ChoiceCombo(ColourCountTexts(),
-                           [this](int index) { Project().SetGifColorBits(index + kSmallestColourBits); });
-    AddRow("Colors", colours_);
+    colors_ = ChoiceCombo(ColorCountTexts(),
+                           [this](int index) { Project().SetGifColorBits(index + kSmallestColorBits); });
+    AddRow("Colors", colors_);
 }
 
 void CGifFormatPage::UpdateFormatControls() {
-    colours_->setCurrentIndex(Project().PublishSettings().Gif().colorBits - kSmallestColourBits);
+    colors_->setCurrentIndex(Project().PublishSettings().Gif().colorBits - kSmallestColorBits);
 }

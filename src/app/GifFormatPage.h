@@ -2,7 +2,7 @@
 
 #include "app/FormatPage.h"
 
-// The GIF animation page: the common rows plus the number of colours each frame's palette holds.
+// The GIF animation page: the common rows plus the number of colors each frame's palette holds.
 class CGifFormatPage : public CFormatPage {
     Q_OBJECT
 public:
@@ -13,5 +13,5 @@ protected:
     void UpdateFormatControls() override;
 
 private:
-    QComboBox* colours_ = nullptr;
+    QComboBox* colors_ = nullptr;
 };

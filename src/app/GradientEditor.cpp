@@ -13,9 +13,9 @@ CGradientEditor::CGradientEditor(QWidget* parent) : TCurveKeyEditor(parent) {
 }
 
 int CGradientEditor::AddKeyAt(float time) {
-    const ColorRef colour = curve_->Evaluate(time);
+    const ColorRef color = curve_->Evaluate(time);
     return curve_->IndexOf(curve_->AddKey(
-        std::make_unique<CColorKey>(project_, time, RedOf(colour), GreenOf(colour), BlueOf(colour))));
+        std::make_unique<CColorKey>(project_, time, RedOf(color), GreenOf(color), BlueOf(color))));
 }
 
 void CGradientEditor::EditKey(int index) {
@@ -23,13 +23,13 @@ void CGradientEditor::EditKey(int index) {
     const QPoint at = mapToGlobal(QPoint(KeyX(key->Time()) - 4, 0));
     CColorPickerPopup popup(QRect(at, QSize(8, height())), key->Color(), this);
     if (popup.exec() == QDialog::Accepted) {
-        const ColorRef colour = popup.PickedColour();
-        key->SetColor(RedOf(colour), GreenOf(colour), BlueOf(colour));
+        const ColorRef color = popup.PickedColor();
+        key->SetColor(RedOf(color), GreenOf(color), BlueOf(color));
         NotifyChanged();
     }
 }
 
-// Each column in the colour the gradient has there, above a strip left for the key markers.
+// Each column in the color the gradient has there, above a strip left for the key markers.
 void CGradientEditor::PaintTrack(QPainter& painter, const QRect& track) const {
     const int bottom = height() - 10;
     for (int x = track.left(); x <= track.right(); ++x) {

@@ -3,8 +3,8 @@
 #include "app/KeyEditor.h"
 #include "engine/ColorGradient.h"
 
-// The colour-gradient editor of a particle type: the gradient painted along the track with a
-// marker in each key's colour; a double click on a key opens the colour picker for it.
+// The color-gradient editor of a particle type: the gradient painted along the track with a
+// marker in each key's color; a double click on a key opens the color picker for it.
 class CGradientEditor : public TCurveKeyEditor<CColorGradient> {
     Q_OBJECT
 public:

@@ -68,7 +68,7 @@ private:
     float dragStartTime_ = -1.0f;
 };
 
-// The key operations of an editor bound to a curve of keys over a particle's life (a colour
+// The key operations of an editor bound to a curve of keys over a particle's life (a color
 // gradient or an opacity curve).
 template <typename Curve> class TCurveKeyEditor : public CKeyEditor {
 public:

@@ -272,7 +272,7 @@ QImage CPreviewView::ShownFrame() const {
     if (!shown_ || shown_->pixels.empty()) {
         return {};
     }
-    // The alpha of the frame is what publishing would keep; the view shows the colours.
+    // The alpha of the frame is what publishing would keep; the view shows the colors.
     return QImage(shown_->pixels.data(), shown_->width, shown_->height, shown_->width * 4,
                   QImage::Format_RGBX8888);
 }

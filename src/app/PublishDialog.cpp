@@ -86,7 +86,7 @@ void CPublishDialog::PlaceControls() {
                            abort_->x() - kProgressGap - kSideMargin, kProgressHeight);
 }
 
-CPublishJob::EOutcome CPublishDialog::Run() {
+CPublishJob::Outcome CPublishDialog::Run() {
     QTimer::singleShot(kStartDelayMilliseconds, this, &CPublishDialog::StartNow);
     exec();
     return outcome_;

@@ -32,8 +32,8 @@ public:
     ~CPublishDialog() override;
 
     // Shows the dialog modally until the run ends.
-    CPublishJob::EOutcome Run();
-    CPublishJob::EOutcome Outcome() const { return outcome_; }
+    CPublishJob::Outcome Run();
+    CPublishJob::Outcome Outcome() const { return outcome_; }
     // "Abort", Escape and closing the window.
     void reject() override;
 
@@ -57,6 +57,6 @@ private:
     QLabel* frameView_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QPushButton* abort_ = nullptr;
-    CPublishJob::EOutcome outcome_ = CPublishJob::Cancelled;
+    CPublishJob::Outcome outcome_ = CPublishJob::Cancelled;
     bool asking_ = false;
 };

@@ -33,7 +33,7 @@ public:
     void CancelAndWait();
 
     // Valid once Finished was signalled.
-    CPublishJob::EOutcome Outcome() const { return outcome_; }
+    CPublishJob::Outcome Outcome() const { return outcome_; }
     const std::string& ErrorText() const { return error_; }
     // The latest frame made, top row first.
     QImage LatestFrame();
@@ -62,6 +62,6 @@ private:
     bool frameWaiting_ = false;
     QImage latestFrame_;
     bool finished_ = false;
-    CPublishJob::EOutcome outcome_ = CPublishJob::Failed;
+    CPublishJob::Outcome outcome_ = CPublishJob::Failed;
     std::string error_;
 };

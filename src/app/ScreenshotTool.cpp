@@ -1,5 +1,5 @@
 // vantorix-screenshots FOLDER [WIDTHxHEIGHT]: shows the program with its default project, steps through the
-// finished pages and writes a picture of each (and of the colour picker and the publish dialog
+// finished pages and writes a picture of each (and of the color picker and the publish dialog
 // mid-run) into FOLDER, the window 980 x 680 unless a size is given. Run it under
 // a display with OpenGL, for example: xvfb-run -a -s "-screen 0 1280x1024x24" vantorix-screenshots docs
 // Settings go to a temporary folder, so the user's own are left alone.

@@ -6,8 +6,8 @@
 
 namespace {
 
-const QColor kCurrentColour(0x1f, 0x6f, 0xd0);
-const QColor kOtherColour(0x80, 0x80, 0x80);
+const QColor kCurrentColor(0x1f, 0x6f, 0xd0);
+const QColor kOtherColor(0x80, 0x80, 0x80);
 
 void DrawGallery(QPainter& painter) {
     for (int row = 0; row < 2; ++row) {
@@ -61,7 +61,7 @@ QIcon CTabIcons::Icon(int index, bool current) {
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(current ? kCurrentColour : kOtherColour, 1.5));
+    painter.setPen(QPen(current ? kCurrentColor : kOtherColor, 1.5));
     using Draw = void (*)(QPainter&);
     const Draw draws[kTabCount] = {DrawGallery, DrawEmittingOutline, DrawStage, DrawSliders, DrawPublish};
     draws[index](painter);

@@ -4,7 +4,7 @@
 
 // The small pictures of the five workflow tabs, drawn rather than read from files: a gallery
 // grid, an emitting outline, a stage with a background, sliders and an arrow leaving a box. The
-// current tab shows its picture in colour, the others in grey.
+// current tab shows its picture in color, the others in grey.
 class CTabIcons {
 public:
     static constexpr int kSize = 19;

@@ -24,8 +24,8 @@ CVideoFormatPage::CVideoFormatPage(CDocumentHost& host, CUserPrompts& prompts,
 void CVideoFormatPage::ChooseVideoCodec(int index) {
     const auto codec = static_cast<VideoCodec>(index);
     if (codec == VideoCodec::Flash8 && !IsVp6Available()) {
-        Prompts().ShowError(vp6PluginMissingText);
-        PublishPrompts().OpenWebAddress(vp6PluginPageAddress);
+        Prompts().ShowError(kVp6PluginMissingText);
+        PublishPrompts().OpenWebAddress(kVp6PluginPageAddress);
     } else {
         Project().SetVideoCodec(codec);
     }

@@ -27,7 +27,7 @@ public:
 
 private:
     void OnCurrentChanged(int index);
-    // The current tab's picture in colour, the others' in grey.
+    // The current tab's picture in color, the others' in grey.
     void UpdateIcons();
 
     std::vector<CWorkflowPage*> pages_;

@@ -84,9 +84,9 @@ QWidget* CWorkspacePage::CreateBackgroundGroup() {
     auto* group = new QGroupBox("Background", this);
     auto* grid = new QGridLayout(group);
     flatRadio_ = new QRadioButton("Use a flat color background", group);
-    flatColour_ = new CColorSwatch(group);
-    flatColour_->setAccessibleName("Flat background color");
-    flatColour_->setToolTip("Flat background color");
+    flatColor_ = new CColorSwatch(group);
+    flatColor_->setAccessibleName("Flat background color");
+    flatColor_->setToolTip("Flat background color");
     imageRadio_ = new QRadioButton("Use a background image", group);
     path_ = new QLineEdit(group);
     MakeReadOnly(path_);
@@ -94,7 +94,7 @@ QWidget* CWorkspacePage::CreateBackgroundGroup() {
     browse_->setAccessibleName("Browse");
     browse_->setToolTip("Choose a picture, animated GIF or SWF movie");
     grid->addWidget(flatRadio_, 0, 0, 1, 3);
-    grid->addWidget(flatColour_, 0, 3);
+    grid->addWidget(flatColor_, 0, 3);
     grid->addWidget(imageRadio_, 1, 0, 1, 4);
     grid->addWidget(LabelFor("Path", path_), 2, 0);
     grid->addWidget(path_, 2, 1, 1, 2);
@@ -150,9 +150,9 @@ QWidget* CWorkspacePage::CreateTransparencyControls() {
         transparency_->addItem(text);
     }
     transparencyLabel_ = LabelFor("Transparency", transparency_);
-    transparentColour_ = new CColorSwatch(box);
-    QLabel* colourLabel = LabelFor("Transparenct Color", transparentColour_);
-    transparentColour_->setToolTip("The colour that becomes transparent");
+    transparentColor_ = new CColorSwatch(box);
+    QLabel* colorLabel = LabelFor("Transparenct Color", transparentColor_);
+    transparentColor_->setToolTip("The colour that becomes transparent");
     tolerance_ = NumberField(true);
     toleranceSlider_ = new QSlider(Qt::Horizontal, box);
     const SFieldInfo& toleranceField = ProjectField("transparencyTolerance");
@@ -163,12 +163,12 @@ QWidget* CWorkspacePage::CreateTransparencyControls() {
     toleranceSlider_->setToolTip(QString::fromStdString(toleranceField.help));
     grid->addWidget(transparencyLabel_, 0, 0);
     grid->addWidget(transparency_, 0, 1, 1, 2);
-    grid->addWidget(colourLabel, 1, 0);
-    grid->addWidget(transparentColour_, 1, 1);
+    grid->addWidget(colorLabel, 1, 0);
+    grid->addWidget(transparentColor_, 1, 1);
     grid->addWidget(toleranceLabel, 2, 0);
     grid->addWidget(toleranceSlider_, 2, 1);
     grid->addWidget(tolerance_, 2, 2);
-    manualTransparencyOnly_ = {colourLabel, transparentColour_, toleranceLabel, tolerance_, toleranceSlider_};
+    manualTransparencyOnly_ = {colorLabel, transparentColor_, toleranceLabel, tolerance_, toleranceSlider_};
     return box;
 }
 
@@ -209,15 +209,15 @@ void CWorkspacePage::ConnectControls() {
     connect(browse_, &QPushButton::clicked, this, &CWorkspacePage::OnBrowse);
     connect(transparency_, &QComboBox::activated, this, &CWorkspacePage::OnTransparencyModeChosen);
     connect(toleranceSlider_, &QSlider::valueChanged, this, &CWorkspacePage::OnToleranceMoved);
-    connect(flatColour_, &CColorSwatch::ColourChanged, this, &CWorkspacePage::Commit);
-    connect(transparentColour_, &CColorSwatch::ColourChanged, this, &CWorkspacePage::Commit);
+    connect(flatColor_, &CColorSwatch::ColorChanged, this, &CWorkspacePage::Commit);
+    connect(transparentColor_, &CColorSwatch::ColorChanged, this, &CWorkspacePage::Commit);
     EditWhileDragged(toleranceSlider_, Host());
 }
 
 void CWorkspacePage::Apply() {
     if (IsActive()) {
         ApplyStage();
-        ApplyBackgroundColours();
+        ApplyBackgroundColors();
     }
 }
 
@@ -237,10 +237,10 @@ void CWorkspacePage::ApplyStage() {
     }
 }
 
-void CWorkspacePage::ApplyBackgroundColours() {
+void CWorkspacePage::ApplyBackgroundColors() {
     CEffectProject& project = Project();
-    project.SetFlatBackgroundColor(flatColour_->Colour());
-    project.SetTransparentColor(transparentColour_->Colour());
+    project.SetFlatBackgroundColor(flatColor_->Color());
+    project.SetTransparentColor(transparentColor_->Color());
     if (const auto tolerance = TypedNumberIn(tolerance_)) {
         project.SetTransparencyTolerance(static_cast<float>(*tolerance));
     }
@@ -263,7 +263,7 @@ void CWorkspacePage::UpdateBackgroundFields() {
     flatRadio_->setChecked(!project.UsesBackgroundImage());
     imageRadio_->setChecked(project.UsesBackgroundImage());
     SetText(path_, QString::fromStdString(project.BackgroundPath()));
-    flatColour_->SetColour(project.FlatBackgroundColor());
+    flatColor_->SetColor(project.FlatBackgroundColor());
     SetText(backgroundWidth_, QString::number(project.BackgroundWidth()));
     SetText(backgroundHeight_, QString::number(project.BackgroundHeight()));
     SetText(backgroundFrameRate_, Fixed2(project.BackgroundFrameRate()));
@@ -272,7 +272,7 @@ void CWorkspacePage::UpdateBackgroundFields() {
     SetText(backgroundFrames_, QString::number(project.BackgroundFrameCount()));
     const QSignalBlocker blockCombo(transparency_);
     transparency_->setCurrentIndex(std::clamp(static_cast<int>(project.GetTransparencyMode()), 0, 2));
-    transparentColour_->SetColour(project.TransparentColor());
+    transparentColor_->SetColor(project.TransparentColor());
     SetText(tolerance_, QString::number(static_cast<double>(project.TransparencyTolerance())));
     const QSignalBlocker blockSlider(toleranceSlider_);
     toleranceSlider_->setValue(static_cast<int>(project.TransparencyTolerance()));
@@ -285,7 +285,7 @@ void CWorkspacePage::UpdateVisibility() {
     const bool animated = project.IsAnimatedBackground();
     path_->setEnabled(useImage);
     browse_->setEnabled(useImage);
-    flatColour_->setVisible(!useImage);
+    flatColor_->setVisible(!useImage);
     for (QWidget* control : animationOnly_) {
         control->setVisible(animated);
     }

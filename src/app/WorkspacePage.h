@@ -16,7 +16,7 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 
-// The stage (size, frame rate, duration), the background (a flat colour, or a picture, animated
+// The stage (size, frame rate, duration), the background (a flat color, or a picture, animated
 // GIF or SWF file) and how transparency is taken from the background, with a preview of the
 // background on the stage.
 class CWorkspacePage : public CPreviewPage {
@@ -56,14 +56,14 @@ private:
     void OnTransparencyModeChosen(int index);
     void OnToleranceMoved(int value);
     void ApplyStage();
-    void ApplyBackgroundColours();
+    void ApplyBackgroundColors();
     void UpdateBackgroundFields();
     void UpdateVisibility();
 
     CUserPrompts& prompts_;
     QRadioButton* flatRadio_ = nullptr;
     QRadioButton* imageRadio_ = nullptr;
-    CColorSwatch* flatColour_ = nullptr;
+    CColorSwatch* flatColor_ = nullptr;
     QLineEdit* path_ = nullptr;
     QPushButton* browse_ = nullptr;
     QGroupBox* dimensionGroup_ = nullptr;
@@ -76,7 +76,7 @@ private:
     QLabel* transparencyLabel_ = nullptr;
     QComboBox* transparency_ = nullptr;
     QList<QWidget*> manualTransparencyOnly_;
-    CColorSwatch* transparentColour_ = nullptr;
+    CColorSwatch* transparentColor_ = nullptr;
     QLineEdit* tolerance_ = nullptr;
     QSlider* toleranceSlider_ = nullptr;
     QLineEdit* stageWidth_ = nullptr;

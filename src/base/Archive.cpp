@@ -66,7 +66,7 @@ CArchive::CArchive() : storing_(true) {
 CArchive::CArchive(std::vector<std::uint8_t> data) : bytes_(std::move(data)), storing_(false) {
 }
 
-CArchive::NestingGuard::NestingGuard(CArchive& archive) : archive_(archive) {
+CArchive::CNestingGuard::CNestingGuard(CArchive& archive) : archive_(archive) {
     ++archive_.depth_;
     if (archive_.IsLoading() && archive_.depth_ > kMaxNesting) {
         --archive_.depth_;

@@ -64,12 +64,12 @@ public:
     }
 
     // Counts one level of record nesting while it lives; loading refuses more than kMaxNesting.
-    class NestingGuard {
+    class CNestingGuard {
     public:
-        explicit NestingGuard(CArchive& archive);
-        ~NestingGuard() { --archive_.depth_; }
-        NestingGuard(const NestingGuard&) = delete;
-        NestingGuard& operator=(const NestingGuard&) = delete;
+        explicit CNestingGuard(CArchive& archive);
+        ~CNestingGuard() { --archive_.depth_; }
+        CNestingGuard(const CNestingGuard&) = delete;
+        CNestingGuard& operator=(const CNestingGuard&) = delete;
 
     private:
         CArchive& archive_;

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-// A colour packed as red | green << 8 | blue << 16 (red in the low byte). Kept apart from the
-// picture class so that code which only passes colours around does not include it.
+// A color packed as red | green << 8 | blue << 16 (red in the low byte). Kept apart from the
+// picture class so that code which only passes colors around does not include it.
 using ColorRef = std::uint32_t;
 
 constexpr ColorRef MakeColorRef(int red, int green, int blue) {

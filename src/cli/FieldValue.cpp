@@ -69,7 +69,7 @@ Json CanonicalNumber(const Json& value, const std::string& key) {
     return JsonNumber(single);
 }
 
-Json CanonicalColour(const Json& value, const std::string& key) {
+Json CanonicalColor(const Json& value, const std::string& key) {
     if (value.is_string()) {
         std::string text = value.get<std::string>();
         if (!text.empty() && text[0] == '#')
@@ -153,8 +153,8 @@ Json CanonicalValue(const SFieldType& type, const Json& value, const std::string
         if (value.get<std::string>().size() > kLongestText)
             throw CUsageError(key + ": longer than " + std::to_string(kLongestText) + " characters");
         return value;
-    case FieldKind::Colour:
-        return CanonicalColour(value, key);
+    case FieldKind::Color:
+        return CanonicalColor(value, key);
     case FieldKind::Fourcc:
         return CanonicalFourcc(value, key);
     case FieldKind::Choice:
@@ -163,7 +163,7 @@ Json CanonicalValue(const SFieldType& type, const Json& value, const std::string
     return value;
 }
 
-ColorRef ColourOfValue(const Json& value) {
+ColorRef ColorOfValue(const Json& value) {
     const unsigned long rgb = std::strtoul(value.get<std::string>().c_str(), nullptr, 16);
     return MakeColorRef(static_cast<int>(rgb >> 16 & 0xFF), static_cast<int>(rgb >> 8 & 0xFF),
                         static_cast<int>(rgb & 0xFF));
@@ -173,8 +173,8 @@ Json FieldJson(FieldKind kind, const FieldValue& value) {
     switch (kind) {
     case FieldKind::Number:
         return JsonNumber(std::get<float>(value));
-    case FieldKind::Colour:
-        return ColourText(std::get<std::uint32_t>(value));
+    case FieldKind::Color:
+        return ColorText(std::get<std::uint32_t>(value));
     case FieldKind::Fourcc:
         return FourccText(std::get<std::uint32_t>(value));
     default:
@@ -191,8 +191,8 @@ FieldValue FieldValueOf(FieldKind kind, const Json& canonical) {
         return canonical.get<float>();
     case FieldKind::Flag:
         return canonical.get<bool>();
-    case FieldKind::Colour:
-        return ColourOfValue(canonical);
+    case FieldKind::Color:
+        return ColorOfValue(canonical);
     case FieldKind::Fourcc:
         return FourccFromText(canonical.get<std::string>()).value_or(0);
     case FieldKind::Text:

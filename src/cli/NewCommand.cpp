@@ -10,7 +10,7 @@
 
 namespace {
 
-ColorRef ParseColour(const std::string& text) {
+ColorRef ParseColor(const std::string& text) {
     const std::string digits = (!text.empty() && text[0] == '#') ? text.substr(1) : text;
     char* end = nullptr;
     const unsigned long rgb = std::strtoul(digits.c_str(), &end, 16);
@@ -57,7 +57,7 @@ void ApplyPictures(CEffectProject& project, const CCommandLine& line) {
             throw CCommandFailure("Failed to open the background file " + background);
     }
     if (line.Has("--background-color"))
-        project.SetFlatBackgroundColor(ParseColour(line.Text("--background-color")));
+        project.SetFlatBackgroundColor(ParseColor(line.Text("--background-color")));
 }
 
 } // namespace

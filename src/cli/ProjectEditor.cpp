@@ -214,9 +214,9 @@ int PresetIdOf(const Json& object, const std::string& prefix, int fallback) {
 
 // The values of a new key besides its time; left out, they are the keys' defaults.
 void FillColorKey(CColorKey& key, const Json& entry) {
-    const ColorRef colour =
-        entry.contains("color") ? ColourOfValue(entry["color"]) : MakeColorRef(255, 255, 255);
-    key.SetColor(RedOf(colour), GreenOf(colour), BlueOf(colour));
+    const ColorRef color =
+        entry.contains("color") ? ColorOfValue(entry["color"]) : MakeColorRef(255, 255, 255);
+    key.SetColor(RedOf(color), GreenOf(color), BlueOf(color));
 }
 
 void FillOpacityKey(CLifeKey& key, const Json& entry) {

@@ -18,12 +18,12 @@ class CProjectEditor {
 public:
     explicit CProjectEditor(CEffectProject& project) : project_(project) {}
 
-    // One KEY=VALUE of the set command. VALUE is a command-line word; for a whole colour or
+    // One KEY=VALUE of the set command. VALUE is a command-line word; for a whole color or
     // opacity list it is that list in JSON.
     void Assign(const CKeyPath& key, const std::string& valueText);
     // Every key of a document of the shape `info` prints; keys left out keep their values,
     // read-only keys are passed over. The effects and particle-type lists change their entries by
-    // position (a shorter list leaves the entries after it, a longer one adds entries); a colour
+    // position (a shorter list leaves the entries after it, a longer one adds entries); a color
     // or opacity list replaces the whole curve.
     void Import(const Json& document);
 

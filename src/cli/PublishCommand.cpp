@@ -15,7 +15,7 @@
 
 namespace {
 
-const std::vector<std::string> QualityWords = {"best", "very-good", "good", "normal", "average", "poor"};
+const std::vector<std::string> kQualityWords = {"best", "very-good", "good", "normal", "average", "poor"};
 
 void ApplyFormat(CEffectProject& project, const CCommandLine& line) {
     const int format = line.Choice("--format", PublishFormatWords(), -1);
@@ -39,7 +39,7 @@ void ApplySize(CEffectProject& project, const CCommandLine& line) {
 
 void ApplyBackgroundAndQuality(CEffectProject& project, const CCommandLine& line) {
     const int background = line.Choice("--background", PublishBackgroundWords(), -1);
-    const int quality = line.Choice("--quality", QualityWords, -1);
+    const int quality = line.Choice("--quality", kQualityWords, -1);
     const auto chosen = static_cast<PublishBackground>(background);
     const PublishFormat format = project.GetPublishFormat();
     if (chosen == PublishBackground::Transparent && !FormatTakesTransparent(format))
@@ -151,7 +151,7 @@ int RunPublishCommand(const CommandArguments& arguments) {
     CConsoleProgress progress;
     CPublishJob job(project, source);
     job.LimitFrames(frames.first, frames.last);
-    const CPublishJob::EOutcome outcome = job.Run(progress);
+    const CPublishJob::Outcome outcome = job.Run(progress);
     progress.Done();
     WarnAboutMedia(renderer.Media());
     if (outcome == CPublishJob::Cancelled)

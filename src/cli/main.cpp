@@ -14,7 +14,7 @@ struct SCommand {
     int (*run)(const CommandArguments&);
 };
 
-const SCommand Commands[] = {
+const SCommand kCommands[] = {
     {"presets", RunPresetsCommand}, {"codecs", RunCodecsCommand},   {"formats", RunFormatsCommand},
     {"new", RunNewCommand},         {"info", RunInfoCommand},       {"simulate", RunSimulateCommand},
     {"render", RunRenderCommand},   {"publish", RunPublishCommand}, {"set", RunSetCommand},
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
         return UsageError("no command given");
     const std::string name = argv[1];
     const CommandArguments arguments(argv + 2, argv + argc);
-    for (const SCommand& command : Commands) {
+    for (const SCommand& command : kCommands) {
         if (name != command.name)
             continue;
         try {

@@ -9,7 +9,7 @@
 
 class CEffectHost;
 
-// The key list of the curves over a particle's normalised age (opacity and colour), which the
+// The key list of the curves over a particle's normalised age (opacity and color), which the
 // fine-tune editors change by index. Keys closer than kMergeDistance replace each other.
 template <typename Key> class TAgeKeyList {
 public:

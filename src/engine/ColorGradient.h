@@ -3,12 +3,12 @@
 #include "engine/AgeKeyList.h"
 #include "engine/ColorKey.h"
 
-// An RGB gradient over a particle's normalised age (the colour of a particle type).
+// An RGB gradient over a particle's normalised age (the color of a particle type).
 class CColorGradient : public TAgeKeyList<CColorKey> {
 public:
     explicit CColorGradient(CEffectHost* host = nullptr) : TAgeKeyList(host) {}
 
-    // Packed colour, each channel interpolated and truncated; white with no keys.
+    // Packed color, each channel interpolated and truncated; white with no keys.
     ColorRef Evaluate(float t) const;
     ColorRef ColorAt(int index) const;
     void Clear();

@@ -5,7 +5,7 @@
 class CArchive;
 class CEffectHost;
 
-// One key of a CColorGradient: an RGB colour at a normalised age (0..1).
+// One key of a CColorGradient: an RGB color at a normalised age (0..1).
 class CColorKey {
 public:
     explicit CColorKey(CEffectHost* host = nullptr) : host_(host) {}

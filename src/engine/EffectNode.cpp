@@ -144,7 +144,7 @@ void CEffectNode::SerializeChildren(CArchive& archive) {
         return;
     }
     children_.clear();
-    CArchive::NestingGuard nesting(archive);
+    CArchive::CNestingGuard nesting(archive);
     for (std::int32_t i = 0; i < count; ++i) {
         std::unique_ptr<CEffectNode> child = CreateChildOfKind(archive.ReadInt32(), host_);
         if (!child)

@@ -19,8 +19,8 @@ struct SMaskKeying {
     bool allEdges = true;
 };
 
-// Builds an emitter mask from a source picture by colour keying: the pixels within the tolerance
-// of the key colour (or outside it, when inverted) form the area; the whole area emits, or only
+// Builds an emitter mask from a source picture by color keying: the pixels within the tolerance
+// of the key color (or outside it, when inverted) form the area; the whole area emits, or only
 // the starts and ends of its runs along rows and columns (all four: its outline).
 class CEmitterMaskBuilder {
 public:

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-// One textured, coloured, rotated sprite quad, in the terms the drawing code uses:
+// One textured, colored, rotated sprite quad, in the terms the drawing code uses:
 // translate by (translateX, translateY, translateZ), rotate by angleDegrees about z, translate by
 // (pivotX, pivotY, 0), then a quad from (−halfWidth, halfHeight) to (halfWidth, −halfHeight) with
-// texture coordinates (0, 0) at its upper-left corner and the same colour at every vertex.
+// texture coordinates (0, 0) at its upper-left corner and the same color at every vertex.
 struct SSpriteQuad {
     float translateX = 0;
     float translateY = 0;

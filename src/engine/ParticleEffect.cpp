@@ -20,7 +20,7 @@ namespace {
 constexpr int kEffectVersion = 3;
 // External mask pictures are analysed at most this large.
 constexpr int kMaskFitSize = 256;
-// Key colour when every pixel has the corner colour: blue as a packed colour.
+// Key color when every pixel has the corner color: blue as a packed color.
 constexpr ColorRef kNoKeyColor = 0xFF0000;
 
 // Shared by every effect: a revision is never handed out twice.
@@ -45,8 +45,8 @@ float ClampToRange(float value, float lowest, float highest) {
     return value > highest ? highest : value;
 }
 
-// The most frequent exact colour, in row order, ignoring the colour of the first pixel (taken as
-// the background); the first colour to reach the highest count wins.
+// The most frequent exact color, in row order, ignoring the color of the first pixel (taken as
+// the background); the first color to reach the highest count wins.
 ColorRef MostFrequentColor(const CRgbImage& picture) {
     const int channels = picture.Channels();
     const std::size_t pixelCount =
@@ -79,7 +79,7 @@ void TakeMovieMask(const SMediaProbe& probe, SMaskSourceFile& source) {
     source.frameCount = probe.frameCount;
 }
 
-// A picture is fitted into kMaskFitSize x kMaskFitSize; its most frequent colour is the key.
+// A picture is fitted into kMaskFitSize x kMaskFitSize; its most frequent color is the key.
 void TakePictureMask(SMediaProbe& probe, SMaskSourceFile& source) {
     CRgbImage& picture = probe.picture;
     source.frameCount = probe.frameCount;

@@ -33,7 +33,7 @@ struct SMaskSourceFile {
     int frameCount = 0;
     // A picture's first frame delay, a movie's frame rate.
     float frameDelay = 0.0f;
-    // The picture's most frequent colour (not for movies).
+    // The picture's most frequent color (not for movies).
     ColorRef keyColor = 0;
     std::string signature;
     // Why a picture could not be read, for the message that names it.
@@ -57,7 +57,7 @@ public:
     void Serialize(CArchive& archive) override;
     // As a child: kind and the bodies, without preset id and header.
     void SerializeAsChild(CArchive& archive) override;
-    // Recomputes the curves from the top-level parameters; full also replaces colours, opacity and
+    // Recomputes the curves from the top-level parameters; full also replaces colors, opacity and
     // birth rates. Nothing in a plain effect.
     virtual void RebuildPreset(bool full);
 
@@ -100,7 +100,7 @@ public:
     void SetFillArea(bool value);
     void SetAllEdges(bool value);
     // Records and analyses an external mask picture or movie: its size (fitted into 256 x 256),
-    // frames, timing, file signature and, for pictures, the key colour. False when it cannot be
+    // frames, timing, file signature and, for pictures, the key color. False when it cannot be
     // read; the path is kept and every other setting stays as it was.
     bool SetMaskImage(const std::string& path);
     // The two halves of SetMaskImage: reading the file (false when it cannot be read), and

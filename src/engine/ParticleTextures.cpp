@@ -7,7 +7,7 @@
 
 namespace {
 
-// Additive types draw their texture in this grey; the vertex colour tints it.
+// Additive types draw their texture in this grey; the vertex color tints it.
 constexpr std::uint8_t kAdditiveGrey = 180;
 
 } // namespace

@@ -9,22 +9,22 @@
 #include "engine/LifeCurve.h"
 #include "image/RgbImage.h"
 
-// One particle type of an effect: the node curves plus the texture, its animation, and the colour
+// One particle type of an effect: the node curves plus the texture, its animation, and the color
 // and opacity over a particle's life.
 class CParticleType : public CEffectNode {
 public:
     explicit CParticleType(CEffectHost* host);
 
     void Serialize(CArchive& archive) override;
-    // Also puts repeat and the frame interval back to their defaults and empties colour and opacity.
+    // Also puts repeat and the frame interval back to their defaults and empties color and opacity.
     void ResetCurves() override;
 
     // Stores the path and loads the picture at once; a file that cannot be loaded leaves the
     // texture picture empty.
     void SetTexture(const std::string& path);
 
-    // The colour (packed) and opacity at a point of the colour cycle; ColorAt draws random numbers
-    // in colour modes 2 and 3.
+    // The color (packed) and opacity at a point of the color cycle; ColorAt draws random numbers
+    // in color modes 2 and 3.
     ColorRef ColorAt(float lifeFraction) const;
     float OpacityAt(float lifeFraction) const { return opacityCurve_.Evaluate(lifeFraction); }
     float FrameInterval(float lifeFraction) const;

@@ -46,7 +46,7 @@ void CSpriteParticle::Recycle(CParticlePool& pool) {
     pool.Release(this);
 }
 
-// Colour and opacity follow the age of the previous update; the motion of this one comes last.
+// Color and opacity follow the age of the previous update; the motion of this one comes last.
 void CSpriteParticle::Update(float t) {
     ReseedFromState(t);
     if (!type_->Enabled())
@@ -58,7 +58,7 @@ void CSpriteParticle::Update(float t) {
     float cycle = static_cast<float>(type_->Repeat()) * lifeFraction;
     if (cycle > 1.0f)
         cycle -= std::floor(cycle);
-    TakeColour(cycle);
+    TakeColor(cycle);
     alpha_ = type_->OpacityAt(cycle);
     CParticle::Update(t);
 }
@@ -97,11 +97,11 @@ void CSpriteParticle::StepTextureFrame(float lifeFraction) {
         frame_ = DrawRandom() % frames;
 }
 
-void CSpriteParticle::TakeColour(float cycle) {
-    const ColorRef colour = type_->ColorAt(cycle);
-    red_ = static_cast<float>(RedOf(colour)) / 255.0f;
-    green_ = static_cast<float>(GreenOf(colour)) / 255.0f;
-    blue_ = static_cast<float>(BlueOf(colour)) / 255.0f;
+void CSpriteParticle::TakeColor(float cycle) {
+    const ColorRef color = type_->ColorAt(cycle);
+    red_ = static_cast<float>(RedOf(color)) / 255.0f;
+    green_ = static_cast<float>(GreenOf(color)) / 255.0f;
+    blue_ = static_cast<float>(BlueOf(color)) / 255.0f;
 }
 
 void CSpriteParticle::Draw(CParticleCanvas& canvas, const CParticleTextures& textures, float originX,

@@ -4,7 +4,7 @@
 
 class CParticleType;
 
-// A textured particle: one coloured, rotated quad whose texture steps through the animation frames
+// A textured particle: one colored, rotated quad whose texture steps through the animation frames
 // of its particle type.
 class CSpriteParticle : public CParticle {
 public:
@@ -32,7 +32,7 @@ public:
 
 private:
     void StepTextureFrame(float lifeFraction);
-    void TakeColour(float lifeFraction);
+    void TakeColor(float lifeFraction);
 
     CParticleType* type_ = nullptr;
     float red_ = 0.0f;

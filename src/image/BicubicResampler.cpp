@@ -74,7 +74,7 @@ private:
     SPixelView view_;
 };
 
-// A run of a row as floats, colour pre-multiplied by alpha in four-channel pictures.
+// A run of a row as floats, color pre-multiplied by alpha in four-channel pictures.
 struct SLoadedRun {
     int left = 0;
     int end = 0;            // one past its last column

@@ -8,8 +8,8 @@
 
 // High-quality bicubic resampling (Catmull-Rom). When shrinking, the filter is widened by the
 // shrink factor so that every source pixel contributes and fine detail averages out instead of
-// aliasing. Four-channel pictures are filtered with colour weighted by alpha, so transparent
-// pixels lend no colour to their neighbours. Returns newWidth x newHeight pixels of the source's
+// aliasing. Four-channel pictures are filtered with color weighted by alpha, so transparent
+// pixels lend no color to their neighbours. Returns newWidth x newHeight pixels of the source's
 // channel count, top row first.
 std::vector<std::uint8_t> ResampleBicubic(const SPixelView& source, int newWidth, int newHeight);
 

@@ -26,7 +26,7 @@ struct SBmpHeader {
     int bitsPerPixel = 0;
     std::uint32_t compression = kRgb;
     std::uint32_t pixelOffset = 0;
-    std::uint32_t coloursUsed = 0;
+    std::uint32_t colorsUsed = 0;
     std::array<std::uint32_t, 3> masks{};
     std::vector<Rgb> palette;
 };
@@ -48,8 +48,8 @@ bool ReadInfoHeader(CByteReader& in, SBmpHeader& header) {
     header.bitsPerPixel = in.U16();
     header.compression = in.U32();
     in.Skip(12); // image size and resolution
-    header.coloursUsed = in.U32();
-    in.Skip(4); // colours important
+    header.colorsUsed = in.U32();
+    in.Skip(4); // colors important
     // Bit-field masks come right after these 40 bytes, inside a longer header or after a short one.
     if (header.compression == kBitFields || header.compression == kAlphaBitFields) {
         for (auto& mask : header.masks) {
@@ -93,8 +93,8 @@ bool ReadPalette(CByteReader& in, std::uint32_t headerSize, SBmpHeader& header) 
     }
     const std::size_t entrySize = headerSize == kCoreHeaderSize ? 3 : 4;
     std::size_t count = std::size_t{1} << header.bitsPerPixel;
-    if (header.coloursUsed != 0 && header.coloursUsed < count) {
-        count = header.coloursUsed;
+    if (header.colorsUsed != 0 && header.colorsUsed < count) {
+        count = header.colorsUsed;
     }
     if (header.pixelOffset > in.Position()) {
         count = std::min(count, (header.pixelOffset - in.Position()) / entrySize);
@@ -133,7 +133,7 @@ bool ReadHeaders(const std::vector<std::uint8_t>& data, SBmpHeader& header, SDec
            ReadPalette(in, headerSize, header) && header.pixelOffset < data.size();
 }
 
-Rgb PaletteColour(const SBmpHeader& header, unsigned index) {
+Rgb PaletteColor(const SBmpHeader& header, unsigned index) {
     return index < header.palette.size() ? header.palette[index] : Rgb{0, 0, 0};
 }
 
@@ -146,14 +146,14 @@ std::uint8_t MaskedChannel(std::uint32_t value, std::uint32_t mask) {
     return static_cast<std::uint8_t>(((value & mask) >> shift) * std::uint64_t{255} / maximum);
 }
 
-Rgb PixelColour(const SBmpHeader& header, const std::uint8_t* row, std::int64_t x) {
+Rgb PixelColor(const SBmpHeader& header, const std::uint8_t* row, std::int64_t x) {
     switch (header.bitsPerPixel) {
     case 1:
-        return PaletteColour(header, (row[x / 8] >> (7 - x % 8)) & 1);
+        return PaletteColor(header, (row[x / 8] >> (7 - x % 8)) & 1);
     case 4:
-        return PaletteColour(header, (row[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xF);
+        return PaletteColor(header, (row[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xF);
     case 8:
-        return PaletteColour(header, row[x]);
+        return PaletteColor(header, row[x]);
     case 24:
         return {row[x * 3 + 2], row[x * 3 + 1], row[x * 3]};
     default: {
@@ -168,10 +168,10 @@ Rgb PixelColour(const SBmpHeader& header, const std::uint8_t* row, std::int64_t 
     }
 }
 
-void PutPixel(std::vector<std::uint8_t>& rgb, std::size_t pixel, const Rgb& colour) {
-    rgb[pixel * 3] = colour[0];
-    rgb[pixel * 3 + 1] = colour[1];
-    rgb[pixel * 3 + 2] = colour[2];
+void PutPixel(std::vector<std::uint8_t>& rgb, std::size_t pixel, const Rgb& color) {
+    rgb[pixel * 3] = color[0];
+    rgb[pixel * 3 + 1] = color[1];
+    rgb[pixel * 3 + 2] = color[2];
 }
 
 std::int64_t PictureRow(const SBmpHeader& header, std::int64_t storedRow) {
@@ -188,7 +188,7 @@ bool DecodeUncompressed(const std::vector<std::uint8_t>& data, const SBmpHeader&
         const std::uint8_t* row = data.data() + header.pixelOffset + stored * stride;
         const std::int64_t first = PictureRow(header, stored) * header.width;
         for (std::int64_t x = 0; x < header.width; ++x) {
-            PutPixel(rgb, static_cast<std::size_t>(first + x), PixelColour(header, row, x));
+            PutPixel(rgb, static_cast<std::size_t>(first + x), PixelColor(header, row, x));
         }
     }
     return true;
@@ -298,7 +298,7 @@ bool DecodeRle(const std::vector<std::uint8_t>& data, const SBmpHeader& header,
         const std::int64_t first = PictureRow(header, stored) * header.width;
         for (std::int64_t x = 0; x < header.width; ++x) {
             PutPixel(rgb, static_cast<std::size_t>(first + x),
-                     PaletteColour(header, indices[static_cast<std::size_t>(stored * header.width + x)]));
+                     PaletteColor(header, indices[static_cast<std::size_t>(stored * header.width + x)]));
         }
     }
     return true;

@@ -37,8 +37,8 @@ bool WriteBmp24(const std::string& path, const SPixelView& picture) {
     out.U32Le(static_cast<std::uint32_t>(imageSize));      // image size
     out.U32Le(2835);                                       // horizontal resolution (72 dpi)
     out.U32Le(2835);                                       // vertical resolution (72 dpi)
-    out.U32Le(0);                                          // colours used
-    out.U32Le(0);                                          // colours important
+    out.U32Le(0);                                          // colors used
+    out.U32Le(0);                                          // colors important
     const std::uint64_t padding = stride - static_cast<std::uint64_t>(picture.width) * 3;
     for (int y = picture.height - 1; y >= 0; --y) {
         for (int x = 0; x < picture.width; ++x) {

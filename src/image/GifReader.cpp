@@ -13,7 +13,7 @@
 
 namespace {
 
-// LZW codes are at least 3 bits (a 2-colour table) and one code stands for at most 4096 pixels.
+// LZW codes are at least 3 bits (a 2-color table) and one code stands for at most 4096 pixels.
 constexpr std::uint64_t kMostPixelsPerByte = 4096 * 8 / 3 + 1;
 
 struct MemoryInput {
@@ -132,8 +132,8 @@ private:
             return false;
         }
         const GifImageDesc& frame = gif_->Image;
-        const ColorMapObject* colours = frame.ColorMap != nullptr ? frame.ColorMap : gif_->SColorMap;
-        if (colours == nullptr || !IsAcceptedPictureSize(frame.Width, frame.Height, 1) || !CanFill(frame) ||
+        const ColorMapObject* colors = frame.ColorMap != nullptr ? frame.ColorMap : gif_->SColorMap;
+        if (colors == nullptr || !IsAcceptedPictureSize(frame.Width, frame.Height, 1) || !CanFill(frame) ||
             out_.frames.size() >= kMaxPictureFrames ||
             !IsAcceptedPictureSize(target_.width, target_.height, out_.frames.size() + 1)) {
             return false;
@@ -144,7 +144,7 @@ private:
         if (disposal == DISPOSE_PREVIOUS) {
             saved = screen_;
         }
-        if (!DrawFrame(frame, *colours, transparent)) {
+        if (!DrawFrame(frame, *colors, transparent)) {
             return false;
         }
         out_.frames.push_back(CurrentFrame());
@@ -161,7 +161,7 @@ private:
         return pixels <= kMostPixelsPerByte * input_.Remaining();
     }
 
-    bool DrawFrame(const GifImageDesc& frame, const ColorMapObject& colours, int transparent) {
+    bool DrawFrame(const GifImageDesc& frame, const ColorMapObject& colors, int transparent) {
         screen_.Include(frame.Left, frame.Top, frame.Width, frame.Height);
         std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
         for (int row : RowOrder(frame.Height, frame.Interlace)) {
@@ -175,14 +175,14 @@ private:
             for (int i = 0; i < frame.Width; ++i) {
                 const int x = frame.Left + i;
                 const int index = line[static_cast<std::size_t>(i)];
-                if (x < 0 || x >= width_ || index == transparent || index >= colours.ColorCount) {
+                if (x < 0 || x >= width_ || index == transparent || index >= colors.ColorCount) {
                     continue; // out-of-map indices show through like transparent ones
                 }
                 std::uint8_t* pixel = screen_.Pixel(x, y);
-                const GifColorType& colour = colours.Colors[index];
-                pixel[0] = colour.Red;
-                pixel[1] = colour.Green;
-                pixel[2] = colour.Blue;
+                const GifColorType& color = colors.Colors[index];
+                pixel[0] = color.Red;
+                pixel[1] = color.Green;
+                pixel[2] = color.Blue;
                 pixel[3] = 255;
             }
         }

@@ -4,5 +4,5 @@
 
 #include "image/PixelView.h"
 
-// Writes a baseline JPEG of the picture's colour with the given quality (0..100); alpha is dropped.
+// Writes a baseline JPEG of the picture's color with the given quality (0..100); alpha is dropped.
 bool WriteJpeg(const std::string& path, const SPixelView& picture, int quality);

@@ -8,7 +8,7 @@
 namespace {
 
 constexpr std::size_t kHeaderSize = 128;
-constexpr std::size_t kPaletteOffset = 16;    // 16-colour palette inside the header
+constexpr std::size_t kPaletteOffset = 16;    // 16-color palette inside the header
 constexpr std::size_t kWidePaletteSize = 769; // marker 0x0C and 256 RGB entries at the file's end
 
 struct SPcxHeader {
@@ -132,15 +132,15 @@ unsigned PixelIndex(const SPcxHeader& header, const std::uint8_t* line, std::int
 
 void ConvertLine(const SPcxHeader& header, const Palette& palette, const std::uint8_t* line,
                  std::uint8_t* rgb) {
-    const bool trueColour = header.bitsPerPixel == 8 && header.planes >= 3;
+    const bool trueColor = header.bitsPerPixel == 8 && header.planes >= 3;
     for (std::int64_t x = 0; x < header.width; ++x, rgb += 3) {
-        if (trueColour) {
+        if (trueColor) {
             for (int c = 0; c < 3; ++c) {
                 rgb[c] = line[c * header.bytesPerLine + x];
             }
         } else {
-            const auto& colour = palette[PixelIndex(header, line, x) % palette.size()];
-            std::copy(colour.begin(), colour.end(), rgb);
+            const auto& color = palette[PixelIndex(header, line, x) % palette.size()];
+            std::copy(color.begin(), color.end(), rgb);
         }
     }
 }

@@ -55,8 +55,8 @@ void RequestRgb8(png_structp png, png_infop info) {
     png_set_expand(png); // palette and low-depth grey to 8 bits, transparency chunk to alpha
     png_set_strip_16(png);
     png_set_strip_alpha(png);
-    const png_byte colourType = png_get_color_type(png, info);
-    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+    const png_byte colorType = png_get_color_type(png, info);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
         png_set_gray_to_rgb(png);
     }
     png_set_interlace_handling(png);

@@ -48,9 +48,9 @@ void CRgbImage::Free() {
 }
 
 void CRgbImage::Clear(bool allFrames) {
-    const std::uint8_t fill[4] = {static_cast<std::uint8_t>(RedOf(fillColour_)),
-                                  static_cast<std::uint8_t>(GreenOf(fillColour_)),
-                                  static_cast<std::uint8_t>(BlueOf(fillColour_)), 255};
+    const std::uint8_t fill[4] = {static_cast<std::uint8_t>(RedOf(fillColor_)),
+                                  static_cast<std::uint8_t>(GreenOf(fillColor_)),
+                                  static_cast<std::uint8_t>(BlueOf(fillColor_)), 255};
     for (std::size_t i = 0; i < pixels_.size(); ++i) {
         pixels_[i] = fill[i % static_cast<std::size_t>(channels_)];
     }
@@ -80,7 +80,7 @@ void CRgbImage::Copy(const CRgbImage& source) {
     width_ = source.width_;
     height_ = source.height_;
     channels_ = source.channels_;
-    fillColour_ = source.fillColour_;
+    fillColor_ = source.fillColor_;
     loaded_ = source.loaded_;
     if (source.IsEmpty()) {
         Free();
@@ -281,7 +281,7 @@ void CRgbImage::ExpandCanvas(int top, int left, int bottom, int right, std::uint
     ReplacePixels(static_cast<int>(newWidth), static_cast<int>(newHeight), channels_, std::move(expanded));
 }
 
-void CRgbImage::ColourKey(ColorRef key, float tolerancePercent) {
+void CRgbImage::ColorKey(ColorRef key, float tolerancePercent) {
     if (IsEmpty()) {
         return;
     }
@@ -303,44 +303,44 @@ void CRgbImage::ColourKey(ColorRef key, float tolerancePercent) {
     ReplacePixels(width_, height_, 4, std::move(keyed));
 }
 
-void CRgbImage::AlphaFromPair(const CRgbImage& colour, const CRgbImage& alpha) {
-    if (colour.IsEmpty() || colour.width_ != alpha.width_ || colour.height_ != alpha.height_) {
+void CRgbImage::AlphaFromPair(const CRgbImage& color, const CRgbImage& alpha) {
+    if (color.IsEmpty() || color.width_ != alpha.width_ || color.height_ != alpha.height_) {
         Free();
         return;
     }
-    const std::size_t count = PixelCount(colour.width_, colour.height_);
+    const std::size_t count = PixelCount(color.width_, color.height_);
     std::vector<std::uint8_t> rgba(count * 4);
     for (std::size_t p = 0; p < count; ++p) {
-        std::memcpy(&rgba[p * 4], &colour.pixels_[p * static_cast<std::size_t>(colour.channels_)], 3);
+        std::memcpy(&rgba[p * 4], &color.pixels_[p * static_cast<std::size_t>(color.channels_)], 3);
         rgba[p * 4 + 3] = alpha.pixels_[p * static_cast<std::size_t>(alpha.channels_)];
     }
-    ReplacePixels(colour.width_, colour.height_, 4, std::move(rgba));
+    ReplacePixels(color.width_, color.height_, 4, std::move(rgba));
 }
 
-void CRgbImage::AlphaFromWhiteBlack(const CRgbImage& onBlack, CRgbImage& outColour,
+void CRgbImage::AlphaFromWhiteBlack(const CRgbImage& onBlack, CRgbImage& outColor,
                                     CRgbImage& outAlpha) const {
     if (IsEmpty() || onBlack.width_ != width_ || onBlack.height_ != height_) {
-        outColour.Free();
+        outColor.Free();
         outAlpha.Free();
         return;
     }
     const std::size_t count = PixelCount(width_, height_);
-    std::vector<std::uint8_t> colour(count * 3);
+    std::vector<std::uint8_t> color(count * 3);
     std::vector<std::uint8_t> alpha(count * 3);
     for (std::size_t p = 0; p < count; ++p) {
         const std::uint8_t* black = &onBlack.pixels_[p * static_cast<std::size_t>(onBlack.channels_)];
         const int onWhiteRed = pixels_[p * static_cast<std::size_t>(channels_)];
         const int a = onWhiteRed < black[0] ? 255 : black[0] - onWhiteRed + 255;
         for (std::size_t c = 0; c < 3; ++c) {
-            colour[p * 3 + c] = static_cast<std::uint8_t>(a == 0 ? 0 : std::min(255, black[c] * 255 / a));
+            color[p * 3 + c] = static_cast<std::uint8_t>(a == 0 ? 0 : std::min(255, black[c] * 255 / a));
             alpha[p * 3 + c] = static_cast<std::uint8_t>(a);
         }
     }
-    outColour.ReplacePixels(width_, height_, 3, std::move(colour));
+    outColor.ReplacePixels(width_, height_, 3, std::move(color));
     outAlpha.ReplacePixels(width_, height_, 3, std::move(alpha));
 }
 
-void CRgbImage::MaskOfColour(const CRgbImage& source, ColorRef colour) {
+void CRgbImage::MaskOfColor(const CRgbImage& source, ColorRef color) {
     if (source.IsEmpty()) {
         Free();
         return;
@@ -349,7 +349,7 @@ void CRgbImage::MaskOfColour(const CRgbImage& source, ColorRef colour) {
     std::vector<std::uint8_t> mask(count * 3);
     for (std::size_t p = 0; p < count; ++p) {
         const std::uint8_t* in = &source.pixels_[p * static_cast<std::size_t>(source.channels_)];
-        const bool equal = in[0] == RedOf(colour) && in[1] == GreenOf(colour) && in[2] == BlueOf(colour);
+        const bool equal = in[0] == RedOf(color) && in[1] == GreenOf(color) && in[2] == BlueOf(color);
         std::fill_n(&mask[p * 3], 3, equal ? 0 : 255);
     }
     ReplacePixels(source.width_, source.height_, 3, std::move(mask));
@@ -388,11 +388,11 @@ bool CRgbImage::Resize(int newWidth, int newHeight, bool allowEnlarge, bool keep
     return true;
 }
 
-void CRgbImage::DrawInto(CRgbImage& target, ColorRef fillColour) const {
+void CRgbImage::DrawInto(CRgbImage& target, ColorRef fillColor) const {
     if (target.IsEmpty() || &target == this) {
         return;
     }
-    target.SetFillColour(fillColour);
+    target.SetFillColor(fillColor);
     target.Clear(false);
     if (IsEmpty()) {
         return;

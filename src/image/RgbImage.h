@@ -23,8 +23,8 @@ public:
     void Free();
     bool IsEmpty() const { return width_ <= 0 || height_ <= 0; }
 
-    void SetFillColour(ColorRef colour) { fillColour_ = colour; }
-    // Fills the buffer with the fill colour (alpha 255 in 4-channel pictures); with allFrames and
+    void SetFillColor(ColorRef color) { fillColor_ = color; }
+    // Fills the buffer with the fill color (alpha 255 in 4-channel pictures); with allFrames and
     // several frames every stored frame too, otherwise the current frame is copied into the store.
     void Clear(bool allFrames);
     // Deep copy of every frame, delay and pixel; an empty source gives an empty picture.
@@ -70,20 +70,20 @@ public:
     void ExpandCanvas(int top, int left, int bottom, int right, std::uint8_t r, std::uint8_t g,
                       std::uint8_t b);
     // RGB -> RGBA: pixels within the tolerance (percent) of the key become (0, 0, 0, 0), the
-    // others keep their colour with alpha 255.
-    void ColourKey(ColorRef key, float tolerancePercent);
-    // RGBA from the colour picture's RGB and the first byte of the alpha picture's pixels.
-    void AlphaFromPair(const CRgbImage& colour, const CRgbImage& alpha);
+    // others keep their color with alpha 255.
+    void ColorKey(ColorRef key, float tolerancePercent);
+    // RGBA from the color picture's RGB and the first byte of the alpha picture's pixels.
+    void AlphaFromPair(const CRgbImage& color, const CRgbImage& alpha);
     // Called on a picture rendered on white; onBlack is the same rendered on black.
-    void AlphaFromWhiteBlack(const CRgbImage& onBlack, CRgbImage& outColour, CRgbImage& outAlpha) const;
-    // RGB picture of the source's size: 0 where the source pixel equals the colour, 255 elsewhere.
-    void MaskOfColour(const CRgbImage& source, ColorRef colour);
+    void AlphaFromWhiteBlack(const CRgbImage& onBlack, CRgbImage& outColor, CRgbImage& outAlpha) const;
+    // RGB picture of the source's size: 0 where the source pixel equals the color, 255 elsewhere.
+    void MaskOfColor(const CRgbImage& source, ColorRef color);
     // High-quality bicubic resize (antialiased when shrinking), 3 or 4 channels.
     bool Resize(int newWidth, int newHeight, bool allowEnlarge, bool keepAspect);
-    // Draws this picture into target (already sized), filled first with fillColour, scaled to fit
+    // Draws this picture into target (already sized), filled first with fillColor, scaled to fit
     // without enlarging and centred (both pictures top row first, RGB).
-    void DrawInto(CRgbImage& target, ColorRef fillColour) const;
-    // RGBA texels of one frame for texture upload: colour from bytes 2, 1, 0 of the frame (or
+    void DrawInto(CRgbImage& target, ColorRef fillColor) const;
+    // RGBA texels of one frame for texture upload: color from bytes 2, 1, 0 of the frame (or
     // greyLevel in all three when grey), alpha from byte 0.
     std::vector<std::uint8_t> TextureRGBA(int frame, bool grey, std::uint8_t greyLevel) const;
 
@@ -105,7 +105,7 @@ private:
     // Installs new pixels; when the size changes, the frame store no longer fits and only this
     // picture remains (one frame).
     void ReplacePixels(int width, int height, int channels, std::vector<std::uint8_t> pixels);
-    // The buffer's colour bytes repacked to 3 or 4 channels (alpha 255 when added).
+    // The buffer's color bytes repacked to 3 or 4 channels (alpha 255 when added).
     std::vector<std::uint8_t> WithChannels(int channels) const;
     // Bytes per pixel of FrameBits(index).
     int FrameChannels() const;
@@ -118,6 +118,6 @@ private:
     int width_ = 0;
     int height_ = 0;
     int channels_ = 3;
-    ColorRef fillColour_ = 0;
+    ColorRef fillColor_ = 0;
     bool loaded_ = false;
 };

@@ -16,7 +16,7 @@ const StraightTable& StraightValues() {
         StraightTable values{};
         for (int alpha = 1; alpha < 256; ++alpha) {
             for (int value = 0; value < 256; ++value) {
-                // Rounded to nearest: composited again, the colour comes back within half a level.
+                // Rounded to nearest: composited again, the color comes back within half a level.
                 const int straight = (value * 255 + alpha / 2) / alpha;
                 values[alpha][value] = static_cast<std::uint8_t>(std::min(straight, 255));
             }

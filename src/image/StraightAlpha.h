@@ -5,7 +5,7 @@
 class CRgbImage;
 
 // Turns a premultiplied RGBA picture into straight alpha in place (other pictures are left as they
-// are). Where the colour stays within the coverage the division is exact up to rounding. Light
+// are). Where the color stays within the coverage the division is exact up to rounding. Light
 // beyond the coverage (additive particles add light without covering) cannot be held by straight
 // alpha: alpha is raised to the brightest channel, so the light is kept whole over black and the
 // pixel hides that much more of a lighter background. Of the rules tried (alpha kept, raised half,

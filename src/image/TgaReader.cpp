@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int kColourMapped = 1;
-constexpr int kTrueColour = 2;
+constexpr int kColorMapped = 1;
+constexpr int kTrueColor = 2;
 constexpr int kGrey = 3;
 constexpr int kRunLengthFlag = 8;
 
@@ -22,7 +22,7 @@ struct STgaHeader {
     std::int64_t height = 0;
     bool topOrigin = false;
     bool rightOrigin = false;
-    std::vector<Rgb> colourMap;
+    std::vector<Rgb> colorMap;
 };
 
 Rgb Expand16(std::uint32_t value) {
@@ -30,8 +30,8 @@ Rgb Expand16(std::uint32_t value) {
     return {five((value >> 10) & 0x1F), five((value >> 5) & 0x1F), five(value & 0x1F)};
 }
 
-// One colour of the given width in bits, stored little-endian as B, G, R(, A).
-Rgb ReadColour(CByteReader& in, int bits) {
+// One color of the given width in bits, stored little-endian as B, G, R(, A).
+Rgb ReadColor(CByteReader& in, int bits) {
     if (bits == 15 || bits == 16) {
         return Expand16(in.U16());
     }
@@ -46,10 +46,10 @@ Rgb ReadColour(CByteReader& in, int bits) {
 
 bool IsKnownLayout(const STgaHeader& header, int mapType, int mapBits) {
     switch (header.imageType & ~kRunLengthFlag) {
-    case kColourMapped:
+    case kColorMapped:
         return mapType == 1 && (header.pixelBits == 8 || header.pixelBits == 16) &&
                (mapBits == 15 || mapBits == 16 || mapBits == 24 || mapBits == 32);
-    case kTrueColour:
+    case kTrueColor:
         return header.pixelBits == 15 || header.pixelBits == 16 || header.pixelBits == 24 ||
                header.pixelBits == 32;
     case kGrey:
@@ -83,23 +83,23 @@ bool ReadHeader(CByteReader& in, STgaHeader& header, SDecodedPicture& out) {
     if (mapType != 1 || in.Remaining() < mapBytes) {
         return mapType != 1 && !in.Failed();
     }
-    if ((header.imageType & ~kRunLengthFlag) != kColourMapped) {
-        in.Skip(mapBytes); // a map that true-colour pictures carry but do not use
+    if ((header.imageType & ~kRunLengthFlag) != kColorMapped) {
+        in.Skip(mapBytes); // a map that true-color pictures carry but do not use
         return true;
     }
     for (int i = 0; i < mapLength; ++i) {
-        header.colourMap.push_back(ReadColour(in, mapBits));
+        header.colorMap.push_back(ReadColor(in, mapBits));
     }
     return !in.Failed();
 }
 
 Rgb ReadPixel(CByteReader& in, const STgaHeader& header) {
     switch (header.imageType & ~kRunLengthFlag) {
-    case kColourMapped: {
+    case kColorMapped: {
         const std::uint32_t index = header.pixelBits == 8 ? in.U8() : in.U16();
         const std::int64_t entry = static_cast<std::int64_t>(index) - header.mapFirst;
-        return entry >= 0 && entry < static_cast<std::int64_t>(header.colourMap.size())
-                   ? header.colourMap[static_cast<std::size_t>(entry)]
+        return entry >= 0 && entry < static_cast<std::int64_t>(header.colorMap.size())
+                   ? header.colorMap[static_cast<std::size_t>(entry)]
                    : Rgb{0, 0, 0};
     }
     case kGrey: {
@@ -110,7 +110,7 @@ Rgb ReadPixel(CByteReader& in, const STgaHeader& header) {
         return {grey, grey, grey};
     }
     default:
-        return ReadColour(in, header.pixelBits);
+        return ReadColor(in, header.pixelBits);
     }
 }
 
@@ -156,8 +156,8 @@ bool ReadTga(const std::vector<std::uint8_t>& data, SDecodedPicture& out) {
         const std::int64_t y = header.topOrigin ? stored : header.height - 1 - stored;
         for (std::int64_t column = 0; column < header.width; ++column) {
             const std::int64_t x = header.rightOrigin ? header.width - 1 - column : column;
-            const Rgb& colour = pixels[static_cast<std::size_t>(stored * header.width + column)];
-            std::copy(colour.begin(), colour.end(), rgb.begin() + (y * header.width + x) * 3);
+            const Rgb& color = pixels[static_cast<std::size_t>(stored * header.width + column)];
+            std::copy(color.begin(), color.end(), rgb.begin() + (y * header.width + x) * 3);
         }
     }
     out.width = static_cast<int>(header.width);

@@ -211,7 +211,7 @@ public:
     float PublishFrameRate() const { return frameRate_; }
     int PublishFrameCount() const { return durationFrames_; }
     bool PublishIsTransparent() const;
-    // The background setting of a publish format (flat colour for an unknown one).
+    // The background setting of a publish format (flat color for an unknown one).
     PublishBackground FormatBackground(PublishFormat format) const;
     PublishBackground PublishBackgroundSetting() const { return FormatBackground(publishFormat_); }
     // Copies the stage size and rate into every format that follows the stage (all with force).

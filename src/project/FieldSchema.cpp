@@ -31,16 +31,16 @@ const SFieldType Integer{FieldKind::Integer};
 const SFieldType Number{FieldKind::Number};
 const SFieldType Flag{FieldKind::Flag};
 const SFieldType Text{FieldKind::Text};
-const SFieldType Colour{FieldKind::Colour};
+const SFieldType Color{FieldKind::Color};
 const SFieldType Fourcc{FieldKind::Fourcc};
-const SFieldType EffectModes{FieldKind::Choice, {"intro", "ending", "intro-ending", "looping"}};
-const SFieldType TransparencyModes{FieldKind::Choice, {"none", "from-background", "manual"}};
-const SFieldType PublishFormats{FieldKind::Choice, PublishFormatWords()};
-const SFieldType Backgrounds{FieldKind::Choice, {"flat", "workspace", "transparent"}};
-const SFieldType VideoCodecs{FieldKind::Choice, {"sorenson", "flash8"}};
-const SFieldType ImageFormats{FieldKind::Choice, ImageFormatWords()};
-const SFieldType MaskMatches{FieldKind::Choice, {"match", "non-match"}};
-const SFieldType AlphaModes{FieldKind::Choice, {"classic", "straight", "premultiplied"}};
+const SFieldType kEffectModes{FieldKind::Choice, {"intro", "ending", "intro-ending", "looping"}};
+const SFieldType kTransparencyModes{FieldKind::Choice, {"none", "from-background", "manual"}};
+const SFieldType kPublishFormats{FieldKind::Choice, PublishFormatWords()};
+const SFieldType kBackgrounds{FieldKind::Choice, {"flat", "workspace", "transparent"}};
+const SFieldType kVideoCodecs{FieldKind::Choice, {"sorenson", "flash8"}};
+const SFieldType kImageFormats{FieldKind::Choice, ImageFormatWords()};
+const SFieldType kMaskMatches{FieldKind::Choice, {"match", "non-match"}};
+const SFieldType kAlphaModes{FieldKind::Choice, {"classic", "straight", "premultiplied"}};
 
 // The effects' top-level parameters keep these ranges.
 constexpr double kLowestParameter = CParticleEffect::kLowestParameter;
@@ -143,7 +143,7 @@ TField<P> QualityField(const std::string& name, PublishFormat format) {
 
 TField<P> BackgroundField(const std::string& prefix, PublishFormat format) {
     return FormatField<PublishBackground>(
-        prefix + "Background", Backgrounds, format, [](const SFormatSettings& s) { return s.background; },
+        prefix + "Background", kBackgrounds, format, [](const SFormatSettings& s) { return s.background; },
         &P::SetFormatBackground);
 }
 
@@ -178,7 +178,7 @@ std::vector<TField<P>> StageFields() {
             .Range(1, P::kMaxDurationFrames)
             .Label("Duration", "frames", "Length"),
         ReadOnly<P>("durationSeconds", Number, &P::DurationSeconds),
-        Member<P>("effectMode", EffectModes, &P::GetEffectMode, &P::SetEffectMode),
+        Member<P>("effectMode", kEffectModes, &P::GetEffectMode, &P::SetEffectMode),
         Member<P>("loopFlag", Flag, &P::LoopFlag, &P::SetLoopFlag),
         Member<P>("randomSeed", Integer, &P::RandomSeed, &P::SetRandomSeed),
         MakeField<P>(
@@ -200,9 +200,9 @@ std::vector<TField<P>> StageFields() {
         ReadOnly<P>("backgroundFrameCount", Integer, &P::BackgroundFrameCount),
         ReadOnly<P>("backgroundLoadCount", Integer, &P::BackgroundLoadCount),
         ReadOnly<P>("backgroundStamp", Text, &P::BackgroundStamp),
-        Member<P>("flatBackgroundColor", Colour, &P::FlatBackgroundColor, &P::SetFlatBackgroundColor),
-        Member<P>("transparencyMode", TransparencyModes, &P::GetTransparencyMode, &P::SetTransparencyMode),
-        Member<P>("transparentColor", Colour, &P::TransparentColor, &P::SetTransparentColor),
+        Member<P>("flatBackgroundColor", Color, &P::FlatBackgroundColor, &P::SetFlatBackgroundColor),
+        Member<P>("transparencyMode", kTransparencyModes, &P::GetTransparencyMode, &P::SetTransparencyMode),
+        Member<P>("transparentColor", Color, &P::TransparentColor, &P::SetTransparentColor),
         Member<P>("transparencyTolerance", Number, &P::TransparencyTolerance, &P::SetTransparencyTolerance)
             .Range(0, P::kMaxTransparencyTolerance)
             .Label("Tolerance", "",
@@ -236,21 +236,21 @@ void AddFlashFields(std::vector<TField<P>>& fields) {
     AddSizeFields(fields, "flv", PublishFormat::Flv);
     fields.push_back(QualityField("flvQuality", PublishFormat::Flv));
     fields.push_back(BackgroundField("flv", PublishFormat::Flv));
-    fields.push_back(Member<P>("videoCodec", VideoCodecs, &P::GetVideoCodec, &P::SetVideoCodec));
+    fields.push_back(Member<P>("videoCodec", kVideoCodecs, &P::GetVideoCodec, &P::SetVideoCodec));
 }
 
 void AddPictureFields(std::vector<TField<P>>& fields) {
     const auto image = [](const P& p) -> const SImageSettings& { return p.PublishSettings().Image(); };
     AddSizeFields(fields, "image", PublishFormat::ImageFiles);
     fields.push_back(Computed<ImageFormat>(
-        "imageFormat", ImageFormats, [image](const P& p) { return image(p).imageFormat; },
+        "imageFormat", kImageFormats, [image](const P& p) { return image(p).imageFormat; },
         std::mem_fn(&P::SetImageFormat)));
     fields.push_back(QualityField("jpegQuality", PublishFormat::ImageFiles));
     fields.push_back(BackgroundField("image", PublishFormat::ImageFiles));
     fields.push_back(Computed<bool>(
         "saveAlphaSeparately", Flag, [image](const P& p) { return image(p).saveAlphaSeparately; },
         std::mem_fn(&P::SetSaveAlphaSeparately)));
-    fields.push_back(Member<P>("publishAlpha", AlphaModes, &P::PublishAlpha, &P::SetPublishAlpha));
+    fields.push_back(Member<P>("publishAlpha", kAlphaModes, &P::PublishAlpha, &P::SetPublishAlpha));
     AddSizeFields(fields, "gif", PublishFormat::GifAnimation);
     fields.push_back(Computed<int>(
                          "gifColorBits", Integer,
@@ -261,7 +261,7 @@ void AddPictureFields(std::vector<TField<P>>& fields) {
 }
 
 void AddPublishFields(std::vector<TField<P>>& fields) {
-    fields.push_back(Member<P>("publishFormat", PublishFormats, &P::GetPublishFormat, &P::SetPublishFormat));
+    fields.push_back(Member<P>("publishFormat", kPublishFormats, &P::GetPublishFormat, &P::SetPublishFormat));
     fields.push_back(ReadOnly<P>("publishWidth", Integer, &P::PublishWidth));
     fields.push_back(ReadOnly<P>("publishHeight", Integer, &P::PublishHeight));
     fields.push_back(ReadOnly<P>("publishFrameCount", Integer, &P::PublishFrameCount));
@@ -269,7 +269,7 @@ void AddPublishFields(std::vector<TField<P>>& fields) {
     AddAviFields(fields);
     AddFlashFields(fields);
     AddPictureFields(fields);
-    fields.push_back(Member<P>("publishFlatColor", Colour, &P::PublishFlatColor, &P::SetPublishFlatColor));
+    fields.push_back(Member<P>("publishFlatColor", Color, &P::PublishFlatColor, &P::SetPublishFlatColor));
     fields.push_back(Member<P>("movieName", Text, &P::MovieName, &P::SetMovieName));
     fields.push_back(Member<P>("outputFolder", Text, &P::OutputFolder, &P::SetOutputFolder));
     fields.push_back(Member<P>("outputPath", Text, &P::OutputPath, &P::SetOutputPath));
@@ -347,10 +347,10 @@ std::vector<TField<E>> EffectMaskFields() {
         ReadOnly<E>("maskHeight", Integer, &E::MaskHeight),
         ReadOnly<E>("maskFrameCount", Integer, &E::MaskFrameCount),
         ReadOnly<E>("maskFrameDelay", Number, &E::MaskFrameDelay),
-        Member<E>("keyColor", Colour, &E::KeyColor, &E::SetKeyColor),
+        Member<E>("keyColor", Color, &E::KeyColor, &E::SetKeyColor),
         Member<E>("tolerance", Integer, &E::Tolerance, &E::SetTolerance)
             .Range(0, CParticleEffect::kHighestTolerance),
-        Member<E>("invertMask", MaskMatches, &E::InvertMask, &E::SetInvertMask),
+        Member<E>("invertMask", kMaskMatches, &E::InvertMask, &E::SetInvertMask),
         Member<E>("rowRunStarts", Flag, &E::RowRunStarts, &E::SetRowRunStarts),
         Member<E>("rowRunEnds", Flag, &E::RowRunEnds, &E::SetRowRunEnds),
         Member<E>("columnRunStarts", Flag, &E::ColumnRunStarts, &E::SetColumnRunStarts),
@@ -419,10 +419,10 @@ std::vector<TField<SColorKeyRef>> MakeColorKeyFields() {
             })
             .Range(0, 1),
         MakeField<R>(
-            "color", Colour, [](const R& r) { return FieldValue(r.gradient->KeyAt(r.index)->Color()); },
+            "color", Color, [](const R& r) { return FieldValue(r.gradient->KeyAt(r.index)->Color()); },
             [](R& r, const FieldValue& v) {
-                const ColorRef colour = std::get<std::uint32_t>(v);
-                r.gradient->KeyAt(r.index)->SetColor(RedOf(colour), GreenOf(colour), BlueOf(colour));
+                const ColorRef color = std::get<std::uint32_t>(v);
+                r.gradient->KeyAt(r.index)->SetColor(RedOf(color), GreenOf(color), BlueOf(color));
             }),
     };
 }
@@ -530,13 +530,13 @@ const SRecordSchema& RecordSchema(RecordKind kind) {
 }
 
 const std::vector<std::string>& EffectModeWords() {
-    return EffectModes.choices;
+    return kEffectModes.choices;
 }
 const std::vector<std::string>& PublishBackgroundWords() {
-    return Backgrounds.choices;
+    return kBackgrounds.choices;
 }
 const std::vector<std::string>& AlphaModeWords() {
-    return AlphaModes.choices;
+    return kAlphaModes.choices;
 }
 
 std::string FieldTip(const SFieldInfo& field) {

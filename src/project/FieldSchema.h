@@ -17,7 +17,7 @@ class CParticleType;
 // by hand (its layout is exact and versioned); a test sets every settable field here and checks
 // that it survives a save and a load.
 
-// One key of a particle type's colour gradient or opacity curve, by its position: the editors
+// One key of a particle type's color gradient or opacity curve, by its position: the editors
 // move keys by position, and a move re-sorts the list.
 struct SColorKeyRef {
     CColorGradient* gradient;
@@ -53,7 +53,7 @@ const TField<Record>& FieldNamed(const std::vector<TField<Record>>& fields, cons
 }
 
 // The records of the project as a tree: the project holds effects, an effect particle types, a
-// particle type the keys of its colour gradient and opacity curve.
+// particle type the keys of its color gradient and opacity curve.
 enum class RecordKind { Project, Effect, ParticleType, ColorKey, OpacityKey };
 
 struct SRecordList {

@@ -13,13 +13,13 @@ enum class FieldKind {
     Number,  // a finite number, stored in single precision
     Flag,    // true or false
     Text,    // a string (names and file paths)
-    Colour,  // a packed colour, written "rrggbb"
+    Color,  // a packed color, written "rrggbb"
     Fourcc,  // a four-character code, written as one to four printable characters ("DIB ", "MJPG")
     Choice,  // an enumeration: its number, or its word from the list
 };
 
 // A field's value; the alternative follows the kind: Flag bool, Integer and Choice int, Number
-// float, Text string, Colour and Fourcc the packed 32 bits.
+// float, Text string, Color and Fourcc the packed 32 bits.
 using FieldValue = std::variant<bool, int, float, std::uint32_t, std::string>;
 
 struct SFieldType {

@@ -30,7 +30,7 @@ enum class BackgroundKind : std::int32_t { None = 0, Image = 1, Swf = 2, Gif = 3
 enum class ImageFormat : std::int32_t { Bmp = 0, Jpeg = 1, Png = 2, Tiff = 3 };
 
 // How a transparent publish run fills the alpha channel. Classic keeps the blended alpha of old
-// (the colour channels as drawn, alpha blended like a colour); Premultiplied holds the particles'
+// (the color channels as drawn, alpha blended like a color); Premultiplied holds the particles'
 // light and their coverage apart, so that premultiplied "over" on any background gives the render
 // on that background; Straight is that picture divided by its coverage, for formats that store
 // straight alpha.

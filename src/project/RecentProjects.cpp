@@ -3,13 +3,13 @@
 #include "base/Paths.h"
 
 namespace {
-const char* const RecentSection = "RecentProject";
+const char* const kRecentSection = "RecentProject";
 }
 
 std::array<std::string, CRecentProjects::kSlotCount> CRecentProjects::Slots() const {
     std::array<std::string, kSlotCount> slots;
     for (int i = 0; i < kSlotCount; ++i)
-        slots[i] = store_.GetString(RecentSection, SlotKey(i + 1), "");
+        slots[i] = store_.GetString(kRecentSection, SlotKey(i + 1), "");
     return slots;
 }
 
@@ -17,7 +17,7 @@ std::string CRecentProjects::RecentPath(int commandId) const {
     const int slot = commandId - kFirstCommandId;
     if (slot < 0 || slot >= kSlotCount)
         return "";
-    return store_.GetString(RecentSection, SlotKey(slot + 1), "");
+    return store_.GetString(kRecentSection, SlotKey(slot + 1), "");
 }
 
 bool CRecentProjects::AddRecent(const std::string& path) const {
@@ -35,7 +35,7 @@ bool CRecentProjects::AddRecent(const std::string& path) const {
         slots[i] = slots[i - 1];
     slots[0] = path;
     for (int i = 0; i < kSlotCount; ++i)
-        store_.WriteString(RecentSection, SlotKey(i + 1), slots[i]);
+        store_.WriteString(kRecentSection, SlotKey(i + 1), slots[i]);
     return true;
 }
 

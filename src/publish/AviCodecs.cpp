@@ -31,8 +31,8 @@ constexpr SAviCompressor kCompressors[] = {
      CompressorQuality::Ignored, false, true},
 };
 
-constexpr const char* uncompressedName = "<Uncompressed>";
-constexpr const char* unknownName = "Unknown";
+constexpr const char* kUncompressedName = "<Uncompressed>";
+constexpr const char* kUnknownName = "Unknown";
 // The frame rate (frames per kAviStreamScale seconds) at which a compressor's acceptance is asked.
 constexpr std::uint32_t kTrialRate = 25 * kAviStreamScale;
 
@@ -123,10 +123,10 @@ std::optional<SVideoEncoding> AviEncoding(const SAviCompressor& compressor, cons
 
 std::string CodecDisplayName(std::uint32_t code) {
     if (!IsCompressor(code)) {
-        return uncompressedName;
+        return kUncompressedName;
     }
     const SAviCompressor* compressor = FindAviCompressor(code);
-    return compressor != nullptr ? compressor->displayName : unknownName;
+    return compressor != nullptr ? compressor->displayName : kUnknownName;
 }
 
 bool IsCodecCompatible(std::uint32_t code, const SDibHeader& header) {
@@ -144,7 +144,7 @@ bool IsCodecCompatible(std::uint32_t code, const SDibHeader& header) {
 }
 
 std::vector<SAvailableAviCodec> ListAviCodecs() {
-    std::vector<SAvailableAviCodec> choices{{kUncompressedFourcc, uncompressedName, true}};
+    std::vector<SAvailableAviCodec> choices{{kUncompressedFourcc, kUncompressedName, true}};
     for (const SAviCompressor& compressor : kCompressors) {
         if (FindAviCompressor(compressor.fourcc) != nullptr) {
             choices.push_back(

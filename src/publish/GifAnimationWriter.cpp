@@ -22,8 +22,8 @@ long long FrameStart(int index, float framesPerSecond) {
     return std::llround(index * 100.0 / framesPerSecond);
 }
 
-int PaletteSlots(std::size_t colours) {
-    return 1 << GifBitSize(static_cast<int>(std::max<std::size_t>(colours, 2)));
+int PaletteSlots(std::size_t colors) {
+    return 1 << GifBitSize(static_cast<int>(std::max<std::size_t>(colors, 2)));
 }
 
 } // namespace
@@ -56,8 +56,8 @@ bool CGifAnimationWriter::Open() {
         return Fail(std::strerror(errno));
     EGifSetGifVersion(file_, true);
     // No global palette: every frame brings its own.
-    const int colourResolution = 8;
-    if (EGifPutScreenDesc(file_, width, height, colourResolution, 0, nullptr) == GIF_ERROR ||
+    const int colorResolution = 8;
+    if (EGifPutScreenDesc(file_, width, height, colorResolution, 0, nullptr) == GIF_ERROR ||
         !WriteLoopExtension())
         return Fail("the file could not be written (is the disk full?)");
     previous_.assign(PixelCount(width, height) * 4, 0);

@@ -26,7 +26,7 @@ bool CGifQuantiser::Quantise(const std::uint8_t* const* rows, int width, int hei
     // and indices in half the time.
     omp_set_num_threads(1);
     std::unique_ptr<liq_attr, LiqDeleter> attributes(liq_attr_create());
-    if (!attributes || liq_set_max_colors(attributes.get(), maxColours_) != LIQ_OK)
+    if (!attributes || liq_set_max_colors(attributes.get(), maxColors_) != LIQ_OK)
         return false;
     liq_set_speed(attributes.get(), kQuantiserSpeed);
     // libimagequant only reads the rows; its interface is not const-qualified.

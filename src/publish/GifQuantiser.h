@@ -8,16 +8,16 @@
 // others are expected to be opaque.
 class CGifQuantiser {
 public:
-    struct SColour {
+    struct SColor {
         std::uint8_t red, green, blue, alpha;
     };
     struct SResult {
-        std::vector<SColour> palette;
+        std::vector<SColor> palette;
         std::vector<std::uint8_t> indices; // one per pixel, rows top first
         int transparentIndex = -1;         // the entry of alpha 0, −1 when there is none
     };
 
-    explicit CGifQuantiser(int maxColours) : maxColours_(maxColours) {}
+    explicit CGifQuantiser(int maxColors) : maxColors_(maxColors) {}
 
     // rows: height pointers to width RGBA pixels each. False when libimagequant fails.
     bool Quantise(const std::uint8_t* const* rows, int width, int height, SResult& result) const;
@@ -28,5 +28,5 @@ public:
 private:
     static void MergeTransparentEntries(SResult& result);
 
-    int maxColours_;
+    int maxColors_;
 };

@@ -9,7 +9,7 @@
 namespace H263Dct {
 
 // Scan position -> row-major index.
-extern const std::array<int, 64> zigzag;
+extern const std::array<int, 64> kZigzag;
 
 // Forward transform in single precision, rows first, then columns; every result truncated
 // toward zero.

@@ -180,7 +180,7 @@ void WriteBlockEvents(CSwfBitWriter& bits, const std::int16_t* levels, int first
     int remaining = NonZeroCount(levels) - (first > 0 && levels[0] != 0 ? 1 : 0);
     int run = 0;
     for (int position = first; remaining > 0; ++position) {
-        const int level = levels[H263Dct::zigzag[position]];
+        const int level = levels[H263Dct::kZigzag[position]];
         if (level == 0) {
             ++run;
             continue;

@@ -48,7 +48,7 @@ bool CImageSequenceWriter::WritePicture(const CRgbImage& topDown, const std::str
         return topDown.SaveBmp(path);
     case ImageFormat::Jpeg:
         return topDown.SaveJpeg(path, settings_.jpegQuality);
-    // With a separate alpha picture the PNG or TIFF itself carries colour only.
+    // With a separate alpha picture the PNG or TIFF itself carries color only.
     case ImageFormat::Tiff:
         return topDown.SaveTiff(path, !settings_.alphaSeparately, settings_.premultipliedAlpha);
     default:

@@ -275,7 +275,7 @@ bool CMovieFileWriter::WritePage() {
     if (!settings_.createHtml || !format.mimeType)
         return true;
     const std::string page = VideoPageText(FileNameOf(settings_.path), format.mimeType, settings_.width,
-                                           settings_.height, settings_.htmlColour);
+                                           settings_.height, settings_.htmlColor);
     if (WriteTextFile(HtmlPath(), page))
         return true;
     error_ = "Cannot write the HTML page " + HtmlPath();

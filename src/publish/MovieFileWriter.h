@@ -29,7 +29,7 @@ public:
         int quality = 2; // level 0 (best) .. 5 (poorest)
         bool transparent = false;
         bool createHtml = false; // a page beside formats that browsers play
-        ColorRef htmlColour = 0;
+        ColorRef htmlColor = 0;
     };
 
     explicit CMovieFileWriter(SSettings settings);

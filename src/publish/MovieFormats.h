@@ -13,7 +13,7 @@ struct SMovieFormat {
     const char* encoder;          // libavcodec encoder
     const char* pixelFormat;      // encoder input for opaque frames (libavutil name)
     const char* alphaPixelFormat; // for frames with alpha; nullptr when the format has no alpha
-    bool evenSize;                // the layout subsamples colour 2 x 2, so width and height must be even
+    bool evenSize;                // the layout subsamples color 2 x 2, so width and height must be even
     int maxDimension;             // largest width or height the encoder takes
     // Constant-quality factor of the encoder per quality level, best first; all 0 when the
     // encoder's rate is fixed by its profile.

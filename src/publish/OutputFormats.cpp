@@ -57,7 +57,7 @@ std::unique_ptr<CFrameSink> MakeVideoSink(const CEffectProject& project, Publish
     settings.bitRate = QualityBitRate(video.quality);
     settings.codec = static_cast<int>(project.GetVideoCodec());
     settings.createHtml = video.createHtml;
-    settings.htmlColour = project.PublishFlatColor();
+    settings.htmlColor = project.PublishFlatColor();
     return std::make_unique<CVideoFrameSink>(settings);
 }
 

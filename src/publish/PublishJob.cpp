@@ -50,7 +50,7 @@ void CPublishJob::LimitFrames(int first, int last) {
     last_ = last;
 }
 
-CPublishJob::EOutcome CPublishJob::Run(CPublishObserver& observer) {
+CPublishJob::Outcome CPublishJob::Run(CPublishObserver& observer) {
     error_.clear();
     std::unique_ptr<CFrameSink> sink = MakeSink(project_, error_);
     if (!sink)
@@ -63,7 +63,7 @@ CPublishJob::EOutcome CPublishJob::Run(CPublishObserver& observer) {
     });
     if (!started)
         return observer.CancelRequested() ? End(Cancelled) : Fail(source_.ErrorText());
-    const EOutcome outcome = RenderAll(*sink, observer);
+    const Outcome outcome = RenderAll(*sink, observer);
     if (outcome != Completed)
         return End(outcome);
     if (!sink->Finish())
@@ -71,7 +71,7 @@ CPublishJob::EOutcome CPublishJob::Run(CPublishObserver& observer) {
     return End(Completed);
 }
 
-CPublishJob::EOutcome CPublishJob::SkipToFirst(CPublishObserver& observer) {
+CPublishJob::Outcome CPublishJob::SkipToFirst(CPublishObserver& observer) {
     const std::string caption = "Simulating the frames before frame " + std::to_string(first_) + "...";
     for (int index = 0; index < first_; ++index) {
         if (observer.CancelRequested())
@@ -85,10 +85,10 @@ CPublishJob::EOutcome CPublishJob::SkipToFirst(CPublishObserver& observer) {
     return Completed;
 }
 
-CPublishJob::EOutcome CPublishJob::RenderAll(CFrameSink& sink, CPublishObserver& observer) {
+CPublishJob::Outcome CPublishJob::RenderAll(CFrameSink& sink, CPublishObserver& observer) {
     const int count = project_.PublishFrameCount();
     const int last = last_ < 0 ? count - 1 : std::min(last_, count - 1);
-    const EOutcome skipped = SkipToFirst(observer);
+    const Outcome skipped = SkipToFirst(observer);
     if (skipped != Completed)
         return skipped;
     CFrameWriterThread writer(sink);
@@ -114,12 +114,12 @@ CPublishJob::EOutcome CPublishJob::RenderAll(CFrameSink& sink, CPublishObserver&
     return Completed;
 }
 
-CPublishJob::EOutcome CPublishJob::Fail(const std::string& error) {
+CPublishJob::Outcome CPublishJob::Fail(const std::string& error) {
     error_ = error;
     return End(Failed);
 }
 
-CPublishJob::EOutcome CPublishJob::End(EOutcome outcome) {
+CPublishJob::Outcome CPublishJob::End(Outcome outcome) {
     project_.ClearEffectCaches();
     return outcome;
 }

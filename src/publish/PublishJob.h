@@ -19,14 +19,14 @@ class CPublishObserver;
 // whole run, and parts published apart (even in separate processes) add up to the whole.
 class CPublishJob {
 public:
-    enum EOutcome { Completed, Cancelled, Failed };
+    enum Outcome { Completed, Cancelled, Failed };
 
     CPublishJob(CEffectProject& project, CPublishFrameSource& source);
 
     // Writes only frames first..last (0 <= first <= last < the frame count), under their own
     // numbers. Meant for formats of one file a frame: another writer would get a partial file.
     void LimitFrames(int first, int last);
-    EOutcome Run(CPublishObserver& observer);
+    Outcome Run(CPublishObserver& observer);
     // What made the run fail, naming the file and the cause.
     const std::string& ErrorText() const { return error_; }
 
@@ -40,10 +40,10 @@ public:
     static std::unique_ptr<CFrameSink> MakeSink(const CEffectProject& project, std::string& error);
 
 private:
-    EOutcome RenderAll(CFrameSink& sink, CPublishObserver& observer);
-    EOutcome SkipToFirst(CPublishObserver& observer);
-    EOutcome Fail(const std::string& error);
-    EOutcome End(EOutcome outcome);
+    Outcome RenderAll(CFrameSink& sink, CPublishObserver& observer);
+    Outcome SkipToFirst(CPublishObserver& observer);
+    Outcome Fail(const std::string& error);
+    Outcome End(Outcome outcome);
 
     CEffectProject& project_;
     CPublishFrameSource& source_;

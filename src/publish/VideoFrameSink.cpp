@@ -24,7 +24,7 @@ bool CVideoFrameSink::Finish() {
     if (settings_.flv || !settings_.createHtml)
         return true;
     if (WriteHtmlPage(HtmlPath(), FileNameOf(settings_.path), settings_.width, settings_.height,
-                      settings_.htmlColour))
+                      settings_.htmlColor))
         return true;
     error_ = "Cannot write the HTML page " + HtmlPath();
     return false;

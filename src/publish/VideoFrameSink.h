@@ -24,7 +24,7 @@ public:
         int bitRate = 250;
         int codec = CVideoStreamWriter::kSorensonCodec;
         bool createHtml = false;
-        ColorRef htmlColour = 0;
+        ColorRef htmlColor = 0;
     };
 
     explicit CVideoFrameSink(SSettings settings) : settings_(std::move(settings)) {}

@@ -88,7 +88,7 @@ std::string CVideoStreamWriter::CheckSettings(float framesPerSecond, int frameCo
         return "Video frames of " + SizeText(width, height) + " pixels are more than the encoder can hold.";
     }
     if (codec == kVp6Codec && !IsVp6Available()) {
-        return vp6PublishRefusedText;
+        return kVp6PublishRefusedText;
     }
     return {};
 }

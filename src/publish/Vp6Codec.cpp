@@ -4,11 +4,11 @@
 #include <cstring>
 #include <utility>
 
-const char* const vp6PluginMissingText =
+const char* const kVp6PluginMissingText =
     "You need a Free VP6.x DirectShow plugin in order to export to Flash 8 format.\n\nA website containing "
     "instruction to obtain this plugin will open as soon as you close this dialog.";
-const char* const vp6PluginPageAddress = "https://www.vantorix.example/help/vp6-plugin";
-const char* const vp6PublishRefusedText =
+const char* const kVp6PluginPageAddress = "https://www.vantorix.example/help/vp6-plugin";
+const char* const kVp6PublishRefusedText =
     "This project's video format is \"Flash 8\", which needs a VP6 compressor, and none is installed.\n\n"
     "Choose \"Sorenson\" as the format on the SWF or FLV page and publish again.";
 

@@ -14,11 +14,11 @@
 // IsVp6Available() is false and "Flash 8" is refused).
 
 // Shown when "Flash 8" is chosen without a VP6 compressor (then the plug-in page is opened).
-extern const char* const vp6PluginMissingText;
+extern const char* const kVp6PluginMissingText;
 // The page about obtaining a VP6 compressor.
-extern const char* const vp6PluginPageAddress;
+extern const char* const kVp6PluginPageAddress;
 // Why a project whose video format is "Flash 8" cannot be published without a compressor.
-extern const char* const vp6PublishRefusedText;
+extern const char* const kVp6PublishRefusedText;
 
 // One opened VP6 compressor. Frames are rows of width × 3 bytes B, G, R, top row first, without
 // row padding.

@@ -13,7 +13,7 @@ namespace {
 constexpr float kLumaScale = 219.0f / 255.0f;
 constexpr float kChromaScale = 224.0f / 255.0f;
 
-// The colour formulas, written once for single floats and for vectors of four (each lane then
+// The color formulas, written once for single floats and for vectors of four (each lane then
 // computes exactly what the single version would).
 template <typename Real> Real LumaPlusHalf(Real r, Real g, Real b) {
     return kLumaScale * (0.299f * r + 0.587f * g + 0.114f * b) + 16.5f;

@@ -89,7 +89,7 @@ void CCpuParticleCanvas::DrawSprite(const SSpriteQuad& quad) {
     Settle();
     SSpriteSetup setup;
     // A sprite whose most opaque texel still modulates to alpha 0 leaves every pixel as it was.
-    if (bound_ && SetUpSprite(quad, *bound_, width_, height_, setup) && Modulate(255, setup.colour[3]) > 0) {
+    if (bound_ && SetUpSprite(quad, *bound_, width_, height_, setup) && Modulate(255, setup.color[3]) > 0) {
         setup.coverageAlpha = coverageAlpha_;
         pending_.push_back(setup);
     }
@@ -129,10 +129,10 @@ void CCpuParticleCanvas::BeginFrame(int width, int height) {
 }
 
 // Done by the bands, each clearing its own rows before drawing on them.
-void CCpuParticleCanvas::Clear(const SClearColour& colour) {
+void CCpuParticleCanvas::Clear(const SClearColor& color) {
     Settle();
     pending_.clear(); // drawn over by the clear
-    clearPixel_ = {ClearByte(colour.red), ClearByte(colour.green), ClearByte(colour.blue), ClearByte(colour.alpha)};
+    clearPixel_ = {ClearByte(color.red), ClearByte(color.green), ClearByte(color.blue), ClearByte(color.alpha)};
     clearPending_ = !frame_.empty();
 }
 

@@ -41,7 +41,7 @@ public:
     void DeleteTextures(std::vector<unsigned>& names) override;
     void SetCoverageAlpha(bool coverage) override;
     void BeginFrame(int width, int height) override;
-    void Clear(const SClearColour& colour) override;
+    void Clear(const SClearColor& color) override;
     void BeginPictures() override {}
     void DrawPixels(const SPixelRect& pixels, float zoomX, float zoomY, float moveX, float moveY) override;
     void BeginParticles() override {}

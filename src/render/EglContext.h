@@ -4,7 +4,7 @@
 
 // A headless OpenGL context: Mesa's surfaceless EGL platform, the desktop OpenGL API with the
 // compatibility profile (fixed-function calls), drawing into a framebuffer object with 8-bit RGBA
-// colour and a 16-bit depth buffer of the output size. Made once per run, not per frame.
+// color and a 16-bit depth buffer of the output size. Made once per run, not per frame.
 class CEglContext {
 public:
     CEglContext() = default;
@@ -31,7 +31,7 @@ private:
     void* display_ = nullptr;
     void* context_ = nullptr;
     unsigned framebuffer_ = 0;
-    unsigned colourBuffer_ = 0;
+    unsigned colorBuffer_ = 0;
     unsigned depthBuffer_ = 0;
     int width_ = 0;
     int height_ = 0;

@@ -17,8 +17,8 @@ struct SPixelRect {
     int channels = 4;
 };
 
-// A clear colour, each channel 0..1.
-struct SClearColour {
+// A clear color, each channel 0..1.
+struct SClearColor {
     float red = 0;
     float green = 0;
     float blue = 0;
@@ -35,14 +35,14 @@ public:
     virtual void CreateTextures(int count, std::vector<unsigned>& names) = 0;
     virtual void DeleteTextures(std::vector<unsigned>& names) = 0;
 
-    // Whether the alpha channel gathers coverage rather than being blended like a colour: a sprite
+    // Whether the alpha channel gathers coverage rather than being blended like a color: a sprite
     // that blends normally, and a picture, turn alpha A into 1 − (1 − a)(1 − A); an additive sprite
     // adds its light and leaves alpha as it is. Over a transparent clear the frame is then the
     // premultiplied picture of the particles. Off (the default), the classic read-back.
     virtual void SetCoverageAlpha(bool coverage) = 0;
 
     virtual void BeginFrame(int width, int height) = 0;
-    virtual void Clear(const SClearColour& colour) = 0;
+    virtual void Clear(const SClearColor& color) = 0;
     // Pictures blend over the frame by their alpha (SRC_ALPHA, ONE_MINUS_SRC_ALPHA).
     virtual void BeginPictures() = 0;
     // Draws pixels with their lower-left corner at (moveX, moveY) from the frame centre, each pixel

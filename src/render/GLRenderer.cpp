@@ -29,31 +29,31 @@ void DrawAtEffect(CFrameCanvas& canvas, const CViewGeometry& geometry, const CPa
     canvas.DrawPixels(pixels, zoomX, zoomY, left, bottom);
 }
 
-SClearColour OpaqueColour(ColorRef colour) {
-    return {static_cast<float>(RedOf(colour)) / 255.0f, static_cast<float>(GreenOf(colour)) / 255.0f,
-            static_cast<float>(BlueOf(colour)) / 255.0f, 1.0f};
+SClearColor OpaqueColor(ColorRef color) {
+    return {static_cast<float>(RedOf(color)) / 255.0f, static_cast<float>(GreenOf(color)) / 255.0f,
+            static_cast<float>(BlueOf(color)) / 255.0f, 1.0f};
 }
 
 constexpr std::uint8_t kBlack[4] = {0, 0, 0, 255};
 constexpr std::uint8_t kWhite[4] = {255, 255, 255, 255};
 
-// A filled rectangle of one colour: a single pixel stretched over it, which every canvas draws.
-void FillRect(CFrameCanvas& canvas, const std::uint8_t* colour, float left, float bottom, float right,
+// A filled rectangle of one color: a single pixel stretched over it, which every canvas draws.
+void FillRect(CFrameCanvas& canvas, const std::uint8_t* color, float left, float bottom, float right,
               float top) {
-    canvas.DrawPixels({colour, 1, 1, 1, 4}, right - left, top - bottom, left, bottom);
+    canvas.DrawPixels({color, 1, 1, 1, 4}, right - left, top - bottom, left, bottom);
 }
 
 // The one-pixel outline of a rectangle whose corners lie on pixel centres' lines.
-void Outline(CFrameCanvas& canvas, const std::uint8_t* colour, const SViewRect& rect, float panX,
+void Outline(CFrameCanvas& canvas, const std::uint8_t* color, const SViewRect& rect, float panX,
              float panY) {
     const float left = rect.left + panX - 0.5f;
     const float right = rect.right + panX + 0.5f;
     const float bottom = rect.bottom + panY - 0.5f;
     const float top = rect.top + panY + 0.5f;
-    FillRect(canvas, colour, left, bottom, right, bottom + 1.0f);
-    FillRect(canvas, colour, left, top - 1.0f, right, top);
-    FillRect(canvas, colour, left, bottom, left + 1.0f, top);
-    FillRect(canvas, colour, right - 1.0f, bottom, right, top);
+    FillRect(canvas, color, left, bottom, right, bottom + 1.0f);
+    FillRect(canvas, color, left, top - 1.0f, right, top);
+    FillRect(canvas, color, left, bottom, left + 1.0f, top);
+    FillRect(canvas, color, right - 1.0f, bottom, right, top);
 }
 
 // A black outline with a white one a pixel outside it, visible on any background.
@@ -171,7 +171,7 @@ void CGLRenderer::Draw(int viewWidth, int viewHeight) {
         return;
     }
     canvas_.BeginFrame(viewWidth, viewHeight);
-    canvas_.Clear(ClearColour());
+    canvas_.Clear(ClearColor());
     const CViewGeometry geometry = Geometry(viewWidth, viewHeight);
     if (!ready_ || !geometry.HasRoom()) {
         return;
@@ -219,12 +219,12 @@ bool CGLRenderer::BackgroundWanted() const {
            (display_.background == BackgroundDisplay::SourceBitmap && effect && effect->UseBackground());
 }
 
-SClearColour CGLRenderer::ClearColour() const {
+SClearColor CGLRenderer::ClearColor() const {
     if (publishMode_ && PublishBackgroundMode() == PublishBackground::FlatColor) {
-        return OpaqueColour(project_.PublishFlatColor());
+        return OpaqueColor(project_.PublishFlatColor());
     }
     if (BackgroundWanted() && !project_.UsesBackgroundImage()) {
-        return OpaqueColour(project_.FlatBackgroundColor());
+        return OpaqueColor(project_.FlatBackgroundColor());
     }
     return {0.0f, 0.0f, 0.0f, 0.0f};
 }

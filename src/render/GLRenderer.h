@@ -97,8 +97,8 @@ public:
     const CParticleTextures& Textures() const { return textures_; }
 
 private:
-    SClearColour ClearColour() const;
-    // The background (flat colour or picture) belongs in the frame under the display settings.
+    SClearColor ClearColor() const;
+    // The background (flat color or picture) belongs in the frame under the display settings.
     bool BackgroundWanted() const;
     void DrawCheckerboard(const CViewGeometry& geometry) const;
     void DrawBackground(const CViewGeometry& geometry) const;

@@ -15,7 +15,7 @@ constexpr double kFarPlane = 2000.0;
 
 enum class Blending { Additive, Normal };
 
-// The one place the blend functions are chosen: the colour is weighted by the source alpha and
+// The one place the blend functions are chosen: the color is weighted by the source alpha and
 // either added (additive) or laid over what is there (normal); alpha is blended the same way, or,
 // gathering coverage, gains the whole source alpha (normal) or nothing (additive).
 void SetBlending(Blending blending, bool coverage) {
@@ -97,8 +97,8 @@ void CGlParticleCanvas::BeginFrame(int width, int height) {
     glDisable(GL_TEXTURE_2D);
 }
 
-void CGlParticleCanvas::Clear(const SClearColour& colour) {
-    glClearColor(colour.red, colour.green, colour.blue, colour.alpha);
+void CGlParticleCanvas::Clear(const SClearColor& color) {
+    glClearColor(color.red, color.green, color.blue, color.alpha);
     glDisable(GL_DEPTH_TEST);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

@@ -232,7 +232,7 @@ void CMediaSources::PrepareBackgroundCopies() {
     ResizeToStage(backgroundFrame_, false);
     backgroundDisplay_.Copy(backgroundFrame_);
     backgroundDisplay_.AddAlpha();
-    // A still picture has no transparency of its own: only the colour key applies to it.
+    // A still picture has no transparency of its own: only the color key applies to it.
     if (showTransparency_ && project_.GetTransparencyMode() == TransparencyMode::Manual) {
         keyedValid_ = KeyBackgroundFrame(false);
     }
@@ -272,11 +272,11 @@ bool CMediaSources::KeyBackgroundFrame(bool animated) {
     const TransparencyMode mode = project_.GetTransparencyMode();
     if (mode == TransparencyMode::Manual) {
         keyedBackground_.Copy(backgroundFrame_);
-        keyedBackground_.ColourKey(project_.TransparentColor(), project_.TransparencyTolerance());
+        keyedBackground_.ColorKey(project_.TransparentColor(), project_.TransparencyTolerance());
     } else if (mode == TransparencyMode::FromBackground && animated) {
         // Animation frames mark transparent pixels pure black (opaque black reads as (1, 0, 0)).
         CRgbImage opaque;
-        opaque.MaskOfColour(backgroundFrame_, MakeColorRef(0, 0, 0));
+        opaque.MaskOfColor(backgroundFrame_, MakeColorRef(0, 0, 0));
         keyedBackground_.AlphaFromPair(backgroundFrame_, opaque);
     } else {
         return false;

@@ -19,7 +19,7 @@ public:
     virtual float FrameRate() const = 0;
     virtual int Width() const = 0;
     virtual int Height() const = 0;
-    // The colour behind the frames where they draw nothing.
+    // The color behind the frames where they draw nothing.
     virtual ColorRef BackgroundColor() const = 0;
     // Draws frame n (0 to FrameCount() - 1) into picture: RGB without alpha, Width() x Height(),
     // rows top-down. False when the frame cannot be drawn; picture is then unspecified.

@@ -22,10 +22,10 @@ inline int RoundToInt(float value) {
 #endif
 }
 
-// A texel byte modulated by a colour channel (0..1) as the driver's shader does it: in single
+// A texel byte modulated by a color channel (0..1) as the driver's shader does it: in single
 // precision on the texel's unit value, rounded back to a byte.
-inline int Modulate(int texel, float colour) {
-    return RoundToInt(static_cast<float>(texel) * (1.0f / 255.0f) * colour * 255.0f);
+inline int Modulate(int texel, float color) {
+    return RoundToInt(static_cast<float>(texel) * (1.0f / 255.0f) * color * 255.0f);
 }
 
 // round(a * b / 255) for a, b in 0..255.
@@ -44,7 +44,7 @@ inline std::uint8_t SaturateByte(int value) {
     return static_cast<std::uint8_t>(value > 255 ? 255 : value);
 }
 
-// The source factor of the alpha channel: the source alpha when alpha blends like a colour
+// The source factor of the alpha channel: the source alpha when alpha blends like a color
 // (SRC_ALPHA); when it gathers coverage, ONE for normal blending and ZERO for additive.
 inline int AlphaChannelWeight(int alpha, bool additive, bool coverage) {
     if (!coverage) {
@@ -53,7 +53,7 @@ inline int AlphaChannelWeight(int alpha, bool additive, bool coverage) {
     return additive ? 0 : 255;
 }
 
-// One pixel blended with (SRC_ALPHA, ONE): every colour channel gains source × source alpha, the
+// One pixel blended with (SRC_ALPHA, ONE): every color channel gains source × source alpha, the
 // alpha channel source alpha × alphaWeight.
 inline void BlendAdditive(std::uint8_t* pixel, const int source[4], int alphaWeight) {
     for (int channel = 0; channel < 4; ++channel) {

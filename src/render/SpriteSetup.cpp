@@ -173,10 +173,10 @@ bool SetUpSprite(const SSpriteQuad& quad, const SCanvasTexture& texture, int fra
     for (int i = 0; i < 4; ++i) {
         setup.edges[i] = MakeEdge(corners[i], corners[(i + 1) % 4], orientation);
     }
-    setup.colour[0] = ClampedUnit(quad.red);
-    setup.colour[1] = ClampedUnit(quad.green);
-    setup.colour[2] = ClampedUnit(quad.blue);
-    setup.colour[3] = ClampedUnit(quad.alpha);
+    setup.color[0] = ClampedUnit(quad.red);
+    setup.color[1] = ClampedUnit(quad.green);
+    setup.color[2] = ClampedUnit(quad.blue);
+    setup.color[3] = ClampedUnit(quad.alpha);
     setup.additive = quad.additive;
     setup.texture = &texture;
     return true;

@@ -36,7 +36,7 @@ struct SSpriteEdge {
 // A sprite made ready to rasterise into a frame, as the GL pipeline sees it: the quad's corners in
 // frame pixels snapped to 1/256 pixel, pixel centres sampled, samples on an edge going to the quad
 // on its left or lower side; texture coordinates as planes over the frame, in texels × 256 with
-// the half-texel offset of linear filtering taken off; the colour clamped to 0..1.
+// the half-texel offset of linear filtering taken off; the color clamped to 0..1.
 struct SSpriteSetup {
     SSpriteEdge edges[4];
     // The frame pixels the sprite may touch: columns left..right, rows bottom..top, inclusive.
@@ -47,7 +47,7 @@ struct SSpriteSetup {
     // u = u0 + dudx · (x − left) + dudy · (y − bottom), the same for v, over pixel indices x, y.
     float u0 = 0, dudx = 0, dudy = 0;
     float v0 = 0, dvdx = 0, dvdy = 0;
-    float colour[4] = {};
+    float color[4] = {};
     bool additive = true;
     bool coverageAlpha = false; // alpha gathers coverage (CFrameCanvas::SetCoverageAlpha)
     const SCanvasTexture* texture = nullptr;

@@ -30,7 +30,7 @@ void DrawSpritePixel(std::uint8_t* pixel, int x, float rowU, float rowV, const S
     for (int channel = 0; channel < 4; ++channel) {
         const int upper = Lerp8(Channel(upperLeft, channel), Channel(upperRight, channel), weightU);
         const int lower = Lerp8(Channel(lowerLeft, channel), Channel(lowerRight, channel), weightU);
-        source[channel] = Modulate(Lerp8(upper, lower, weightV), sprite.colour[channel]);
+        source[channel] = Modulate(Lerp8(upper, lower, weightV), sprite.color[channel]);
     }
     const int alphaWeight = AlphaChannelWeight(source[3], sprite.additive, sprite.coverageAlpha);
     if (sprite.additive) {

@@ -8,7 +8,7 @@ struct SSpriteSetup;
 enum class SpanInstructions { Scalar, Sse41, Avx2 };
 
 // Draws columns first..last of frame row y (RGBA bytes, the row's first pixel at row) with the
-// sprite: the texture filtered linearly and repeated, modulated by the colour, blended additively
+// sprite: the texture filtered linearly and repeated, modulated by the color, blended additively
 // or normally, alpha included.
 using SpriteSpanFunction = void (*)(std::uint8_t* row, int first, int last, int y,
                                     const SSpriteSetup& sprite);

@@ -75,18 +75,18 @@ __m256i MultiplyUnit(__m256i a, __m256i b) {
     return _mm256_srli_epi16(_mm256_add_epi16(product, _mm256_srli_epi16(product, 8)), 8);
 }
 
-// Two pixels' channels (8 × 16 bits) modulated by the colour in single precision.
-__m256i ModulatePair(__m128i texels, __m256 colour) {
+// Two pixels' channels (8 × 16 bits) modulated by the color in single precision.
+__m256i ModulatePair(__m128i texels, __m256 color) {
     const __m256 unit = _mm256_set1_ps(1.0f / 255.0f);
     const __m256 scale = _mm256_set1_ps(255.0f);
     const __m256 value = _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(texels));
-    return _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(value, unit), colour), scale));
+    return _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(value, unit), color), scale));
 }
 
 // Four pixels' filtered texels (16-bit lanes, pixels 0, 1 | 4, 5 or 2, 3 | 6, 7) modulated.
-__m256i Modulate(__m256i texels, __m256 colour) {
-    const __m256i first = ModulatePair(_mm256_castsi256_si128(texels), colour);
-    const __m256i second = ModulatePair(_mm256_extracti128_si256(texels, 1), colour);
+__m256i Modulate(__m256i texels, __m256 color) {
+    const __m256i first = ModulatePair(_mm256_castsi256_si128(texels), color);
+    const __m256i second = ModulatePair(_mm256_extracti128_si256(texels, 1), color);
     // Packing works within each half, which gives the pairs in the order 0, 2, 1, 3.
     return _mm256_permute4x64_epi64(_mm256_packs_epi32(first, second), _MM_SHUFFLE(3, 1, 2, 0));
 }
@@ -140,15 +140,15 @@ __m256i DrawEightPixels(__m256i destination, int x, const SRowStart& start, cons
     if (_mm256_testz_si256(corners, _mm256_set1_epi32(static_cast<int>(0xFF000000u)))) {
         return destination;
     }
-    const __m128 colour4 = _mm_loadu_ps(sprite.colour);
-    const __m256 colour = _mm256_set_m128(colour4, colour4);
+    const __m128 color4 = _mm_loadu_ps(sprite.color);
+    const __m256 color = _mm256_set_m128(color4, color4);
     __m256i weightULow, weightUHigh, weightVLow, weightVHigh;
     SpreadWeights(texels.weightU, weightULow, weightUHigh);
     SpreadWeights(texels.weightV, weightVLow, weightVHigh);
-    const __m256i low = Blend(Modulate(Filter(texels, false, weightULow, weightVLow), colour),
+    const __m256i low = Blend(Modulate(Filter(texels, false, weightULow, weightVLow), color),
                               _mm256_unpacklo_epi8(destination, zero), sprite.additive, sprite.coverageAlpha);
     const __m256i high =
-        Blend(Modulate(Filter(texels, true, weightUHigh, weightVHigh), colour),
+        Blend(Modulate(Filter(texels, true, weightUHigh, weightVHigh), color),
               _mm256_unpackhi_epi8(destination, zero), sprite.additive, sprite.coverageAlpha);
     return _mm256_packus_epi16(low, high);
 }

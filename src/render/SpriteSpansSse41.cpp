@@ -80,14 +80,14 @@ __m128i MultiplyUnit(__m128i a, __m128i b) {
     return _mm_srli_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), 8);
 }
 
-// Two pixels' filtered texels (16-bit lanes) modulated by the colour in single precision.
-__m128i Modulate(__m128i texels, __m128 colour) {
+// Two pixels' filtered texels (16-bit lanes) modulated by the color in single precision.
+__m128i Modulate(__m128i texels, __m128 color) {
     const __m128 unit = _mm_set1_ps(1.0f / 255.0f);
     const __m128 scale = _mm_set1_ps(255.0f);
     const __m128 first = _mm_cvtepi32_ps(_mm_cvtepu16_epi32(texels));
     const __m128 second = _mm_cvtepi32_ps(_mm_cvtepu16_epi32(_mm_srli_si128(texels, 8)));
-    const __m128i a = _mm_cvtps_epi32(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(first, unit), colour), scale));
-    const __m128i b = _mm_cvtps_epi32(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(second, unit), colour), scale));
+    const __m128i a = _mm_cvtps_epi32(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(first, unit), color), scale));
+    const __m128i b = _mm_cvtps_epi32(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(second, unit), color), scale));
     return _mm_packs_epi32(a, b);
 }
 
@@ -136,13 +136,13 @@ __m128i DrawFourPixels(__m128i destination, int x, const SRowStart& start, const
     if (_mm_testz_si128(corners, _mm_set1_epi32(static_cast<int>(0xFF000000u)))) {
         return destination;
     }
-    const __m128 colour = _mm_loadu_ps(sprite.colour);
+    const __m128 color = _mm_loadu_ps(sprite.color);
     __m128i weightULow, weightUHigh, weightVLow, weightVHigh;
     SpreadWeights(texels.weightU, weightULow, weightUHigh);
     SpreadWeights(texels.weightV, weightVLow, weightVHigh);
-    const __m128i low = Blend(Modulate(Filter(texels, false, weightULow, weightVLow), colour),
+    const __m128i low = Blend(Modulate(Filter(texels, false, weightULow, weightVLow), color),
                               _mm_unpacklo_epi8(destination, zero), sprite.additive, sprite.coverageAlpha);
-    const __m128i high = Blend(Modulate(Filter(texels, true, weightUHigh, weightVHigh), colour),
+    const __m128i high = Blend(Modulate(Filter(texels, true, weightUHigh, weightVHigh), color),
                                _mm_unpackhi_epi8(destination, zero), sprite.additive, sprite.coverageAlpha);
     return _mm_packus_epi16(low, high);
 }

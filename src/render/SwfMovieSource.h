@@ -14,7 +14,7 @@ public:
     float FrameRate() const override { return player_.FrameRate(); }
     int Width() const override { return player_.Width(); }
     int Height() const override { return player_.Height(); }
-    ColorRef BackgroundColor() const override { return player_.MovieBackgroundColour(); }
+    ColorRef BackgroundColor() const override { return player_.MovieBackgroundColor(); }
     bool DrawFrame(int frame, CRgbImage& picture) override;
     std::string Notice() const override { return player_.LeftOutNotice(); }
 

@@ -19,12 +19,12 @@ bool IsInvertible(const SSwfMatrix& m) {
     return std::isfinite(determinant) && std::fabs(determinant) > 1e-12;
 }
 
-void SetColour(cairo_t* cr, const SSwfColour& colour) {
-    cairo_set_source_rgba(cr, colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, colour.a / 255.0);
+void SetColor(cairo_t* cr, const SSwfColor& color) {
+    cairo_set_source_rgba(cr, color.r / 255.0, color.g / 255.0, color.b / 255.0, color.a / 255.0);
 }
 
-// A cairo surface of the bitmap's pixels with the colour transform applied; the caller destroys it.
-cairo_surface_t* MakeSurface(const SSwfBitmap& bitmap, const SSwfColourTransform& colours) {
+// A cairo surface of the bitmap's pixels with the color transform applied; the caller destroys it.
+cairo_surface_t* MakeSurface(const SSwfBitmap& bitmap, const SSwfColorTransform& colors) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         return surface;
@@ -32,7 +32,7 @@ cairo_surface_t* MakeSurface(const SSwfBitmap& bitmap, const SSwfColourTransform
     cairo_surface_flush(surface);
     auto* target = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    const bool identity = colours.IsIdentity();
+    const bool identity = colors.IsIdentity();
     for (int y = 0; y < bitmap.height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(target + static_cast<std::ptrdiff_t>(y) * stride);
         const std::uint32_t* source = bitmap.pixels.data() + static_cast<std::size_t>(y) * bitmap.width;
@@ -46,7 +46,7 @@ cairo_surface_t* MakeSurface(const SSwfBitmap& bitmap, const SSwfColourTransform
             const auto straight = [a](std::uint32_t c) {
                 return static_cast<std::uint8_t>(a ? c * 255 / a : 0);
             };
-            const SSwfColour c = colours.Apply({straight(p >> 16 & 0xFF), straight(p >> 8 & 0xFF),
+            const SSwfColor c = colors.Apply({straight(p >> 16 & 0xFF), straight(p >> 8 & 0xFF),
                                                 straight(p & 0xFF), static_cast<std::uint8_t>(a)});
             row[x] = PremultipliedPixel(c.r, c.g, c.b, c.a);
         }
@@ -93,29 +93,29 @@ bool CSwfPainter::Draw(cairo_t* cr, const CSwfDisplayList& list) {
 }
 
 void CSwfPainter::DrawObjects(cairo_t* cr, ObjectIterator begin, ObjectIterator end,
-                              const SSwfColourTransform& colours, int nesting, int frame) {
+                              const SSwfColorTransform& colors, int nesting, int frame) {
     for (ObjectIterator it = begin; it != end;) {
         if (it->second.clipDepth > 0) {
-            it = DrawClipped(cr, it, end, colours, nesting, frame);
+            it = DrawClipped(cr, it, end, colors, nesting, frame);
         } else {
-            DrawObject(cr, it->second, colours, nesting, frame);
+            DrawObject(cr, it->second, colors, nesting, frame);
             ++it;
         }
     }
 }
 
 CSwfPainter::ObjectIterator CSwfPainter::DrawClipped(cairo_t* cr, ObjectIterator clip, ObjectIterator end,
-                                                     const SSwfColourTransform& colours, int nesting,
+                                                     const SSwfColorTransform& colors, int nesting,
                                                      int frame) {
     ObjectIterator last = std::next(clip);
     while (last != end && last->first <= clip->second.clipDepth) {
         ++last;
     }
     cairo_push_group(cr);
-    DrawObjects(cr, std::next(clip), last, colours, nesting, frame);
+    DrawObjects(cr, std::next(clip), last, colors, nesting, frame);
     cairo_pattern_t* content = cairo_pop_group(cr);
-    // The clip object's outline is the mask, whatever its colours: drawn fully opaque.
-    SSwfColourTransform opaque;
+    // The clip object's outline is the mask, whatever its colors: drawn fully opaque.
+    SSwfColorTransform opaque;
     opaque.multiply[3] = 0;
     opaque.add[3] = 255;
     cairo_push_group(cr);
@@ -128,7 +128,7 @@ CSwfPainter::ObjectIterator CSwfPainter::DrawClipped(cairo_t* cr, ObjectIterator
     return last;
 }
 
-void CSwfPainter::DrawObject(cairo_t* cr, const SSwfDisplayObject& object, const SSwfColourTransform& colours,
+void CSwfPainter::DrawObject(cairo_t* cr, const SSwfDisplayObject& object, const SSwfColorTransform& colors,
                              int nesting, int frame) {
     const SSwfCharacter* character = movie_.Character(object.characterId);
     if (!character || !IsInvertible(object.matrix)) {
@@ -139,7 +139,7 @@ void CSwfPainter::DrawObject(cairo_t* cr, const SSwfDisplayObject& object, const
         return;
     }
     --objectsLeft_;
-    const SSwfColourTransform combined = colours.Times(object.colourTransform);
+    const SSwfColorTransform combined = colors.Times(object.colorTransform);
     cairo_save(cr);
     const cairo_matrix_t matrix = CairoMatrix(object.matrix);
     cairo_transform(cr, &matrix);
@@ -168,7 +168,7 @@ void CSwfPainter::DrawObject(cairo_t* cr, const SSwfDisplayObject& object, const
 }
 
 void CSwfPainter::DrawSprite(cairo_t* cr, const SSwfTimeline& sprite, const SSwfDisplayObject& object,
-                             const SSwfColourTransform& colours, int nesting, int frame) {
+                             const SSwfColorTransform& colors, int nesting, int frame) {
     if (sprite.FrameCount() == 0) {
         return;
     }
@@ -182,7 +182,7 @@ void CSwfPainter::DrawSprite(cairo_t* cr, const SSwfTimeline& sprite, const SSwf
     changesLeft_ -= changes;
     CSwfDisplayList list(sprite);
     list.GotoFrame(spriteFrame);
-    DrawObjects(cr, list.Objects().begin(), list.Objects().end(), colours, nesting + 1, spriteFrame);
+    DrawObjects(cr, list.Objects().begin(), list.Objects().end(), colors, nesting + 1, spriteFrame);
 }
 
 bool CSwfPainter::SpendEdges(std::size_t count) {
@@ -195,13 +195,13 @@ bool CSwfPainter::SpendEdges(std::size_t count) {
     return true;
 }
 
-void CSwfPainter::DrawShape(cairo_t* cr, const SSwfShape& shape, const SSwfColourTransform& colours) {
+void CSwfPainter::DrawShape(cairo_t* cr, const SSwfShape& shape, const SSwfColorTransform& colors) {
     if (!SpendEdges(shape.edgeCount)) {
         return;
     }
     for (const SSwfShapeLayer& layer : shape.layers) {
         for (const SSwfStyledPaths& fill : layer.fills) {
-            if (!SetFillSource(cr, shape.fillStyles[fill.style], colours)) {
+            if (!SetFillSource(cr, shape.fillStyles[fill.style], colors)) {
                 continue;
             }
             AppendPaths(cr, fill.paths, true);
@@ -211,9 +211,9 @@ void CSwfPainter::DrawShape(cairo_t* cr, const SSwfShape& shape, const SSwfColou
         }
         for (const SSwfStyledPaths& stroke : layer.lines) {
             const SSwfLineStyle& line = shape.lineStyles[stroke.style];
-            const bool hasSource = line.hasFill ? SetFillSource(cr, line.fill, colours) : true;
+            const bool hasSource = line.hasFill ? SetFillSource(cr, line.fill, colors) : true;
             if (!line.hasFill) {
-                SetColour(cr, colours.Apply(line.colour));
+                SetColor(cr, colors.Apply(line.color));
             }
             if (!hasSource) {
                 continue;
@@ -252,11 +252,11 @@ void CSwfPainter::AppendPaths(cairo_t* cr, const std::vector<SSwfPath>& paths, b
     }
 }
 
-bool CSwfPainter::SetFillSource(cairo_t* cr, const SSwfFillStyle& fill, const SSwfColourTransform& colours) {
+bool CSwfPainter::SetFillSource(cairo_t* cr, const SSwfFillStyle& fill, const SSwfColorTransform& colors) {
     cairo_pattern_t* pattern = nullptr;
     switch (fill.kind) {
     case SwfFillKind::Solid:
-        SetColour(cr, colours.Apply(fill.colour));
+        SetColor(cr, colors.Apply(fill.color));
         return true;
     case SwfFillKind::LinearGradient:
         pattern = cairo_pattern_create_linear(-1, 0, 1, 0);
@@ -270,7 +270,7 @@ bool CSwfPainter::SetFillSource(cairo_t* cr, const SSwfFillStyle& fill, const SS
         if (!character || character->kind != SwfCharacterKind::Bitmap) {
             return false;
         }
-        cairo_surface_t* surface = MakeSurface(movie_.Bitmap(character->index), colours);
+        cairo_surface_t* surface = MakeSurface(movie_.Bitmap(character->index), colors);
         pattern = cairo_pattern_create_for_surface(surface);
         cairo_surface_destroy(surface);
         cairo_pattern_set_extend(pattern, fill.repeat ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
@@ -279,7 +279,7 @@ bool CSwfPainter::SetFillSource(cairo_t* cr, const SSwfFillStyle& fill, const SS
     }
     }
     for (const SSwfGradientStop& stop : fill.stops) {
-        const SSwfColour c = colours.Apply(stop.colour);
+        const SSwfColor c = colors.Apply(stop.color);
         cairo_pattern_add_color_stop_rgba(pattern, stop.ratio / 255.0, c.r / 255.0, c.g / 255.0, c.b / 255.0,
                                           c.a / 255.0);
     }
@@ -316,11 +316,11 @@ void CSwfPainter::SetLineStyle(cairo_t* cr, const SSwfLineStyle& line) {
 }
 
 void CSwfPainter::DrawBitmapRect(cairo_t* cr, const SSwfBitmap& bitmap, int width, int height, bool smooth,
-                                 const SSwfColourTransform& colours) {
+                                 const SSwfColorTransform& colors) {
     if (bitmap.pixels.empty()) {
         return;
     }
-    cairo_surface_t* surface = MakeSurface(bitmap, colours);
+    cairo_surface_t* surface = MakeSurface(bitmap, colors);
     const double twipsPerPixel = kSwfTwipsPerPixel;
     cairo_scale(cr, twipsPerPixel * width / bitmap.width, twipsPerPixel * height / bitmap.height);
     cairo_set_source_surface(cr, surface, 0, 0);

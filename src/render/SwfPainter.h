@@ -28,18 +28,18 @@ private:
     using ObjectIterator = std::map<std::uint16_t, SSwfDisplayObject>::const_iterator;
 
     void DrawObjects(cairo_t* cr, ObjectIterator begin, ObjectIterator end,
-                     const SSwfColourTransform& colours, int nesting, int frame);
+                     const SSwfColorTransform& colors, int nesting, int frame);
     ObjectIterator DrawClipped(cairo_t* cr, ObjectIterator clip, ObjectIterator end,
-                               const SSwfColourTransform& colours, int nesting, int frame);
-    void DrawObject(cairo_t* cr, const SSwfDisplayObject& object, const SSwfColourTransform& colours,
+                               const SSwfColorTransform& colors, int nesting, int frame);
+    void DrawObject(cairo_t* cr, const SSwfDisplayObject& object, const SSwfColorTransform& colors,
                     int nesting, int frame);
-    void DrawShape(cairo_t* cr, const SSwfShape& shape, const SSwfColourTransform& colours);
+    void DrawShape(cairo_t* cr, const SSwfShape& shape, const SSwfColorTransform& colors);
     void DrawSprite(cairo_t* cr, const SSwfTimeline& sprite, const SSwfDisplayObject& object,
-                    const SSwfColourTransform& colours, int nesting, int frame);
+                    const SSwfColorTransform& colors, int nesting, int frame);
     void DrawBitmapRect(cairo_t* cr, const SSwfBitmap& bitmap, int width, int height, bool smooth,
-                        const SSwfColourTransform& colours);
+                        const SSwfColorTransform& colors);
     void AppendPaths(cairo_t* cr, const std::vector<SSwfPath>& paths, bool close);
-    bool SetFillSource(cairo_t* cr, const SSwfFillStyle& fill, const SSwfColourTransform& colours);
+    bool SetFillSource(cairo_t* cr, const SSwfFillStyle& fill, const SSwfColorTransform& colors);
     void SetLineStyle(cairo_t* cr, const SSwfLineStyle& line);
     bool SpendEdges(std::size_t count);
 

@@ -77,8 +77,8 @@ bool CSwfPlayer::Open(const std::string& path) {
     return open_;
 }
 
-ColorRef CSwfPlayer::MovieBackgroundColour() const {
-    const SSwfColour& c = movie_.BackgroundColour();
+ColorRef CSwfPlayer::MovieBackgroundColor() const {
+    const SSwfColor& c = movie_.BackgroundColor();
     return MakeColorRef(c.r, c.g, c.b);
 }
 
@@ -99,7 +99,7 @@ bool CSwfPlayer::DrawFrame(int frame, CRgbImage& picture) {
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.Width(), picture.Height());
     cairo_t* cr = cairo_create(surface);
     if (!picture.HasAlpha()) {
-        const ColorRef background = backgroundOverride_.value_or(MovieBackgroundColour());
+        const ColorRef background = backgroundOverride_.value_or(MovieBackgroundColor());
         cairo_set_source_rgb(cr, RedOf(background) / 255.0, GreenOf(background) / 255.0,
                              BlueOf(background) / 255.0);
         cairo_paint(cr);

@@ -14,7 +14,7 @@ class CSwfVideoDecoder;
 
 // Plays a Flash movie frame by frame into pictures: opens it, seeks to any frame (backwards
 // too), and draws the frame scaled to fit the picture keeping its aspect, centred, with the
-// background colour around and behind it ("ShowAll").
+// background color around and behind it ("ShowAll").
 class CSwfPlayer {
 public:
     CSwfPlayer();
@@ -31,14 +31,14 @@ public:
     float FrameRate() const { return movie_.FrameRate(); }
     // The frame count the movie declares.
     int FrameCount() const { return movie_.FrameCount(); }
-    // The movie's own background colour (its SetBackgroundColor tag, white without one).
-    ColorRef MovieBackgroundColour() const;
-    // The colour drawn behind the movie instead of its own, until reset.
-    void SetBackgroundColour(ColorRef colour) { backgroundOverride_ = colour; }
-    void ResetBackgroundColour() { backgroundOverride_.reset(); }
+    // The movie's own background color (its SetBackgroundColor tag, white without one).
+    ColorRef MovieBackgroundColor() const;
+    // The color drawn behind the movie instead of its own, until reset.
+    void SetBackgroundColor(ColorRef color) { backgroundOverride_ = color; }
+    void ResetBackgroundColor() { backgroundOverride_.reset(); }
 
     // Draws frame n (the last one for any later frame) into picture at its size, top row first:
-    // an RGB picture over the background colour, an RGBA picture with the background left
+    // an RGB picture over the background color, an RGBA picture with the background left
     // transparent. False when nothing is open or the picture is empty.
     bool DrawFrame(int frame, CRgbImage& picture);
 

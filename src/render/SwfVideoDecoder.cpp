@@ -165,7 +165,7 @@ void CSwfVideoDecoder::KeepPicture() {
     }
     for (std::uint32_t& pixel : picture_.pixels) {
         const std::uint32_t a = pixel >> 24;
-        if (a != 255) { // drawing wants colour multiplied by alpha
+        if (a != 255) { // drawing wants color multiplied by alpha
             pixel = PremultipliedPixel(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF, a);
         }
     }

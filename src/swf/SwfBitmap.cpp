@@ -13,7 +13,7 @@
 
 namespace {
 
-enum LosslessFormat : std::uint8_t { kColourMapped = 3, kRgb15 = 4, kRgb24 = 5 };
+enum LosslessFormat : std::uint8_t { kColorMapped = 3, kRgb15 = 4, kRgb24 = 5 };
 
 constexpr std::uint8_t kMarker = 0xFF;
 constexpr std::uint8_t kStartOfImage = 0xD8;
@@ -24,7 +24,7 @@ std::uint32_t Opaque(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
     return 0xFF000000u | r << 16 | g << 8 | b;
 }
 
-// Colour already multiplied by alpha (DefineBitsLossless2 stores it so); clamped, so a channel is
+// Color already multiplied by alpha (DefineBitsLossless2 stores it so); clamped, so a channel is
 // never above the alpha.
 std::uint32_t StoredPremultiplied(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
     return a << 24 | std::min(r, a) << 16 | std::min(g, a) << 8 | std::min(b, a);
@@ -123,14 +123,14 @@ void UnpackLossless(const std::vector<std::uint8_t>& bytes, int format, std::siz
                     bool withAlpha, SSwfBitmap& out) {
     const std::size_t entryBytes = withAlpha ? 4 : 3;
     const std::size_t paletteBytes = paletteSize * entryBytes;
-    const std::size_t pixelBytes = format == kColourMapped ? 1 : format == kRgb15 ? 2 : 4;
+    const std::size_t pixelBytes = format == kColorMapped ? 1 : format == kRgb15 ? 2 : 4;
     const std::size_t stride = (static_cast<std::size_t>(out.width) * pixelBytes + 3) / 4 * 4;
     for (int y = 0; y < out.height; ++y) {
         const std::uint8_t* row = bytes.data() + paletteBytes + y * stride;
         for (int x = 0; x < out.width; ++x) {
             const std::uint8_t* p = row + x * pixelBytes;
             std::uint32_t& pixel = out.pixels[static_cast<std::size_t>(y) * out.width + x];
-            if (format == kColourMapped) {
+            if (format == kColorMapped) {
                 const std::uint8_t* entry =
                     bytes.data() + std::min<std::size_t>(p[0], paletteSize - 1) * entryBytes;
                 pixel = withAlpha ? StoredPremultiplied(entry[0], entry[1], entry[2], entry[3])
@@ -189,14 +189,14 @@ bool CSwfBitmapDecoder::DecodeLossless(const std::uint8_t* data, std::size_t siz
     const int height = data[3] | data[4] << 8;
     std::size_t header = 5;
     std::size_t paletteSize = 0;
-    if (format == kColourMapped && size > header) {
+    if (format == kColorMapped && size > header) {
         paletteSize = static_cast<std::size_t>(data[header++]) + 1;
     }
-    const bool knownFormat = format == kColourMapped || format == kRgb24 || (format == kRgb15 && !withAlpha);
+    const bool knownFormat = format == kColorMapped || format == kRgb24 || (format == kRgb15 && !withAlpha);
     if (!knownFormat || !IsAcceptedSize(width, height) || size <= header) {
         return false;
     }
-    const std::size_t pixelBytes = format == kColourMapped ? 1 : format == kRgb15 ? 2 : 4;
+    const std::size_t pixelBytes = format == kColorMapped ? 1 : format == kRgb15 ? 2 : 4;
     const std::size_t stride = (static_cast<std::size_t>(width) * pixelBytes + 3) / 4 * 4;
     const std::size_t expected = paletteSize * (withAlpha ? 4 : 3) + stride * height;
     std::vector<std::uint8_t> bytes;

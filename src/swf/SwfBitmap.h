@@ -12,7 +12,7 @@ struct SSwfBitmap {
     std::vector<std::uint32_t> pixels;
 };
 
-// The pixel of SSwfBitmap for a colour with straight alpha.
+// The pixel of SSwfBitmap for a color with straight alpha.
 std::uint32_t PremultipliedPixel(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a);
 
 // Decodes the bitmap tags of a movie. Sizes from the file are checked before anything is

@@ -49,8 +49,8 @@ void CSwfDisplayList::Apply(const SSwfPlacement& change, int frame) {
     if (change.hasMatrix) {
         object.matrix = change.matrix;
     }
-    if (change.hasColourTransform) {
-        object.colourTransform = change.colourTransform;
+    if (change.hasColorTransform) {
+        object.colorTransform = change.colorTransform;
     }
     if (change.hasRatio) {
         object.ratio = change.ratio;

@@ -9,7 +9,7 @@
 struct SSwfDisplayObject {
     std::uint16_t characterId = 0;
     SSwfMatrix matrix;
-    SSwfColourTransform colourTransform;
+    SSwfColorTransform colorTransform;
     std::uint16_t ratio = 0;     // video frame number (or morph position)
     std::uint16_t clipDepth = 0; // a mask over the depths above it up to this one; 0 when none
     int placedFrame = 0;         // the frame in which the character came to this depth

@@ -98,7 +98,7 @@ enum SwfPlaceFlag : std::uint8_t {
     kSwfPlaceMove = 0x01,
     kSwfPlaceHasCharacter = 0x02,
     kSwfPlaceHasMatrix = 0x04,
-    kSwfPlaceHasColourTransform = 0x08,
+    kSwfPlaceHasColorTransform = 0x08,
     kSwfPlaceHasRatio = 0x10,
     kSwfPlaceHasName = 0x20,
     kSwfPlaceHasClipDepth = 0x40,

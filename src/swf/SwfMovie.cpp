@@ -182,8 +182,8 @@ void CSwfMovie::ReadPlaceObject(const STag& tag, SSwfTimeline& timeline) {
     place.hasMatrix = true;
     place.matrix = ReadSwfMatrix(body);
     if (body.Remaining() > 0) {
-        place.hasColourTransform = true;
-        place.colourTransform = ReadSwfColourTransform(body, false);
+        place.hasColorTransform = true;
+        place.colorTransform = ReadSwfColorTransform(body, false);
     }
     if (!body.Failed()) {
         AddPlacement(timeline, place);
@@ -209,9 +209,9 @@ void CSwfMovie::ReadPlaceObject23(const STag& tag, SSwfTimeline& timeline) {
     if (place.hasMatrix) {
         place.matrix = ReadSwfMatrix(body);
     }
-    place.hasColourTransform = (flags & kSwfPlaceHasColourTransform) != 0;
-    if (place.hasColourTransform) {
-        place.colourTransform = ReadSwfColourTransform(body, true);
+    place.hasColorTransform = (flags & kSwfPlaceHasColorTransform) != 0;
+    if (place.hasColorTransform) {
+        place.colorTransform = ReadSwfColorTransform(body, true);
     }
     place.hasRatio = (flags & kSwfPlaceHasRatio) != 0;
     if (place.hasRatio) {

@@ -23,8 +23,8 @@ struct SSwfPlacement {
     std::uint16_t characterId = 0;
     bool hasMatrix = false;
     SSwfMatrix matrix;
-    bool hasColourTransform = false;
-    SSwfColourTransform colourTransform;
+    bool hasColorTransform = false;
+    SSwfColorTransform colorTransform;
     bool hasRatio = false;
     std::uint16_t ratio = 0;
     bool hasClipDepth = false;
@@ -56,7 +56,7 @@ struct SSwfCharacter {
     std::size_t index = 0; // into the movie's list of that kind
 };
 
-// A Flash movie read into memory: header, background colour, the characters it defines (shapes,
+// A Flash movie read into memory: header, background color, the characters it defines (shapes,
 // bitmaps, sprites, video streams) and its frames as display-list changes. Everything in the
 // file is untrusted: a tag that cannot be read is skipped, and what the movie holds that cannot
 // be drawn (text, morph shapes, buttons, filters, scripts, sound) is recorded for one notice.
@@ -74,7 +74,7 @@ public:
     float FrameRate() const { return header_.frameRate; }
     // The frame count the header declares.
     int FrameCount() const { return header_.frameCount; }
-    const SSwfColour& BackgroundColour() const { return background_; }
+    const SSwfColor& BackgroundColor() const { return background_; }
     const SSwfTimeline& Timeline() const { return root_; }
 
     const SSwfCharacter* Character(std::uint16_t id) const;
@@ -112,7 +112,7 @@ private:
 
     std::vector<std::uint8_t> bytes_;
     SSwfHeader header_;
-    SSwfColour background_{255, 255, 255, 255};
+    SSwfColor background_{255, 255, 255, 255};
     SSwfTimeline root_;
     std::map<std::uint16_t, SSwfCharacter> characters_;
     std::vector<SSwfShape> shapes_;

@@ -33,12 +33,12 @@ SSwfMatrix SSwfMatrix::Times(const SSwfMatrix& inner) const {
     return m;
 }
 
-bool SSwfColourTransform::IsIdentity() const {
+bool SSwfColorTransform::IsIdentity() const {
     return multiply == std::array<float, 4>{1, 1, 1, 1} && add == std::array<float, 4>{0, 0, 0, 0};
 }
 
-SSwfColour SSwfColourTransform::Apply(const SSwfColour& colour) const {
-    const std::array<std::uint8_t, 4> in{colour.r, colour.g, colour.b, colour.a};
+SSwfColor SSwfColorTransform::Apply(const SSwfColor& color) const {
+    const std::array<std::uint8_t, 4> in{color.r, color.g, color.b, color.a};
     std::array<std::uint8_t, 4> out{};
     for (int i = 0; i < 4; ++i) {
         out[i] = static_cast<std::uint8_t>(std::clamp(in[i] * multiply[i] + add[i], 0.0f, 255.0f));
@@ -46,8 +46,8 @@ SSwfColour SSwfColourTransform::Apply(const SSwfColour& colour) const {
     return {out[0], out[1], out[2], out[3]};
 }
 
-SSwfColourTransform SSwfColourTransform::Times(const SSwfColourTransform& inner) const {
-    SSwfColourTransform t;
+SSwfColorTransform SSwfColorTransform::Times(const SSwfColorTransform& inner) const {
+    SSwfColorTransform t;
     for (int i = 0; i < 4; ++i) {
         t.multiply[i] = inner.multiply[i] * multiply[i];
         t.add[i] = inner.add[i] * multiply[i] + add[i];
@@ -95,9 +95,9 @@ SSwfMatrix ReadSwfMatrix(CSwfBitReader& reader) {
     return m;
 }
 
-SSwfColourTransform ReadSwfColourTransform(CSwfBitReader& reader, bool withAlpha) {
+SSwfColorTransform ReadSwfColorTransform(CSwfBitReader& reader, bool withAlpha) {
     reader.Align();
-    SSwfColourTransform t;
+    SSwfColorTransform t;
     const bool hasAdd = reader.UBits(1) != 0;
     const bool hasMultiply = reader.UBits(1) != 0;
     const int bits = static_cast<int>(reader.UBits(4));
@@ -116,16 +116,16 @@ SSwfColourTransform ReadSwfColourTransform(CSwfBitReader& reader, bool withAlpha
     return t;
 }
 
-SSwfColour ReadSwfRgb(CSwfBitReader& reader) {
-    SSwfColour c;
+SSwfColor ReadSwfRgb(CSwfBitReader& reader) {
+    SSwfColor c;
     c.r = reader.U8();
     c.g = reader.U8();
     c.b = reader.U8();
     return c;
 }
 
-SSwfColour ReadSwfRgba(CSwfBitReader& reader) {
-    SSwfColour c = ReadSwfRgb(reader);
+SSwfColor ReadSwfRgba(CSwfBitReader& reader) {
+    SSwfColor c = ReadSwfRgb(reader);
     c.a = reader.U8();
     return c;
 }

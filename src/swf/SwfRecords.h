@@ -30,25 +30,25 @@ struct SSwfMatrix {
     SSwfMatrix Times(const SSwfMatrix& inner) const;
 };
 
-struct SSwfColour {
+struct SSwfColor {
     std::uint8_t r = 0, g = 0, b = 0, a = 255;
 };
 
 // Each channel becomes channel x multiply + add, clamped to 0..255 (red, green, blue, alpha).
-struct SSwfColourTransform {
+struct SSwfColorTransform {
     std::array<float, 4> multiply{1, 1, 1, 1};
     std::array<float, 4> add{0, 0, 0, 0};
 
     bool IsIdentity() const;
-    SSwfColour Apply(const SSwfColour& colour) const;
+    SSwfColor Apply(const SSwfColor& color) const;
     // This transform applied after inner.
-    SSwfColourTransform Times(const SSwfColourTransform& inner) const;
+    SSwfColorTransform Times(const SSwfColorTransform& inner) const;
 };
 
 SSwfHeader ReadSwfHeader(CSwfBitReader& reader);
 SSwfRect ReadSwfRect(CSwfBitReader& reader);
 SSwfMatrix ReadSwfMatrix(CSwfBitReader& reader);
 // CXFORM, or CXFORMWITHALPHA when withAlpha.
-SSwfColourTransform ReadSwfColourTransform(CSwfBitReader& reader, bool withAlpha);
-SSwfColour ReadSwfRgb(CSwfBitReader& reader);
-SSwfColour ReadSwfRgba(CSwfBitReader& reader);
+SSwfColorTransform ReadSwfColorTransform(CSwfBitReader& reader, bool withAlpha);
+SSwfColor ReadSwfRgb(CSwfBitReader& reader);
+SSwfColor ReadSwfRgba(CSwfBitReader& reader);

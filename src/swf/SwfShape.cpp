@@ -140,7 +140,7 @@ std::size_t CSwfShapeReader::ReadCount(CSwfBitReader& reader) {
     return count;
 }
 
-SSwfColour CSwfShapeReader::ReadColour(CSwfBitReader& reader) {
+SSwfColor CSwfShapeReader::ReadColor(CSwfBitReader& reader) {
     return version_ >= 3 ? ReadSwfRgba(reader) : ReadSwfRgb(reader);
 }
 
@@ -149,7 +149,7 @@ SSwfFillStyle CSwfShapeReader::ReadFillStyle(CSwfBitReader& reader) {
     const std::uint8_t type = reader.U8();
     switch (type) {
     case kSolidFill:
-        fill.colour = ReadColour(reader);
+        fill.color = ReadColor(reader);
         break;
     case kLinearGradientFill:
     case kRadialGradientFill:
@@ -185,7 +185,7 @@ void CSwfShapeReader::ReadGradient(CSwfBitReader& reader, SSwfFillStyle& fill, b
     for (std::uint32_t i = 0; i < count; ++i) {
         SSwfGradientStop stop;
         stop.ratio = reader.U8();
-        stop.colour = ReadColour(reader);
+        stop.color = ReadColor(reader);
         fill.stops.push_back(stop);
     }
     if (focal) {
@@ -197,7 +197,7 @@ SSwfLineStyle CSwfShapeReader::ReadLineStyle(CSwfBitReader& reader) {
     SSwfLineStyle line;
     line.width = reader.U16();
     if (version_ < 4) {
-        line.colour = ReadColour(reader);
+        line.color = ReadColor(reader);
         return line;
     }
     line.startCap = static_cast<int>(reader.UBits(2));
@@ -213,7 +213,7 @@ SSwfLineStyle CSwfShapeReader::ReadLineStyle(CSwfBitReader& reader) {
     if (line.hasFill) {
         line.fill = ReadFillStyle(reader);
     } else {
-        line.colour = ReadSwfRgba(reader);
+        line.color = ReadSwfRgba(reader);
     }
     return line;
 }

@@ -12,12 +12,12 @@ enum class SwfFillKind { Solid, LinearGradient, RadialGradient, FocalGradient, B
 
 struct SSwfGradientStop {
     std::uint8_t ratio = 0; // position along the gradient, 0..255
-    SSwfColour colour;
+    SSwfColor color;
 };
 
 struct SSwfFillStyle {
     SwfFillKind kind = SwfFillKind::Solid;
-    SSwfColour colour;
+    SSwfColor color;
     // Gradient square (-16384..16384 twips) or bitmap pixels to shape coordinates.
     SSwfMatrix matrix;
     std::vector<SSwfGradientStop> stops;
@@ -30,8 +30,8 @@ struct SSwfFillStyle {
 
 struct SSwfLineStyle {
     std::uint16_t width = 0; // twips
-    SSwfColour colour;
-    bool hasFill = false; // drawn with fill instead of colour
+    SSwfColor color;
+    bool hasFill = false; // drawn with fill instead of color
     SSwfFillStyle fill;
     int startCap = 0; // 0 round, 1 none, 2 square
     int join = 0;     // 0 round, 1 bevel, 2 miter
@@ -100,7 +100,7 @@ private:
     SSwfFillStyle ReadFillStyle(CSwfBitReader& reader);
     SSwfLineStyle ReadLineStyle(CSwfBitReader& reader);
     void ReadGradient(CSwfBitReader& reader, SSwfFillStyle& fill, bool focal);
-    SSwfColour ReadColour(CSwfBitReader& reader);
+    SSwfColor ReadColor(CSwfBitReader& reader);
     std::size_t ReadCount(CSwfBitReader& reader);
     void ReadEdge(CSwfBitReader& reader);
     void ReadStyleChange(CSwfBitReader& reader, std::uint32_t flags, SSwfShape& shape);

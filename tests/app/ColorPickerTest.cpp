@@ -1,4 +1,4 @@
-// The colour picker: the palette cells, where the popup goes near the screen's edges, the cell hit
+// The color picker: the palette cells, where the popup goes near the screen's edges, the cell hit
 // areas, and the swatch that opens it.
 
 #include <QSignalSpy>
@@ -17,7 +17,7 @@ class CColorPickerTest : public QObject {
 
 private slots:
     // Reference values from Python's colorsys.hls_to_rgb with each channel times 255 truncated.
-    void paletteCellsAreTheHlsColours_data() {
+    void paletteCellsAreTheHlsColors_data() {
         QTest::addColumn<int>("column");
         QTest::addColumn<int>("row");
         QTest::addColumn<ColorRef>("colour");
@@ -34,7 +34,7 @@ private slots:
         QTest::newRow("light grey") << 12 << 3 << ColorRef{0xBFBFBF};
         QTest::newRow("white") << 12 << 4 << ColorRef{0xFFFFFF};
     }
-    void paletteCellsAreTheHlsColours() {
+    void paletteCellsAreTheHlsColors() {
         QFETCH(int, column);
         QFETCH(int, row);
         QFETCH(ColorRef, colour);
@@ -82,14 +82,14 @@ private slots:
         QTest::mousePress(&popup.Grid(), Qt::LeftButton, {}, white);
         QTest::mouseRelease(&popup.Grid(), Qt::LeftButton, {}, white);
         QCOMPARE(popup.result(), int(QDialog::Accepted));
-        QCOMPARE(popup.PickedColour(), ColorRef{0xFFFFFF});
+        QCOMPARE(popup.PickedColor(), ColorRef{0xFFFFFF});
     }
 
-    void theSwatchTakesThePickedColour() {
+    void theSwatchTakesThePickedColor() {
         CColorSwatch swatch;
-        swatch.SetColour(0x123456);
+        swatch.SetColor(0x123456);
         swatch.show();
-        QSignalSpy changed(&swatch, &CColorSwatch::ColourChanged);
+        QSignalSpy changed(&swatch, &CColorSwatch::ColorChanged);
         QTimer::singleShot(0, [] {
             auto* popup = qobject_cast<CColorPickerPopup*>(QApplication::activeModalWidget());
             QVERIFY(popup != nullptr);
@@ -98,18 +98,18 @@ private slots:
             QTest::mouseRelease(&popup->Grid(), Qt::LeftButton, {}, black);
         });
         swatch.click();
-        QCOMPARE(swatch.Colour(), ColorRef{0x000000});
+        QCOMPARE(swatch.Color(), ColorRef{0x000000});
         QCOMPARE(changed.count(), 1);
     }
 
-    void closeLeavesTheColourAlone() {
+    void closeLeavesTheColorAlone() {
         CColorSwatch swatch;
-        swatch.SetColour(0x123456);
+        swatch.SetColor(0x123456);
         swatch.show();
-        QSignalSpy changed(&swatch, &CColorSwatch::ColourChanged);
+        QSignalSpy changed(&swatch, &CColorSwatch::ColorChanged);
         QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
         swatch.click();
-        QCOMPARE(swatch.Colour(), ColorRef{0x123456});
+        QCOMPARE(swatch.Color(), ColorRef{0x123456});
         QCOMPARE(changed.count(), 0);
     }
 
@@ -117,7 +117,7 @@ private slots:
         CColorSwatch swatch;
         swatch.setEnabled(false);
         swatch.show();
-        QSignalSpy changed(&swatch, &CColorSwatch::ColourChanged);
+        QSignalSpy changed(&swatch, &CColorSwatch::ColorChanged);
         QTest::mouseClick(&swatch, Qt::LeftButton);
         QVERIFY(QApplication::activeModalWidget() == nullptr);
         QCOMPARE(changed.count(), 0);

@@ -1,4 +1,4 @@
-// The Effect Source page with its preview drawing: a key colour that matches nothing in the source
+// The Effect Source page with its preview drawing: a key color that matches nothing in the source
 // is named on the page instead of leaving an empty preview unexplained, and the particle count.
 
 #include <QLabel>
@@ -16,7 +16,7 @@ class CEffectSourceGlTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void aKeyColourThatMatchesNothingIsNamed() {
+    void aKeyColorThatMatchesNothingIsNamed() {
         CTestDocumentHost host;
         CScriptedPrompts prompts;
         CEffectSourcePage page(host, prompts);
@@ -31,12 +31,12 @@ private slots:
         QVERIFY(!page.SectionNote()->isVisibleTo(&page));
 
         // The run builds the mask away from the window; the note follows the frame it shows.
-        swatch->SetColour(MakeColorRef(0, 255, 0));
+        swatch->SetColor(MakeColorRef(0, 255, 0));
         page.Commit();
         QTRY_VERIFY_WITH_TIMEOUT(page.SectionNote()->isVisibleTo(&page), 30000);
         QVERIFY(page.SectionNote()->text().startsWith("No pixel of the source matches"));
 
-        swatch->SetColour(logo);
+        swatch->SetColor(logo);
         page.Commit();
         QTRY_VERIFY_WITH_TIMEOUT(!page.SectionNote()->isVisibleTo(&page), 30000);
         page.Pane().View().Seek(10);

@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(changes_, 0);
     }
 
-    void gradientKeysTakeTheGradientsColour() {
+    void gradientKeysTakeTheGradientsColor() {
         CColorGradient gradient;
         gradient.AddKey(std::make_unique<CColorKey>(nullptr, 0.0f, 0, 0, 0));
         gradient.AddKey(std::make_unique<CColorKey>(nullptr, 1.0f, 200, 100, 50));

@@ -1,6 +1,6 @@
 // What the user is told when something does not go as asked: a file that is no project, a picture
 // cut short, a typed value the project changed or refused, a result no program can show, and a
-// new source picture that brought its own key colour. Each message names the thing and the reason.
+// new source picture that brought its own key color. Each message names the thing and the reason.
 
 #include <QLabel>
 #include <QLineEdit>

@@ -146,7 +146,7 @@ private slots:
         QTest::mouseMove(&grid, overPatch);
         QTest::mouseRelease(&grid, Qt::LeftButton, {}, overPatch);
         QCOMPARE(popup.result(), int(QDialog::Accepted));
-        QCOMPARE(ToQColor(popup.PickedColour()), QColor(20, 180, 60));
+        QCOMPARE(ToQColor(popup.PickedColor()), QColor(20, 180, 60));
     }
 };
 

@@ -110,7 +110,7 @@ private slots:
         QVERIFY(
             QTest::qWaitFor([this, shownBefore] { return Preview().FramesShown() > shownBefore; }, 120000));
         QVERIFY(Preview().IsPlaying());
-        // The corner of the view lies in the margin, where only the background colour shows.
+        // The corner of the view lies in the margin, where only the background color shows.
         QCOMPARE(Preview().ShownFrame().pixelColor(0, 0), QColor(200, 180, 10));
         Preview().Stop();
     }

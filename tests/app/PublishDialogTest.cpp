@@ -44,7 +44,7 @@ class CPublishDialogTest : public QObject {
         Project().SetOutputPath(folder_->File("Movie"));
     }
     // Runs the dialog; `whenExporting` runs once when the caption of that frame shows.
-    CPublishJob::EOutcome Publish(CPublishDialog& dialog, const QString& abortAt = {}) {
+    CPublishJob::Outcome Publish(CPublishDialog& dialog, const QString& abortAt = {}) {
         connect(dialog.ProgressBar(), &QProgressBar::valueChanged, &dialog, [this, &dialog, abortAt] {
             captions_ << dialog.ProgressBar()->format();
             if (!abortAt.isEmpty() && dialog.ProgressBar()->format() == abortAt) {
@@ -125,7 +125,7 @@ private slots:
         SmallRun(1000);
         prompts_->yesNoAnswers = {yes};
         CPublishDialog dialog(Project(), *prompts_, *publishPrompts_);
-        const CPublishJob::EOutcome outcome = Publish(dialog, "Exporting frame 3/1000...");
+        const CPublishJob::Outcome outcome = Publish(dialog, "Exporting frame 3/1000...");
         QCOMPARE(prompts_->questions, QStringList{"Cancel the publish process?"});
         QCOMPARE(outcome, yes ? CPublishJob::Cancelled : CPublishJob::Completed);
         QCOMPARE(captions_.last() == "Exporting frame 999/1000...", !yes);
@@ -169,7 +169,7 @@ private slots:
         CPublishDialog dialog(Project(), *prompts_, *publishPrompts_);
         QCOMPARE(Publish(dialog), CPublishJob::Failed);
         QCOMPARE(prompts_->errors.size(), 1);
-        QVERIFY2(prompts_->errors.first().contains(vp6PublishRefusedText),
+        QVERIFY2(prompts_->errors.first().contains(kVp6PublishRefusedText),
                  qPrintable(prompts_->errors.first()));
     }
 

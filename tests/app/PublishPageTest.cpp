@@ -243,7 +243,7 @@ private slots:
         QCOMPARE(Project().PublishSettings().Image().quality, 77);
     }
 
-    void theSwatchShowsOnlyForAFlatColour_data() {
+    void theSwatchShowsOnlyForAFlatColor_data() {
         QTest::addColumn<PublishFormat>("format");
         QTest::addColumn<int>("choices");
         QTest::newRow("AVI keeps alpha") << PublishFormat::Avi << 3;
@@ -252,7 +252,7 @@ private slots:
         QTest::newRow("WebM keeps alpha") << PublishFormat::WebM << 3;
         QTest::newRow("MP4 has none") << PublishFormat::Mp4 << 2;
     }
-    void theSwatchShowsOnlyForAFlatColour() {
+    void theSwatchShowsOnlyForAFlatColor() {
         QFETCH(PublishFormat, format);
         Choose(format);
         auto* background = Control<QComboBox>("Background");
@@ -287,14 +287,14 @@ private slots:
 
     void theGifPaletteSizeIsStored() {
         Choose(PublishFormat::GifAnimation);
-        auto* colours = Control<QComboBox>("Colors");
-        QCOMPARE(colours->currentText(),
+        auto* colors = Control<QComboBox>("Colors");
+        QCOMPARE(colors->currentText(),
                  QString("%1 colors").arg(1 << Project().PublishSettings().Gif().colorBits));
-        colours->setCurrentIndex(3);
-        emit colours->activated(3);
+        colors->setCurrentIndex(3);
+        emit colors->activated(3);
         LetPagesFollow();
         QCOMPARE(Project().PublishSettings().Gif().colorBits, 4);
-        QCOMPARE(colours->currentText(), QString("16 colors"));
+        QCOMPARE(colors->currentText(), QString("16 colors"));
     }
 
     void flash8IsRefusedWithoutACompressor() {
@@ -304,8 +304,8 @@ private slots:
         codec->setCurrentIndex(1);
         emit codec->activated(1);
         LetPagesFollow();
-        QCOMPARE(prompts_->errors, QStringList{vp6PluginMissingText});
-        QCOMPARE(publishPrompts_->webPages, QStringList{vp6PluginPageAddress});
+        QCOMPARE(prompts_->errors, QStringList{kVp6PluginMissingText});
+        QCOMPARE(publishPrompts_->webPages, QStringList{kVp6PluginPageAddress});
         QCOMPARE(Project().GetVideoCodec(), VideoCodec::Sorenson);
         QCOMPARE(codec->currentText(), QString("Sorenson"));
     }

@@ -121,7 +121,7 @@ private slots:
         QVERIFY(!page.findChild<CPlaybackBar*>()->IsOneRow());
     }
 
-    void theCurrentTabShowsItsPictureInColour() {
+    void theCurrentTabShowsItsPictureInColor() {
         CWorkflowTabs& tabs = Window().Tabs();
         Show(2);
         for (int index = 0; index < tabs.count(); ++index) {

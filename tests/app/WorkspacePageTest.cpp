@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(Shows("Tolerance"), manualControls);
     }
 
-    void theFlatColourShowsOnlyWithoutABackgroundImage() {
+    void theFlatColorShowsOnlyWithoutABackgroundImage() {
         QVERIFY(Shows("Flat background color"));
         QVERIFY(!Control("Browse")->isEnabled());
         Page().ImageRadio()->click();

@@ -97,17 +97,17 @@ TEST(ArchiveTest, ReadingPastTheEndRaisesAnErrorWithItsOffset) {
 
 TEST(ArchiveTest, NestingIsLimitedOnlyWhenLoading) {
     CArchive reader(Bytes{});
-    std::vector<std::unique_ptr<CArchive::NestingGuard>> levels;
+    std::vector<std::unique_ptr<CArchive::CNestingGuard>> levels;
     for (int i = 0; i < CArchive::kMaxNesting; ++i)
-        levels.push_back(std::make_unique<CArchive::NestingGuard>(reader));
-    EXPECT_THROW(CArchive::NestingGuard tooDeep(reader), CArchiveError);
+        levels.push_back(std::make_unique<CArchive::CNestingGuard>(reader));
+    EXPECT_THROW(CArchive::CNestingGuard tooDeep(reader), CArchiveError);
     levels.pop_back();
-    EXPECT_NO_THROW(CArchive::NestingGuard again(reader));
+    EXPECT_NO_THROW(CArchive::CNestingGuard again(reader));
 
     CArchive writer;
-    std::vector<std::unique_ptr<CArchive::NestingGuard>> deep;
+    std::vector<std::unique_ptr<CArchive::CNestingGuard>> deep;
     for (int i = 0; i < 2 * CArchive::kMaxNesting; ++i)
-        EXPECT_NO_THROW(deep.push_back(std::make_unique<CArchive::NestingGuard>(writer)));
+        EXPECT_NO_THROW(deep.push_back(std::make_unique<CArchive::CNestingGuard>(writer)));
 }
 
 } // namespace

@@ -29,7 +29,7 @@ Json::json_pointer PointerOf(std::string key) {
     return Json::json_pointer("/" + key);
 }
 
-// A picture of width x height: white, with a red square in the middle (the emitting colour).
+// A picture of width x height: white, with a red square in the middle (the emitting color).
 std::string WriteLogo(const CTempFolder& folder, const std::string& name, int width, int height) {
     CRgbImage picture;
     picture.Create(width, height, false);
@@ -72,7 +72,7 @@ TEST_F(EditCommandsTest, SetStoresEachKindOfFieldThroughItsSetter) {
         {"effects[0].startTime", "10", 5.95},        // the project's 6 s less one frame
         {"effects[0].offsetX", "-20", -20.0},        // placement, stored as given
         {"effects[0].tolerance", "150", 100},        // clamped to 0..100
-        {"effects[0].keyColor", "00ff00", "00ff00"}, // mask colour
+        {"effects[0].keyColor", "00ff00", "00ff00"}, // mask color
         {"effects[0].invertMask", "non-match", 1},   // match or not
         {"effects[0].fillArea", "true", true},       // section flag
         {"effects[0].particleTypes[1].repeat", "3", 3},
@@ -87,7 +87,7 @@ TEST_F(EditCommandsTest, SetStoresEachKindOfFieldThroughItsSetter) {
         {"effectMode", "intro-ending", 2},            // choice by name
         {"transparencyMode", "2", 2},                 // choice by number
         {"publishFormat", "SWF", 1},                  // choice, any letter case
-        {"flatBackgroundColor", "#FF8800", "ff8800"}, // colour
+        {"flatBackgroundColor", "#FF8800", "ff8800"}, // color
         {"aviCodec", "MJPG", "MJPG"},                 // four-character code
         {"aviWidth", "201", 204},                     // rounded up to a multiple of 4
         {"jpegQuality", "10", 50},                    // clamped to 50..100
@@ -150,7 +150,7 @@ TEST_F(EditCommandsTest, SetChangesTheMaskPicture) {
     const Json effect = Info(project)["effects"][0];
     EXPECT_EQ(effect["maskImagePath"], logo);
     EXPECT_EQ(effect["maskWidth"], 40);
-    EXPECT_EQ(effect["keyColor"], "ff0000"); // the picture's most frequent colour but the corner's
+    EXPECT_EQ(effect["keyColor"], "ff0000"); // the picture's most frequent color but the corner's
 }
 
 // The JSON info prints gives the project back: the same JSON and, for a project made by new,

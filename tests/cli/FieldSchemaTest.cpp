@@ -65,7 +65,7 @@ std::string OtherValue(const SFieldInfo& field, const Json& current) {
         if (range.bounded)
             return Json(current.get<double>() == range.highest ? range.lowest : range.highest).dump();
         return Json(current.get<double>() + 1).dump();
-    case FieldKind::Colour:
+    case FieldKind::Color:
         return current == "123456" ? "654321" : "123456";
     case FieldKind::Fourcc:
         return current == "MJPG" ? "DIB " : "MJPG";

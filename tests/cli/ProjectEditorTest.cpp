@@ -15,7 +15,7 @@ const std::map<FieldKind, std::vector<Json>> kWrongJson = {
     {FieldKind::Number, {nullptr, Json::object(), Json::array(), "7", true, 1e39, -1e39}},
     {FieldKind::Flag, {nullptr, Json::object(), Json::array(), "true", 1, 0}},
     {FieldKind::Text, {nullptr, Json::object(), Json::array(), 7, true, std::string(5000, 'x')}},
-    {FieldKind::Colour, {nullptr, 7, "ff88", "gg0000", "ff00001", true}},
+    {FieldKind::Color, {nullptr, 7, "ff88", "gg0000", "ff00001", true}},
     {FieldKind::Fourcc, {nullptr, 7, "", "TOOLONG", true}},
     {FieldKind::Choice, {nullptr, -1, 99, "nonsense", 2.5, true}},
 };
@@ -24,7 +24,7 @@ const std::map<FieldKind, std::vector<std::string>> kWrongWords = {
     {FieldKind::Number, {"nonsense", "nan", "inf", "-inf", "1e39", ""}},
     {FieldKind::Flag, {"yes", "1", ""}},
     {FieldKind::Text, {}},
-    {FieldKind::Colour, {"ff88", "#12345g", "red", ""}},
+    {FieldKind::Color, {"ff88", "#12345g", "red", ""}},
     {FieldKind::Fourcc, {"TOOLONG", ""}},
     {FieldKind::Choice, {"nonsense", "99", "-1", ""}},
 };

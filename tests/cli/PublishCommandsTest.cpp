@@ -98,10 +98,10 @@ CRgbImage LoadFrame(const std::string& pattern, int frame) {
 // A published movie played as a background gives back every frame in its place: each frame, asked
 // for backwards, is what libavcodec itself decodes from the movie (studio range, as the encoder
 // writes it), and it is closer to the same frame published as a picture than to its
-// neighbours. How close is the video's own loss at quality Best: at 64 x 48 the halved colour
+// neighbours. How close is the video's own loss at quality Best: at 64 x 48 the halved color
 // resolution alone costs about 31 dB on this effect.
 TEST_F(PublishCommandsTest, PublishedSwfPlaysBackEveryFrameInPlace) {
-    // Classic frames keep the colour as drawn, which the movie (without alpha) shows.
+    // Classic frames keep the color as drawn, which the movie (without alpha) shows.
     ASSERT_EQ(
         RunCli({"publish", project, "--format", "images", "--alpha", "classic", "-o", folder.File("frames")})
             .exitCode,
@@ -132,9 +132,9 @@ TEST_F(PublishCommandsTest, PublishedSwfPlaysBackEveryFrameInPlace) {
 
 // Sorenson Spark is studio range (black 16, white 235) in every player: a movie published as SWF
 // or FLV and decoded by libavcodec gives the frames that were rendered, within the loss of the
-// video itself, over a dark flat colour (which full-range samples played darker still) and over
+// video itself, over a dark flat color (which full-range samples played darker still) and over
 // one of our own movies as the background.
-TEST_F(PublishCommandsTest, SparkMoviesPlayElsewhereInTheRenderedColours) {
+TEST_F(PublishCommandsTest, SparkMoviesPlayElsewhereInTheRenderedColors) {
     const std::string dark = folder.File("dark.pdm");
     ASSERT_EQ(RunCli({"new", dark, "--stage", "64x48", "--fps", "10", "--frames", "45", "--background-color",
                       "303030"})
@@ -164,11 +164,11 @@ TEST_F(PublishCommandsTest, SparkMoviesPlayElsewhereInTheRenderedColours) {
             ASSERT_EQ(published.exitCode, 0) << published.errors;
             const SDecodedMovie decoded = DecodeMovie(movie, 64, 48);
             ASSERT_TRUE(DecodedCleanly(decoded, 45)) << decoded.errors;
-            // The halved colour resolution costs about 30 dB on this effect (libavcodec's own encoder
-            // loses as much); colours written in full range lost 2 dB more.
+            // The halved color resolution costs about 30 dB on this effect (libavcodec's own encoder
+            // loses as much); colors written in full range lost 2 dB more.
             double lowest = 99;
             for (std::size_t i = 0; i < 45; ++i)
-                lowest = std::min(lowest, ColourPsnr(decoded.frames[i], reference.frames[i]));
+                lowest = std::min(lowest, ColorPsnr(decoded.frames[i], reference.frames[i]));
             EXPECT_GE(lowest, 29.0);
         }
     }
@@ -280,16 +280,16 @@ TEST_F(PublishCommandsTest, MoviesKeepTheRenderedFramesAndTheirAlpha) {
         const char* alpha;
         const char* codec;
         const char* alphaDecoder; // "" when the movie's alpha is not compared
-        double colourFloor;
+        double colorFloor;
         double alphaFloor;
     } cases[] = {
         {"gif", "workspace", "classic", "gif", "", 28, 0},
         {"webm", "transparent", "classic", "vp9", "libvpx-vp9", 30, 30},
-        // 4:2:0 halves the colour of particles a pixel or two wide in a 64 x 48 frame.
+        // 4:2:0 halves the color of particles a pixel or two wide in a 64 x 48 frame.
         {"mp4", "flat", "classic", "h264", "", 27, 0},
         {"mov", "transparent", "classic", "prores", "prores", 40, 40},
-        // Straight alpha of additive light: its colour is saturated where alpha is low, which the
-        // halved colour resolution of VP9 keeps a little less well.
+        // Straight alpha of additive light: its color is saturated where alpha is low, which the
+        // halved color resolution of VP9 keeps a little less well.
         {"webm", "transparent", "straight", "vp9", "libvpx-vp9", 28, 30},
         {"mov", "transparent", "straight", "prores", "prores", 40, 40},
     };
@@ -322,11 +322,11 @@ TEST_F(PublishCommandsTest, MoviesKeepTheRenderedFramesAndTheirAlpha) {
         ASSERT_TRUE(DecodedCleanly(decoded, 45)) << decoded.errors;
         for (std::size_t i = 0; i < 45; ++i) {
             if (*c.alphaDecoder == '\0') {
-                EXPECT_GE(ColourPsnr(decoded.frames[i], reference.frames[i]), c.colourFloor) << "frame " << i;
+                EXPECT_GE(ColorPsnr(decoded.frames[i], reference.frames[i]), c.colorFloor) << "frame " << i;
                 continue;
             }
-            // The colour of a transparent frame is what it shows laid over something.
-            EXPECT_GE(ColourPsnr(OverBlack(decoded.frames[i]), OverBlack(reference.frames[i])), c.colourFloor)
+            // The color of a transparent frame is what it shows laid over something.
+            EXPECT_GE(ColorPsnr(OverBlack(decoded.frames[i]), OverBlack(reference.frames[i])), c.colorFloor)
                 << "frame " << i;
             EXPECT_GE(AlphaPsnr(decoded.frames[i], reference.frames[i]), c.alphaFloor) << "frame " << i;
         }

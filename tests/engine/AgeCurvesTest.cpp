@@ -23,9 +23,9 @@ TEST(AgeCurvesTest, KeyTimesStayWithinTheAge) {
     EXPECT_EQ(key.Time(), 1.0f);
     key.SetTime(-0.2f);
     EXPECT_EQ(key.Time(), 0.0f);
-    CColorKey colour;
-    colour.SetTime(3.0f);
-    EXPECT_EQ(colour.Time(), 1.0f);
+    CColorKey color;
+    color.SetTime(3.0f);
+    EXPECT_EQ(color.Time(), 1.0f);
 }
 
 TEST(AgeCurvesTest, LifeCurveEvaluatesLinearlyAndFlatOutside) {

@@ -15,7 +15,7 @@ int EmittingCount(const SEmitterMask& mask) {
     return count;
 }
 
-TEST(EmitterMaskTest, ColourTestUsesTwiceTheTolerancePerChannel) {
+TEST(EmitterMaskTest, ColorTestUsesTwiceTheTolerancePerChannel) {
     struct Case {
         ColorRef key;
         int tolerance;

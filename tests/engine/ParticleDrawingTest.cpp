@@ -31,15 +31,15 @@ public:
     std::vector<SSpriteQuad> sprites;
 };
 
-// A texture picture whose first pixels have the given colours and the rest are black.
+// A texture picture whose first pixels have the given colors and the rest are black.
 std::string WriteTexture(const CTempFolder& folder, const std::string& name, int width, int height,
-                         const std::vector<ColorRef>& colours) {
+                         const std::vector<ColorRef>& colors) {
     CRgbImage picture;
     EXPECT_TRUE(picture.Create(width, height, false));
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        picture.Bits()[i * 3] = static_cast<std::uint8_t>(RedOf(colours[i]));
-        picture.Bits()[i * 3 + 1] = static_cast<std::uint8_t>(GreenOf(colours[i]));
-        picture.Bits()[i * 3 + 2] = static_cast<std::uint8_t>(BlueOf(colours[i]));
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        picture.Bits()[i * 3] = static_cast<std::uint8_t>(RedOf(colors[i]));
+        picture.Bits()[i * 3 + 1] = static_cast<std::uint8_t>(GreenOf(colors[i]));
+        picture.Bits()[i * 3 + 2] = static_cast<std::uint8_t>(BlueOf(colors[i]));
     }
     const std::string path = folder.File(name);
     EXPECT_TRUE(picture.SaveBmp(path));
@@ -70,12 +70,12 @@ protected:
 };
 
 TEST_F(ParticleDrawingTest, TexelsAreGreyForAdditiveTypesAndTakeTheirAlphaFromRed) {
-    const std::vector<ColorRef> colours = {MakeColorRef(255, 255, 255), MakeColorRef(0, 0, 0),
+    const std::vector<ColorRef> colors = {MakeColorRef(255, 255, 255), MakeColorRef(0, 0, 0),
                                            MakeColorRef(255, 0, 0), MakeColorRef(10, 20, 30)};
-    type->SetTexture(WriteTexture(folder, "glow.bmp", 4, 1, colours));
+    type->SetTexture(WriteTexture(folder, "glow.bmp", 4, 1, colors));
     CParticleType* plain = effect->AddParticleType();
     plain->SetAdditive(false);
-    plain->SetTexture(WriteTexture(folder, "plain.bmp", 4, 1, colours));
+    plain->SetTexture(WriteTexture(folder, "plain.bmp", 4, 1, colors));
     EXPECT_EQ(project.RegisterTextures(), 2);
     project.UploadTextures({7, 8}, canvas);
     ASSERT_EQ(canvas.uploads.size(), 2u);

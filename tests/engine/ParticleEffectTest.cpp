@@ -121,27 +121,27 @@ TEST(MaskImageTest, SourceKindFollowsTheExtensionInAnyCase) {
     EXPECT_EQ(CParticleEffect::MaskSourceKind("folder.d/name"), -1);
 }
 
-// A picture of the given size filled with background, holding `count` pixels of each key colour
+// A picture of the given size filled with background, holding `count` pixels of each key color
 // after the corner.
 std::string WritePicture(const CTempFolder& folder, int width, int height,
-                         std::vector<std::pair<ColorRef, int>> colours) {
+                         std::vector<std::pair<ColorRef, int>> colors) {
     CRgbImage picture;
-    picture.SetFillColour(MakeColorRef(9, 9, 9));
+    picture.SetFillColor(MakeColorRef(9, 9, 9));
     EXPECT_TRUE(picture.Create(width, height, false));
     picture.Clear(true);
     std::uint8_t* p = picture.Bits() + 3;
-    for (auto [colour, count] : colours)
+    for (auto [color, count] : colors)
         for (int i = 0; i < count; ++i, p += 3) {
-            p[0] = static_cast<std::uint8_t>(RedOf(colour));
-            p[1] = static_cast<std::uint8_t>(GreenOf(colour));
-            p[2] = static_cast<std::uint8_t>(BlueOf(colour));
+            p[0] = static_cast<std::uint8_t>(RedOf(color));
+            p[1] = static_cast<std::uint8_t>(GreenOf(color));
+            p[2] = static_cast<std::uint8_t>(BlueOf(color));
         }
     const std::string path = folder.File(std::to_string(width) + "x" + std::to_string(height) + ".bmp");
     EXPECT_TRUE(picture.SaveBmp(path));
     return path;
 }
 
-TEST(MaskImageTest, PictureIsFittedAndKeyedByItsMostFrequentColour) {
+TEST(MaskImageTest, PictureIsFittedAndKeyedByItsMostFrequentColor) {
     CTempFolder folder;
     CTestEffectHost project;
     CParticleEffect effect(&project);
@@ -162,7 +162,7 @@ TEST(MaskImageTest, PictureIsFittedAndKeyedByItsMostFrequentColour) {
         ASSERT_TRUE(effect.SetMaskImage(WritePicture(folder, c.width, c.height, {})));
         EXPECT_EQ(effect.MaskWidth(), c.fittedWidth);
         EXPECT_EQ(effect.MaskHeight(), c.fittedHeight);
-        EXPECT_EQ(effect.KeyColor(), 0xFF0000u); // every pixel has the corner colour
+        EXPECT_EQ(effect.KeyColor(), 0xFF0000u); // every pixel has the corner color
     }
 }
 

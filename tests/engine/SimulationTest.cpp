@@ -89,7 +89,7 @@ TEST_F(SimulationTest, ASecondPassReplaysTheCachedBirthsWithoutAMask) {
     EXPECT_EQ(SimulateFrames(project, 1, 8, nullptr), first);
 }
 
-// Colour and opacity may move on (they follow the age of the previous update), positions not.
+// Color and opacity may move on (they follow the age of the previous update), positions not.
 TEST_F(SimulationTest, ARepeatedFrameNeitherEmitsNorMoves) {
     project.PrepareSimulation();
     SimulateFrames(project, 0, 5, &source);

@@ -73,8 +73,8 @@ bool WriteFlatGif(const std::string& path, int width, int height, int frameCount
     GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
     if (!gif)
         return false;
-    const GifColorType colours[2] = {{0, 0, 0}, {255, 255, 255}};
-    ColorMapObject* palette = GifMakeMapObject(2, colours);
+    const GifColorType colors[2] = {{0, 0, 0}, {255, 255, 255}};
+    ColorMapObject* palette = GifMakeMapObject(2, colors);
     EGifSetGifVersion(gif, true);
     bool ok = EGifPutScreenDesc(gif, width, height, 1, 0, palette) == GIF_OK;
     std::vector<GifPixelType> row(static_cast<std::size_t>(width));

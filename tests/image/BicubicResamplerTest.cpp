@@ -41,7 +41,7 @@ public:
     SPixelView Whole() const { return {pixels_.data(), width_, height_, channels_}; }
 
 private:
-    // Colours that differ from pixel to pixel; alpha 0, partial and 255.
+    // Colors that differ from pixel to pixel; alpha 0, partial and 255.
     void FillPixel(int x, int y) {
         std::uint8_t* pixel = pixels_.data() + static_cast<std::size_t>((y * width_ + x) * channels_);
         for (int c = 0; c < 3; ++c) {

@@ -29,8 +29,8 @@ std::vector<std::uint8_t> BuildBmp(const BmpSpec& spec) {
         bmp.U32(spec.width).U32(static_cast<std::uint32_t>(spec.height)).U16(1).U16(spec.bitsPerPixel);
         bmp.U32(spec.compression).U32(0).U32(2835).U32(2835).U32(0).U32(0);
     }
-    for (ColorRef colour : spec.palette) {
-        bmp.U8(BlueOf(colour)).U8(GreenOf(colour)).U8(RedOf(colour));
+    for (ColorRef color : spec.palette) {
+        bmp.U8(BlueOf(color)).U8(GreenOf(color)).U8(RedOf(color));
         if (!core) {
             bmp.U8(0);
         }
@@ -70,12 +70,12 @@ std::vector<ColorRef> MakePalette(int count) {
     return palette;
 }
 
-std::vector<std::vector<std::uint32_t>> IndexGrid(int width, int height, int colours) {
+std::vector<std::vector<std::uint32_t>> IndexGrid(int width, int height, int colors) {
     std::vector<std::vector<std::uint32_t>> rows(static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             rows[static_cast<std::size_t>(y)].push_back(
-                static_cast<std::uint32_t>((x * 3 + y * 5) % colours));
+                static_cast<std::uint32_t>((x * 3 + y * 5) % colors));
         }
     }
     return rows;
@@ -107,9 +107,9 @@ TEST(BmpReader, PalettePicturesOfEveryDepth) {
     };
     for (const Case& c :
          {Case{1, false, 40}, {4, false, 40}, {8, false, 40}, {8, true, 40}, {8, false, 12}}) {
-        const int colours = 1 << c.bits;
-        const auto palette = MakePalette(colours);
-        const auto indices = IndexGrid(11, 3, colours);
+        const int colors = 1 << c.bits;
+        const auto palette = MakePalette(colors);
+        const auto indices = IndexGrid(11, 3, colors);
         const BmpSpec spec{
             11, c.topDown ? -3 : 3, c.bits, 0, palette, PackRows(indices, c.bits, c.topDown), c.headerSize};
         SCOPED_TRACE(testing::Message()
@@ -118,7 +118,7 @@ TEST(BmpReader, PalettePicturesOfEveryDepth) {
     }
 }
 
-TEST(BmpReader, DirectColourDepths) {
+TEST(BmpReader, DirectColorDepths) {
     const std::vector<std::vector<std::uint32_t>> rgb = {{0x102030, 0xFFFFFF, 0x000000},
                                                          {0x0A0B0C, 0x7F8081, 0xFF0001}};
     const auto toDepth = [&](auto convert) {

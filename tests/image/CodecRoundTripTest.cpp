@@ -72,7 +72,7 @@ TEST(ImageCodecs, PngKeepsAlphaOnlyWhenAsked) {
         const std::string path = folder.File(withAlpha ? "rgba.png" : "rgb.png");
         ASSERT_TRUE(original.SavePng(path, withAlpha));
         const auto size = std::filesystem::file_size(path);
-        // Byte 25 of a PNG is the colour type: 2 RGB, 6 RGBA.
+        // Byte 25 of a PNG is the color type: 2 RGB, 6 RGBA.
         std::vector<char> header(26);
         std::FILE* file = std::fopen(path.c_str(), "rb");
         ASSERT_EQ(std::fread(header.data(), 1, header.size(), file), header.size());

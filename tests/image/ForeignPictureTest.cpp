@@ -22,7 +22,7 @@ TEST(ForeignPictures, VariantsOtherProgramsWriteAreReadExactly) {
         const char* reference;
     } cases[] = {
         {"imagemagick-rle8.bmp", "four.png"},    // runs cover the row's padding
-        {"netpbm-1bit-2planes.pcx", "four.png"}, // 16-colour header palette
+        {"netpbm-1bit-2planes.pcx", "four.png"}, // 16-color header palette
         {"netpbm-1bit-3planes.pcx", "eight.png"}, {"netpbm-2bit-packed.pcx", "four.png"},
         {"imagemagick-tiled.tif", "four.png"}, // uncompressed tiles
         {"tiffcp-tiled.tif", "four.png"},

@@ -137,7 +137,7 @@ TEST(GifReader, FramesScatteredOverALargeScreen) {
     };
     struct SPatch {
         int left, top, width, height;
-        ColorRef colour;
+        ColorRef color;
     };
     const SPatch red{100, 70, 54, 20, kRed}, green{2, 3, 40, 2, kGreen}, blue{60, 30, 40, 60, kBlue},
         black{195, 85, 5, 5, kBlack};
@@ -149,14 +149,14 @@ TEST(GifReader, FramesScatteredOverALargeScreen) {
         int wrong = 0;
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
-                ColorRef colour = kClear;
+                ColorRef color = kClear;
                 for (const SPatch& patch : expected[f]) {
                     const bool inside = x >= patch.left && x < patch.left + patch.width && y >= patch.top &&
                                         y < patch.top + patch.height;
-                    colour = inside ? patch.colour : colour;
+                    color = inside ? patch.color : color;
                 }
                 const std::uint8_t* pixel = whole.frames[f].data() + (y * kWidth + x) * 3;
-                wrong += MakeColorRef(pixel[0], pixel[1], pixel[2]) != colour;
+                wrong += MakeColorRef(pixel[0], pixel[1], pixel[2]) != color;
             }
         }
         EXPECT_EQ(wrong, 0) << "frame " << f;

@@ -21,7 +21,7 @@ void ExpectPicture(const std::string& name, const std::vector<std::uint8_t>& byt
     }
 }
 
-TEST(PcxReader, PaletteTrueColourMonoAndPlanarPictures) {
+TEST(PcxReader, PaletteTrueColorMonoAndPlanarPictures) {
     const ColorRef c1 = MakeColorRef(10, 20, 30), c2 = MakeColorRef(200, 100, 0), c3 = MakeColorRef(1, 2, 3);
     const ColorRef cC5 = MakeColorRef(250, 251, 252);
     ByteBuilder wide = SPcxHeader(8, 1, 4, 2, 4);
@@ -32,9 +32,9 @@ TEST(PcxReader, PaletteTrueColourMonoAndPlanarPictures) {
     }
     ExpectPicture("palette.pcx", wide.Data(), {{c1, c1, c1, c2}, {cC5, c3, c3, c3}});
 
-    ByteBuilder trueColour = SPcxHeader(8, 3, 3, 1, 4);
-    trueColour.Bytes({10, 20, 30, 0, 40, 50, 60, 0, 70, 80, 90, 0});
-    ExpectPicture("rgb.pcx", trueColour.Data(),
+    ByteBuilder trueColor = SPcxHeader(8, 3, 3, 1, 4);
+    trueColor.Bytes({10, 20, 30, 0, 40, 50, 60, 0, 70, 80, 90, 0});
+    ExpectPicture("rgb.pcx", trueColor.Data(),
                   {{MakeColorRef(10, 40, 70), MakeColorRef(20, 50, 80), MakeColorRef(30, 60, 90)}});
 
     ByteBuilder mono = SPcxHeader(1, 1, 4, 1, 2);

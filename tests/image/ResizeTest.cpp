@@ -55,11 +55,11 @@ TEST(Resize, FlatPicturesStayFlat) {
         for (auto [width, height] : {std::pair{7, 5}, {160, 90}}) {
             CRgbImage picture;
             picture.Create(40, 30, withAlpha);
-            picture.SetFillColour(MakeColorRef(255, 255, 255));
+            picture.SetFillColor(MakeColorRef(255, 255, 255));
             picture.Clear(false);
             ASSERT_TRUE(picture.Resize(width, height, true, false));
             EXPECT_EQ(ByteRange(picture), std::pair(255, 255)) << width << "x" << height;
-            picture.SetFillColour(MakeColorRef(90, 20, 200));
+            picture.SetFillColor(MakeColorRef(90, 20, 200));
             picture.Clear(false);
             ASSERT_TRUE(picture.Resize(13, 11, true, false));
             EXPECT_EQ(PixelAt(picture, 0, 0), MakeColorRef(90, 20, 200));
@@ -78,7 +78,7 @@ TEST(Resize, ShrinkingFineDetailAveragesInsteadOfAliasing) {
     }
 }
 
-TEST(Resize, TransparentPixelsLendNoColour) {
+TEST(Resize, TransparentPixelsLendNoColor) {
     CRgbImage picture;
     picture.Create(8, 8, true);
     for (int y = 0; y < 8; ++y) {

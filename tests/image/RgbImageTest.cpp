@@ -5,10 +5,10 @@
 
 namespace {
 
-CRgbImage MakeFilled(int width, int height, ColorRef colour) {
+CRgbImage MakeFilled(int width, int height, ColorRef color) {
     CRgbImage picture;
     picture.Create(width, height, false);
-    picture.SetFillColour(colour);
+    picture.SetFillColor(color);
     picture.Clear(false);
     return picture;
 }
@@ -53,7 +53,7 @@ TEST(RgbImage, FramesSelectAndFallBackToFrameZero) {
 
 TEST(RgbImage, ClearFillsCurrentOrEveryFrame) {
     CRgbImage picture = MakeAnimation();
-    picture.SetFillColour(MakeColorRef(1, 2, 3));
+    picture.SetFillColor(MakeColorRef(1, 2, 3));
     picture.SelectFrame(1);
     picture.Clear(false);
     EXPECT_EQ(picture.FrameBits(1)[2], 3); // current frame written back to the store
@@ -63,7 +63,7 @@ TEST(RgbImage, ClearFillsCurrentOrEveryFrame) {
 
     CRgbImage withAlpha;
     withAlpha.Create(1, 1, true);
-    withAlpha.SetFillColour(MakeColorRef(9, 8, 7));
+    withAlpha.SetFillColor(MakeColorRef(9, 8, 7));
     withAlpha.Clear(false);
     EXPECT_EQ(PixelBytes(withAlpha, 0, 0), (std::vector<int>{9, 8, 7, 255}));
 }
@@ -116,7 +116,7 @@ TEST(RgbImage, ExpandCanvasAddsTransparentBorder) {
     EXPECT_EQ(PixelBytes(rgb, 0, 0), (std::vector<int>{9, 8, 7}));
 }
 
-TEST(RgbImage, ColourKeyThresholdIsTruncatedPercentOf255) {
+TEST(RgbImage, ColorKeyThresholdIsTruncatedPercentOf255) {
     const ColorRef key = MakeColorRef(100, 150, 200);
     struct Case {
         ColorRef pixel;
@@ -127,7 +127,7 @@ TEST(RgbImage, ColourKeyThresholdIsTruncatedPercentOf255) {
                           {MakeColorRef(100, 150, 187), false}, {MakeColorRef(100, 163, 200), false}};
     for (const Case& c : cases) {
         CRgbImage picture = MakeFilled(1, 1, c.pixel);
-        picture.ColourKey(key, 5.0f);
+        picture.ColorKey(key, 5.0f);
         ASSERT_EQ(picture.Channels(), 4);
         const std::vector<int> expected =
             c.keyed ? std::vector<int>{0, 0, 0, 0}
@@ -140,7 +140,7 @@ TEST(RgbImage, AlphaFromWhiteAndBlackRenderings) {
     struct Case {
         ColorRef onWhite, onBlack;
         int alpha;
-        ColorRef colour;
+        ColorRef color;
     };
     const Case cases[] = {
         {MakeColorRef(255, 255, 255), MakeColorRef(0, 0, 0), 0, 0},                          // invisible
@@ -149,24 +149,24 @@ TEST(RgbImage, AlphaFromWhiteAndBlackRenderings) {
         {MakeColorRef(10, 0, 0), MakeColorRef(20, 30, 40), 255, MakeColorRef(20, 30, 40)},   // white darker
     };
     for (const Case& c : cases) {
-        CRgbImage colour;
+        CRgbImage color;
         CRgbImage alpha;
-        MakeFilled(1, 1, c.onWhite).AlphaFromWhiteBlack(MakeFilled(1, 1, c.onBlack), colour, alpha);
+        MakeFilled(1, 1, c.onWhite).AlphaFromWhiteBlack(MakeFilled(1, 1, c.onBlack), color, alpha);
         EXPECT_EQ(PixelBytes(alpha, 0, 0), (std::vector<int>{c.alpha, c.alpha, c.alpha}));
-        EXPECT_EQ(PixelAt(colour, 0, 0), c.colour);
+        EXPECT_EQ(PixelAt(color, 0, 0), c.color);
     }
 }
 
-TEST(RgbImage, AlphaFromPairAndMaskOfColour) {
-    CRgbImage colour = MakeGradient(3, 1);
+TEST(RgbImage, AlphaFromPairAndMaskOfColor) {
+    CRgbImage color = MakeGradient(3, 1);
     CRgbImage alpha = MakeFilled(3, 1, MakeColorRef(200, 1, 1));
     CRgbImage combined;
-    combined.AlphaFromPair(colour, alpha);
+    combined.AlphaFromPair(color, alpha);
     EXPECT_EQ(PixelBytes(combined, 1, 0)[3], 200);
-    EXPECT_EQ(PixelAt(combined, 1, 0), PixelAt(colour, 1, 0));
+    EXPECT_EQ(PixelAt(combined, 1, 0), PixelAt(color, 1, 0));
 
     CRgbImage mask;
-    mask.MaskOfColour(colour, PixelAt(colour, 1, 0));
+    mask.MaskOfColor(color, PixelAt(color, 1, 0));
     EXPECT_EQ(PixelBytes(mask, 1, 0), (std::vector<int>{0, 0, 0}));
     EXPECT_EQ(PixelBytes(mask, 0, 0), (std::vector<int>{255, 255, 255}));
 }

@@ -15,9 +15,9 @@ SPixel Straight(SPixel pixel) {
     return pixel;
 }
 
-// A straight colour laid over black with its alpha, rounded: what a reader shows.
-int OverBlack(int colour, int alpha) {
-    return static_cast<int>(std::lround(colour * alpha / 255.0));
+// A straight color laid over black with its alpha, rounded: what a reader shows.
+int OverBlack(int color, int alpha) {
+    return static_cast<int>(std::lround(color * alpha / 255.0));
 }
 
 TEST(StraightAlphaTest, NamedPixels) {
@@ -39,15 +39,15 @@ TEST(StraightAlphaTest, NamedPixels) {
     }
 }
 
-// Every colour within its coverage comes back within rounding when laid over black again, however
+// Every color within its coverage comes back within rounding when laid over black again, however
 // small the coverage: the division is done with care, not truncated.
-TEST(StraightAlphaTest, EveryCoveredColourSurvivesTheRoundTrip) {
+TEST(StraightAlphaTest, EveryCoveredColorSurvivesTheRoundTrip) {
     for (int alpha = 1; alpha < 256; ++alpha) {
-        for (int colour = 0; colour <= alpha; ++colour) {
+        for (int color = 0; color <= alpha; ++color) {
             const SPixel straight =
-                Straight({static_cast<std::uint8_t>(colour), 0, 0, static_cast<std::uint8_t>(alpha)});
+                Straight({static_cast<std::uint8_t>(color), 0, 0, static_cast<std::uint8_t>(alpha)});
             ASSERT_EQ(straight[3], alpha);
-            ASSERT_EQ(OverBlack(straight[0], alpha), colour) << "colour " << colour << " alpha " << alpha;
+            ASSERT_EQ(OverBlack(straight[0], alpha), color) << "colour " << color << " alpha " << alpha;
         }
     }
 }

@@ -4,11 +4,11 @@
 
 namespace {
 
-constexpr std::uint32_t mjpg = MakeFourcc('M', 'J', 'P', 'G');
-constexpr std::uint32_t xvid = MakeFourcc('X', 'V', 'I', 'D');
-constexpr std::uint32_t ulrg = MakeFourcc('U', 'L', 'R', 'G');
-constexpr std::uint32_t ulra = MakeFourcc('U', 'L', 'R', 'A');
-constexpr std::uint32_t unknown = MakeFourcc('Q', 'Z', 'X', '9');
+constexpr std::uint32_t kMjpg = MakeFourcc('M', 'J', 'P', 'G');
+constexpr std::uint32_t kXvid = MakeFourcc('X', 'V', 'I', 'D');
+constexpr std::uint32_t kUlrg = MakeFourcc('U', 'L', 'R', 'G');
+constexpr std::uint32_t kUlra = MakeFourcc('U', 'L', 'R', 'A');
+constexpr std::uint32_t kUnknown = MakeFourcc('Q', 'Z', 'X', '9');
 
 TEST(AviCodecsTest, MakeDibHeaderBuildsABottomUpRgbHeader) {
     const SDibHeader header = MakeDibHeader(320, 240, 32);
@@ -26,15 +26,15 @@ TEST(AviCodecsTest, MakeDibHeaderBuildsABottomUpRgbHeader) {
 TEST(AviCodecsTest, DisplayNames) {
     EXPECT_EQ(CodecDisplayName(0), "<Uncompressed>");
     EXPECT_EQ(CodecDisplayName(kUncompressedFourcc), "<Uncompressed>");
-    EXPECT_EQ(CodecDisplayName(unknown), "Unknown");
-    EXPECT_EQ(CodecDisplayName(mjpg), "Motion JPEG");
+    EXPECT_EQ(CodecDisplayName(kUnknown), "Unknown");
+    EXPECT_EQ(CodecDisplayName(kMjpg), "Motion JPEG");
 }
 
 TEST(AviCodecsTest, IsCompressorOnlyForRealCodes) {
     EXPECT_FALSE(IsCompressor(0));
     EXPECT_FALSE(IsCompressor(kUncompressedFourcc));
-    EXPECT_TRUE(IsCompressor(mjpg));
-    EXPECT_TRUE(IsCompressor(unknown));
+    EXPECT_TRUE(IsCompressor(kMjpg));
+    EXPECT_TRUE(IsCompressor(kUnknown));
 }
 
 struct CompatibilityCase {
@@ -58,16 +58,16 @@ TEST_P(AviCompatibilityTest, Answer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AviCompatibilityTest,
-    testing::Values(CompatibilityCase{"Mjpeg24", mjpg, MakeDibHeader(320, 240, 24), true},
-                    CompatibilityCase{"MjpegRefusesAlpha", mjpg, MakeDibHeader(320, 240, 32), false},
-                    CompatibilityCase{"UtVideoRgbRefusesAlpha", ulrg, MakeDibHeader(320, 240, 32), false},
-                    CompatibilityCase{"UtVideoRgbaTakesAlpha", ulra, MakeDibHeader(320, 240, 32), true},
-                    CompatibilityCase{"UtVideoRgbaTakes24", ulra, MakeDibHeader(320, 240, 24), true},
-                    CompatibilityCase{"Mpeg4TooWide", xvid, MakeDibHeader(8192, 16, 24), false},
-                    CompatibilityCase{"Mpeg4", xvid, MakeDibHeader(640, 480, 24), true},
-                    CompatibilityCase{"CompressorRefusesEmptyHeader", ulra, SDibHeader{}, false},
-                    CompatibilityCase{"CompressorRefusesEightBit", ulra, OddHeader(), false},
-                    CompatibilityCase{"UnknownCompressor", unknown, MakeDibHeader(320, 240, 24), false},
+    testing::Values(CompatibilityCase{"Mjpeg24", kMjpg, MakeDibHeader(320, 240, 24), true},
+                    CompatibilityCase{"MjpegRefusesAlpha", kMjpg, MakeDibHeader(320, 240, 32), false},
+                    CompatibilityCase{"UtVideoRgbRefusesAlpha", kUlrg, MakeDibHeader(320, 240, 32), false},
+                    CompatibilityCase{"UtVideoRgbaTakesAlpha", kUlra, MakeDibHeader(320, 240, 32), true},
+                    CompatibilityCase{"UtVideoRgbaTakes24", kUlra, MakeDibHeader(320, 240, 24), true},
+                    CompatibilityCase{"Mpeg4TooWide", kXvid, MakeDibHeader(8192, 16, 24), false},
+                    CompatibilityCase{"Mpeg4", kXvid, MakeDibHeader(640, 480, 24), true},
+                    CompatibilityCase{"CompressorRefusesEmptyHeader", kUlra, SDibHeader{}, false},
+                    CompatibilityCase{"CompressorRefusesEightBit", kUlra, OddHeader(), false},
+                    CompatibilityCase{"UnknownCompressor", kUnknown, MakeDibHeader(320, 240, 24), false},
                     CompatibilityCase{"Dib32", kUncompressedFourcc, MakeDibHeader(320, 240, 32), true},
                     CompatibilityCase{"ZeroAlwaysCompatible", 0, OddHeader(), true},
                     CompatibilityCase{"DibAlwaysCompatible", kUncompressedFourcc, SDibHeader{}, true}),
@@ -91,7 +91,7 @@ TEST(AviCodecsTest, FourccText) {
     EXPECT_EQ(FourccText(MakeFourcc('p', 'n', 'g', ' ')), "png ");
     EXPECT_EQ(FourccText(0), "????");
     EXPECT_EQ(FourccFromText("png"), MakeFourcc('p', 'n', 'g', ' '));
-    EXPECT_EQ(FourccFromText("MJPG"), mjpg);
+    EXPECT_EQ(FourccFromText("MJPG"), kMjpg);
     EXPECT_EQ(FourccFromText(""), std::nullopt);
     EXPECT_EQ(FourccFromText("MJPEG"), std::nullopt);
     EXPECT_EQ(FourccFromText(std::string_view("A\nB", 3)), std::nullopt);

@@ -12,16 +12,16 @@
 
 namespace {
 
-constexpr int Width = 96;
-constexpr int Height = 64;
-constexpr int FrameCount = 12;
+constexpr int kWidth = 96;
+constexpr int kHeight = 64;
+constexpr int kFrameCount = 12;
 
 CGifAnimationWriter::SSettings Settings(const std::string& path, int colorBits, bool transparent) {
-    return {path, Width, Height, 25.0f, colorBits, transparent};
+    return {path, kWidth, kHeight, 25.0f, colorBits, transparent};
 }
 
 bool WriteAll(CGifAnimationWriter& writer, bool transparent) {
-    return WriteParticleFrames(writer, Width, Height, FrameCount, transparent);
+    return WriteParticleFrames(writer, kWidth, kHeight, kFrameCount, transparent);
 }
 
 // Alpha as the GIF can carry it: drawn from half opacity up.
@@ -73,28 +73,28 @@ TEST(GifAnimationWriterTest, FfmpegReadsEveryFrameCloseToTheSource) {
         const std::optional<SVideoFacts> facts = ProbeVideo(path);
         ASSERT_TRUE(facts);
         EXPECT_EQ(facts->codec, "gif");
-        EXPECT_EQ(facts->width, Width);
-        EXPECT_EQ(facts->height, Height);
-        EXPECT_EQ(facts->frameCount, FrameCount);
-        EXPECT_NEAR(facts->duration, FrameCount / 25.0, 0.005);
+        EXPECT_EQ(facts->width, kWidth);
+        EXPECT_EQ(facts->height, kHeight);
+        EXPECT_EQ(facts->frameCount, kFrameCount);
+        EXPECT_NEAR(facts->duration, kFrameCount / 25.0, 0.005);
 
-        const SDecodedMovie movie = DecodeMovie(path, Width, Height);
-        ASSERT_TRUE(DecodedCleanly(movie, FrameCount)) << movie.errors;
-        for (int i = 0; i < FrameCount; ++i) {
+        const SDecodedMovie movie = DecodeMovie(path, kWidth, kHeight);
+        ASSERT_TRUE(DecodedCleanly(movie, kFrameCount)) << movie.errors;
+        for (int i = 0; i < kFrameCount; ++i) {
             const std::vector<std::uint8_t> source =
-                TopRowFirst(ParticleFrame(Width, Height, i, c.transparent));
+                TopRowFirst(ParticleFrame(kWidth, kHeight, i, c.transparent));
             if (!c.transparent) {
-                EXPECT_GE(ColourPsnr(movie.frames[i], source), c.psnrFloor) << "frame " << i;
+                EXPECT_GE(ColorPsnr(movie.frames[i], source), c.psnrFloor) << "frame " << i;
                 continue;
             }
-            // Colour only counts where the GIF draws.
+            // Color only counts where the GIF draws.
             std::vector<std::uint8_t> masked = ExpectedAlpha(source), decoded = movie.frames[i];
             for (std::size_t p = 0; p < masked.size(); p += 4)
                 if (masked[p + 3] == 0)
                     for (int k = 0; k < 3; ++k)
                         masked[p + k] = decoded[p + k] = 0;
             EXPECT_EQ(AlphaPsnr(decoded, masked), 99.0) << "frame " << i;
-            EXPECT_GE(ColourPsnr(decoded, masked), c.psnrFloor) << "frame " << i;
+            EXPECT_GE(ColorPsnr(decoded, masked), c.psnrFloor) << "frame " << i;
         }
     }
 }
@@ -105,7 +105,7 @@ TEST(GifAnimationWriterTest, AFrameThatChangesNothingKeepsItsTime) {
     CGifAnimationWriter writer(Settings(path, 8, false));
     ASSERT_TRUE(writer.Open());
     for (int i = 0; i < 5; ++i)
-        ASSERT_TRUE(writer.Write(i, ParticleFrame(Width, Height, 0, false)));
+        ASSERT_TRUE(writer.Write(i, ParticleFrame(kWidth, kHeight, 0, false)));
     ASSERT_TRUE(writer.Finish());
     const std::optional<SVideoFacts> facts = ProbeVideo(path);
     ASSERT_TRUE(facts);

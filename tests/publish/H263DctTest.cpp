@@ -202,13 +202,13 @@ TEST(H263Dct, FlatBlockHasOnlyItsDc) {
 
 TEST(H263Dct, ZigzagVisitsEveryPositionOnce) {
     std::array<bool, 64> seen{};
-    for (int index : H263Dct::zigzag) {
+    for (int index : H263Dct::kZigzag) {
         ASSERT_FALSE(seen[static_cast<std::size_t>(index)]);
         seen[static_cast<std::size_t>(index)] = true;
     }
-    EXPECT_EQ(H263Dct::zigzag[1], 1); // horizontal frequency 1 comes first
-    EXPECT_EQ(H263Dct::zigzag[2], 8);
-    EXPECT_EQ(H263Dct::zigzag[63], 63);
+    EXPECT_EQ(H263Dct::kZigzag[1], 1); // horizontal frequency 1 comes first
+    EXPECT_EQ(H263Dct::kZigzag[2], 8);
+    EXPECT_EQ(H263Dct::kZigzag[63], 63);
 }
 
 } // namespace

@@ -11,16 +11,16 @@
 
 namespace {
 
-TEST(HtmlPage, ColourTextIsSixLowercaseDigitsRedGreenBlue) {
-    EXPECT_EQ(ColourText(MakeColorRef(0, 0, 0)), "000000");
-    EXPECT_EQ(ColourText(MakeColorRef(255, 255, 255)), "ffffff");
-    EXPECT_EQ(ColourText(MakeColorRef(255, 0, 0)), "ff0000");
-    EXPECT_EQ(ColourText(MakeColorRef(0, 0, 255)), "0000ff");
-    EXPECT_EQ(ColourText(MakeColorRef(0x12, 0xAB, 0x0C)), "12ab0c");
-    EXPECT_EQ(ColourText(MakeColorRef(1, 2, 3) | 0x02000000u), "010203"); // the high byte is no colour
+TEST(HtmlPage, ColorTextIsSixLowercaseDigitsRedGreenBlue) {
+    EXPECT_EQ(ColorText(MakeColorRef(0, 0, 0)), "000000");
+    EXPECT_EQ(ColorText(MakeColorRef(255, 255, 255)), "ffffff");
+    EXPECT_EQ(ColorText(MakeColorRef(255, 0, 0)), "ff0000");
+    EXPECT_EQ(ColorText(MakeColorRef(0, 0, 255)), "0000ff");
+    EXPECT_EQ(ColorText(MakeColorRef(0x12, 0xAB, 0x0C)), "12ab0c");
+    EXPECT_EQ(ColorText(MakeColorRef(1, 2, 3) | 0x02000000u), "010203"); // the high byte is no color
 }
 
-TEST(HtmlPage, PageEmbedsTheMovieAtItsSizeOnTheBackgroundColour) {
+TEST(HtmlPage, PageEmbedsTheMovieAtItsSizeOnTheBackgroundColor) {
     CTempFolder folder;
     const std::string path = folder.File("Movie.html");
     ASSERT_TRUE(WriteHtmlPage(path, "Movie.swf", 320, 240, MakeColorRef(0, 0, 0)));

@@ -9,25 +9,25 @@
 
 namespace {
 
-constexpr int Side = 16;
+constexpr int kSide = 16;
 
 // A 16 x 16 RGBA frame, bottom row first: the lower half is opaque red, the upper half
 // half-transparent blue.
 CRgbImage TestFrame() {
     CRgbImage frame;
-    frame.Create(Side, Side, true);
-    for (int y = 0; y < Side; ++y)
-        for (int x = 0; x < Side; ++x) {
-            std::uint8_t* pixel = frame.Bits() + (y * Side + x) * 4;
-            const bool lowerHalf = y < Side / 2;
+    frame.Create(kSide, kSide, true);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            std::uint8_t* pixel = frame.Bits() + (y * kSide + x) * 4;
+            const bool lowerHalf = y < kSide / 2;
             pixel[lowerHalf ? 0 : 2] = 255;
             pixel[3] = lowerHalf ? 255 : 128;
         }
     return frame;
 }
 
-// The colour type byte of a PNG file's header: 6 with alpha, 2 without.
-int PngColourType(const std::string& path) {
+// The color type byte of a PNG file's header: 6 with alpha, 2 without.
+int PngColorType(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     in.seekg(25);
     return in.get();
@@ -83,7 +83,7 @@ TEST(ImageSequenceWriterTest, AlphaGoesIntoThePngOrIntoASeparateGreyPicture) {
     struct Case {
         ImageFormat format;
         bool separate;
-        int pngColourType; // 0 for the other formats
+        int pngColorType; // 0 for the other formats
         int tiffSamples;   // 0 for the other formats
     } cases[] = {
         {ImageFormat::Png, false, 6, 0}, {ImageFormat::Png, true, 2, 0},   {ImageFormat::Jpeg, true, 0, 0},
@@ -100,11 +100,11 @@ TEST(ImageSequenceWriterTest, AlphaGoesIntoThePngOrIntoASeparateGreyPicture) {
         // Top row first in the file: the top row is blue (darkened where a reader mixes in alpha).
         EXPECT_GT(written.Bits()[2], 100) << static_cast<int>(c.format);
         EXPECT_LT(written.Bits()[0], 50) << static_cast<int>(c.format);
-        if (c.pngColourType) {
-            EXPECT_EQ(PngColourType(writer.FramePath(3)), c.pngColourType);
+        if (c.pngColorType) {
+            EXPECT_EQ(PngColorType(writer.FramePath(3)), c.pngColorType);
         }
         if (c.tiffSamples) {
-            // The top row is half-transparent blue, its colour stored apart from its alpha.
+            // The top row is half-transparent blue, its color stored apart from its alpha.
             const std::vector<std::uint8_t> expected = c.tiffSamples == 4
                                                            ? std::vector<std::uint8_t>{0, 0, 255, 128}
                                                            : std::vector<std::uint8_t>{0, 0, 255};
@@ -116,7 +116,7 @@ TEST(ImageSequenceWriterTest, AlphaGoesIntoThePngOrIntoASeparateGreyPicture) {
             CRgbImage alpha;
             ASSERT_TRUE(alpha.Load(writer.AlphaPath(3)));
             const std::uint8_t* top = alpha.Bits();
-            const std::uint8_t* bottom = alpha.Bits() + (Side * Side - 1) * 3;
+            const std::uint8_t* bottom = alpha.Bits() + (kSide * kSide - 1) * 3;
             EXPECT_EQ(top[0], 128);
             EXPECT_EQ(top[1], 128);
             EXPECT_EQ(bottom[0], 255);

@@ -14,12 +14,12 @@
 
 namespace {
 
-constexpr int Width = 96;
-constexpr int Height = 64;
-constexpr int FrameCount = 12;
+constexpr int kWidth = 96;
+constexpr int kHeight = 64;
+constexpr int kFrameCount = 12;
 
-bool WriteAll(CMovieFileWriter& writer, bool transparent, int frames = FrameCount) {
-    return WriteParticleFrames(writer, Width, Height, frames, transparent);
+bool WriteAll(CMovieFileWriter& writer, bool transparent, int frames = kFrameCount) {
+    return WriteParticleFrames(writer, kWidth, kHeight, frames, transparent);
 }
 
 std::string FileText(const std::string& path) {
@@ -35,7 +35,7 @@ std::string MessageOf(const CMovieFileWriter::SSettings& settings) {
 
 } // namespace
 
-TEST(MovieFileWriterTest, FfmpegReadsEveryFrameWithItsColourAndAlpha) {
+TEST(MovieFileWriterTest, FfmpegReadsEveryFrameWithItsColorAndAlpha) {
     const struct {
         const SMovieFormat* format;
         bool transparent;
@@ -44,7 +44,7 @@ TEST(MovieFileWriterTest, FfmpegReadsEveryFrameWithItsColourAndAlpha) {
         const char* pixelFormat;
         const char* frameRate;
         const char* alphaDecoder; // "" when the movie has no alpha
-        double colourFloor;
+        double colorFloor;
         double alphaFloor;
     } cases[] = {
         {&MovieFormats::WebM, false, 25.0f, "vp9", "yuv420p", "25/1", "", 30, 0},
@@ -58,25 +58,25 @@ TEST(MovieFileWriterTest, FfmpegReadsEveryFrameWithItsColourAndAlpha) {
         SCOPED_TRACE(testing::Message() << c.format->Name() << ", transparent " << c.transparent);
         CTempFolder folder;
         const std::string path = folder.File(std::string("movie") + c.format->Extension());
-        CMovieFileWriter writer({path, c.format, Width, Height, c.rate, 1, c.transparent});
+        CMovieFileWriter writer({path, c.format, kWidth, kHeight, c.rate, 1, c.transparent});
         ASSERT_TRUE(WriteAll(writer, c.transparent)) << writer.ErrorText();
 
         const std::optional<SVideoFacts> facts = ProbeVideo(path);
         ASSERT_TRUE(facts);
         EXPECT_EQ(facts->codec, c.codec);
         EXPECT_EQ(facts->pixelFormat, c.pixelFormat);
-        EXPECT_EQ(facts->width, Width);
-        EXPECT_EQ(facts->height, Height);
-        EXPECT_EQ(facts->frameCount, FrameCount);
+        EXPECT_EQ(facts->width, kWidth);
+        EXPECT_EQ(facts->height, kHeight);
+        EXPECT_EQ(facts->frameCount, kFrameCount);
         EXPECT_EQ(facts->frameRate, c.frameRate);
 
         const bool withAlpha = *c.alphaDecoder != '\0';
-        const SDecodedMovie movie = DecodeMovie(path, Width, Height, c.alphaDecoder);
-        ASSERT_TRUE(DecodedCleanly(movie, FrameCount)) << movie.errors;
-        for (int i = 0; i < FrameCount; ++i) {
+        const SDecodedMovie movie = DecodeMovie(path, kWidth, kHeight, c.alphaDecoder);
+        ASSERT_TRUE(DecodedCleanly(movie, kFrameCount)) << movie.errors;
+        for (int i = 0; i < kFrameCount; ++i) {
             const std::vector<std::uint8_t> source =
-                TopRowFirst(ParticleFrame(Width, Height, i, c.transparent));
-            EXPECT_GE(ColourPsnr(movie.frames[i], source), c.colourFloor) << "frame " << i;
+                TopRowFirst(ParticleFrame(kWidth, kHeight, i, c.transparent));
+            EXPECT_GE(ColorPsnr(movie.frames[i], source), c.colorFloor) << "frame " << i;
             if (withAlpha) {
                 EXPECT_GE(AlphaPsnr(movie.frames[i], source), c.alphaFloor) << "frame " << i;
             }
@@ -106,7 +106,7 @@ TEST(MovieFileWriterTest, PublishingTheSameFramesTwiceInOneProcessGivesTheSameBy
             const std::string path = folder.File("run" + std::to_string(run) + c.format->Extension());
             mallopt(M_PERTURB, kLeftoverBytes[run]);
             {
-                CMovieFileWriter writer({path, c.format, Width, Height, 25.0f, 2, c.transparent});
+                CMovieFileWriter writer({path, c.format, kWidth, kHeight, 25.0f, 2, c.transparent});
                 EXPECT_TRUE(WriteAll(writer, c.transparent)) << writer.ErrorText();
             }
             mallopt(M_PERTURB, 0);
@@ -122,7 +122,7 @@ TEST(MovieFileWriterTest, Mp4AndMovKeepTheirIndexAtTheFront) {
     for (const SMovieFormat* format : {&MovieFormats::Mp4, &MovieFormats::Mov}) {
         CTempFolder folder;
         const std::string path = folder.File("movie.mp4");
-        CMovieFileWriter writer({path, format, Width, Height, 25.0f, 2, false});
+        CMovieFileWriter writer({path, format, kWidth, kHeight, 25.0f, 2, false});
         ASSERT_TRUE(WriteAll(writer, false)) << writer.ErrorText();
         const std::string bytes = FileText(path);
         EXPECT_LT(bytes.find("moov"), bytes.find("mdat")) << format->Name();
@@ -141,7 +141,7 @@ TEST(MovieFileWriterTest, WebMAndMp4GetAPageWithALoopingVideo) {
     for (const auto& c : cases) {
         CTempFolder folder;
         CMovieFileWriter writer({folder.File(std::string("clip & co") + c.format->Extension()), c.format,
-                                 Width, Height, 25.0f, 2, false, true, MakeColorRef(255, 0, 0)});
+                                 kWidth, kHeight, 25.0f, 2, false, true, MakeColorRef(255, 0, 0)});
         ASSERT_TRUE(WriteAll(writer, false, 2)) << writer.ErrorText();
         EXPECT_EQ(writer.HtmlPath(), folder.File("clip & co.html"));
         const std::string page = FileText(writer.HtmlPath());
@@ -191,14 +191,14 @@ TEST(MovieFileWriterTest, RefusesWhatTheEncoderCannotTakeBeforeWritingAnything) 
 TEST(MovieFileWriterTest, AFullDiskFailsTheRunAndACancelledOneEndsQuietly) {
     for (const SMovieFormat* format : {&MovieFormats::WebM, &MovieFormats::Mp4, &MovieFormats::Mov}) {
         CTempFolder folder;
-        CMovieFileWriter complete({folder.File("complete"), format, Width, Height, 25.0f, 0, false});
+        CMovieFileWriter complete({folder.File("complete"), format, kWidth, kHeight, 25.0f, 0, false});
         ASSERT_TRUE(WriteAll(complete, false)) << complete.ErrorText();
         // Half the size, and only the end missing: where the last write falls short too. H.264
         // files of the same frames differ by a few dozen bytes from one encode to the next within
         // a process, so the end is 256 bytes.
         const auto size = std::filesystem::file_size(folder.File("complete"));
         for (const auto limitBytes : {size / 2, size - 256}) {
-            CMovieFileWriter full({folder.File("full"), format, Width, Height, 25.0f, 0, false});
+            CMovieFileWriter full({folder.File("full"), format, kWidth, kHeight, 25.0f, 0, false});
             bool written = false;
             {
                 CFileSizeLimit limit(limitBytes);
@@ -211,9 +211,9 @@ TEST(MovieFileWriterTest, AFullDiskFailsTheRunAndACancelledOneEndsQuietly) {
 
         // Cancelled: the writer is dropped halfway without being finished.
         auto cancelled = std::make_unique<CMovieFileWriter>(
-            CMovieFileWriter::SSettings{folder.File("cancelled"), format, Width, Height, 25.0f, 2, true});
+            CMovieFileWriter::SSettings{folder.File("cancelled"), format, kWidth, kHeight, 25.0f, 2, true});
         ASSERT_TRUE(cancelled->Open());
-        ASSERT_TRUE(cancelled->Write(0, ParticleFrame(Width, Height, 0, true)));
+        ASSERT_TRUE(cancelled->Write(0, ParticleFrame(kWidth, kHeight, 0, true)));
         cancelled.reset();
     }
 }

@@ -104,14 +104,14 @@ public:
         project_.SetOutputPath(folder + "/Movie.out");
     }
 
-    CPublishJob::EOutcome Publish(unsigned seed, CPublishObserver& observer) {
+    CPublishJob::Outcome Publish(unsigned seed, CPublishObserver& observer) {
         CNoiseFrames frames(project_.PublishWidth(), project_.PublishHeight(), seed);
         CPublishJob job(project_, frames);
-        const CPublishJob::EOutcome outcome = job.Run(observer);
+        const CPublishJob::Outcome outcome = job.Run(observer);
         error_ = job.ErrorText();
         return outcome;
     }
-    CPublishJob::EOutcome Publish(unsigned seed) {
+    CPublishJob::Outcome Publish(unsigned seed) {
         CCancellingObserver observer;
         return Publish(seed, observer);
     }
@@ -140,7 +140,7 @@ TEST(OutputReplacementTest, AFullDiskLeavesTheEarlierOutputAsItWas) {
         std::size_t largest = 0;
         for (const auto& [name, bytes] : before)
             largest = std::max(largest, bytes.size());
-        CPublishJob::EOutcome outcome;
+        CPublishJob::Outcome outcome;
         {
             const CFileSizeLimit fullDisk(largest / 2);
             outcome = project.Publish(2);

@@ -11,7 +11,7 @@ struct SDisc {
     std::uint8_t red, green, blue;
 };
 
-constexpr SDisc Discs[] = {
+constexpr SDisc kDiscs[] = {
     {0.25f, 0.30f, 0.18f, 255, 180, 60},
     {0.60f, 0.55f, 0.22f, 80, 160, 255},
     {0.40f, 0.75f, 0.12f, 255, 90, 200},
@@ -29,9 +29,9 @@ void DrawDisc(CRgbImage& frame, const SDisc& disc, int index) {
                 continue;
             std::uint8_t* pixel = frame.Bits() + (static_cast<std::size_t>(y) * width + x) * 4;
             const float brightness = 1.0f - 0.5f * distance / radius; // brighter in the middle
-            const std::uint8_t colour[] = {disc.red, disc.green, disc.blue};
+            const std::uint8_t color[] = {disc.red, disc.green, disc.blue};
             for (int c = 0; c < 3; ++c)
-                pixel[c] = static_cast<std::uint8_t>(pixel[c] * (1 - cover) + colour[c] * brightness * cover);
+                pixel[c] = static_cast<std::uint8_t>(pixel[c] * (1 - cover) + color[c] * brightness * cover);
             pixel[3] = std::max(pixel[3], static_cast<std::uint8_t>(255 * cover));
         }
 }
@@ -51,7 +51,7 @@ CRgbImage ParticleFrame(int width, int height, int index, bool transparent) {
             pixel[2] = 40;
             pixel[3] = 255;
         }
-    for (const SDisc& disc : Discs)
+    for (const SDisc& disc : kDiscs)
         DrawDisc(frame, disc, index);
     return frame;
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-// Frames like a published effect's, for the GIF and movie writer tests: a few coloured discs with
+// Frames like a published effect's, for the GIF and movie writer tests: a few colored discs with
 // soft edges drifting over a dark shaded background, or over nothing (alpha 0) when transparent.
 // RGBA, bottom row first, as the renderer hands frames to a sink.
 CRgbImage ParticleFrame(int width, int height, int index, bool transparent);

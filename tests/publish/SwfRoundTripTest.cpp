@@ -29,7 +29,7 @@ CRgbImage RgbFrame(CSyntheticScene scene, int width, int height, int index) {
 
 // Every frame of a movie written at quality Best plays back in its place, in order and backwards,
 // close to the frame that went in. (Sharp saturated detail loses more than 35 dB to the halved
-// colour resolution of the video itself, so the scenes here are smooth; the command-line tests
+// color resolution of the video itself, so the scenes here are smooth; the command-line tests
 // play back a published effect.)
 TEST(SwfRoundTripTest, WrittenMoviesPlayBackEveryFrameInPlace) {
     CTempFolder folder;

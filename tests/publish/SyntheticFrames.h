@@ -5,7 +5,7 @@
 
 // Small generated frame sequences for the encoder and writer tests.
 enum class CSyntheticScene {
-    Flat,         // one colour
+    Flat,         // one color
     Gradient,     // smooth ramps drifting slowly
     MovingSquare, // a textured square moving over a dark background
     Noise,        // pseudo-random pixels, a new pattern in part of every frame

@@ -313,34 +313,34 @@ TEST(VideoStreamWriter, FfprobeReadsBothFormatsAndFfmpegDecodesEveryFrame) {
     }
 }
 
-// Players read Sorenson Spark as studio range (black 16, white 235): flat colours come back from
+// Players read Sorenson Spark as studio range (black 16, white 235): flat colors come back from
 // libavcodec's decoder as they went in, dark, light and saturated alike (full-range samples played
 // #303030 as 37, 37, 32 and #C0C0C0 as 204, 204, 201).
-TEST(VideoStreamWriter, FlatColoursPlayBackInOtherPlayersAsTheyWentIn) {
+TEST(VideoStreamWriter, FlatColorsPlayBackInOtherPlayersAsTheyWentIn) {
     constexpr int side = 32;
-    const std::uint8_t colours[][3] = {{0x30, 0x30, 0x30}, {0xC0, 0xC0, 0xC0}, {0, 0, 0},     {255, 255, 255},
+    const std::uint8_t colors[][3] = {{0x30, 0x30, 0x30}, {0xC0, 0xC0, 0xC0}, {0, 0, 0},     {255, 255, 255},
                                        {255, 0, 0},        {0, 160, 64},       {20, 40, 220}}; // R, G, B
     for (const bool flv : {false, true}) {
         CTempFolder folder;
         const std::string path = folder.File(flv ? "flat.flv" : "flat.swf");
         CVideoStreamWriter writer;
-        ASSERT_TRUE(writer.Open(path, 10.0f, std::size(colours), side, side, 5, 2, flv, 550,
+        ASSERT_TRUE(writer.Open(path, 10.0f, std::size(colors), side, side, 5, 2, flv, 550,
                                 CVideoStreamWriter::kSorensonCodec));
-        for (std::size_t i = 0; i < std::size(colours); ++i) {
+        for (std::size_t i = 0; i < std::size(colors); ++i) {
             Bytes frame;
             for (int pixel = 0; pixel < side * side; ++pixel)
-                frame.insert(frame.end(), {colours[i][2], colours[i][1], colours[i][0]});
+                frame.insert(frame.end(), {colors[i][2], colors[i][1], colors[i][0]});
             ASSERT_TRUE(writer.WriteFrame(static_cast<int>(i), frame.data(), side, side));
         }
         ASSERT_TRUE(writer.Close());
         const ProcessResult decoded =
             RunProcess({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
         ASSERT_EQ(decoded.exitCode, 0) << decoded.errors;
-        ASSERT_EQ(decoded.output.size(), std::size(colours) * side * side * 3);
-        for (std::size_t i = 0; i < std::size(colours); ++i) {
+        ASSERT_EQ(decoded.output.size(), std::size(colors) * side * side * 3);
+        for (std::size_t i = 0; i < std::size(colors); ++i) {
             const auto* pixel = reinterpret_cast<const std::uint8_t*>(decoded.output.data()) + i * side * side * 3;
             for (int channel = 0; channel < 3; ++channel)
-                EXPECT_NEAR(pixel[channel], colours[i][channel], 2)
+                EXPECT_NEAR(pixel[channel], colors[i][channel], 2)
                     << (flv ? "flv" : "swf") << " colour " << i << " channel " << channel;
         }
     }

@@ -102,7 +102,7 @@ TEST(Vp6Codec, WithoutACompressorFlash8IsRefused) {
     EXPECT_EQ(ReadVp6Settings(settings), -1);
     EXPECT_EQ(WriteVp6Settings(settings), -1);
     EXPECT_FALSE(CVP6Codec(64, 48).IsOpen());
-    EXPECT_EQ(std::string(vp6PluginMissingText),
+    EXPECT_EQ(std::string(kVp6PluginMissingText),
               "You need a Free VP6.x DirectShow plugin in order to export to Flash 8 format.\n\nA website "
               "containing "
               "instruction to obtain this plugin will open as soon as you close this dialog.");
@@ -113,7 +113,7 @@ TEST(Vp6Codec, WithoutACompressorFlash8IsRefused) {
         const std::string path = folder.File(flv ? "clip.flv" : "clip.swf");
         CVideoStreamWriter writer;
         EXPECT_FALSE(writer.Open(path, 20, 10, 64, 48, 5, 8, flv, 550, CVideoStreamWriter::kVp6Codec));
-        EXPECT_EQ(writer.LastError(), vp6PublishRefusedText);
+        EXPECT_EQ(writer.LastError(), kVp6PublishRefusedText);
         EXPECT_FALSE(std::filesystem::exists(path));
     }
 }

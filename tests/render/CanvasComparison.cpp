@@ -56,7 +56,7 @@ STestTexture PatternTexture(int width, int height) {
     return texture;
 }
 
-CRgbImage DrawQuads(CFrameCanvas& canvas, int width, int height, const SClearColour& clear,
+CRgbImage DrawQuads(CFrameCanvas& canvas, int width, int height, const SClearColor& clear,
                     const STestTexture& texture, const std::vector<SSpriteQuad>& quads,
                     const std::function<void()>& beforeRead) {
     std::vector<unsigned> names;

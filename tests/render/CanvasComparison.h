@@ -30,6 +30,6 @@ STestTexture PatternTexture(int width, int height);
 
 // Draws quads with one texture over a clear into a frame of width x height and reads it back;
 // beforeRead runs between the drawing and the read.
-CRgbImage DrawQuads(CFrameCanvas& canvas, int width, int height, const SClearColour& clear,
+CRgbImage DrawQuads(CFrameCanvas& canvas, int width, int height, const SClearColor& clear,
                     const STestTexture& texture, const std::vector<SSpriteQuad>& quads,
                     const std::function<void()>& beforeRead = {});

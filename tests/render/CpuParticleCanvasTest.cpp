@@ -18,11 +18,11 @@ constexpr int kTolerance = 2;
 // are compared up to it.
 constexpr int kDriverExactSide = 4096;
 
-struct SColour {
+struct SColor {
     float red, green, blue, alpha;
 };
 
-SSpriteQuad Quad(float x, float y, float halfWidth, float halfHeight, float angle, SColour colour,
+SSpriteQuad Quad(float x, float y, float halfWidth, float halfHeight, float angle, SColor color,
                  bool additive) {
     SSpriteQuad quad;
     quad.translateX = x;
@@ -31,10 +31,10 @@ SSpriteQuad Quad(float x, float y, float halfWidth, float halfHeight, float angl
     quad.angleDegrees = angle;
     quad.halfWidth = halfWidth;
     quad.halfHeight = halfHeight;
-    quad.red = colour.red;
-    quad.green = colour.green;
-    quad.blue = colour.blue;
-    quad.alpha = colour.alpha;
+    quad.red = color.red;
+    quad.green = color.green;
+    quad.blue = color.blue;
+    quad.alpha = color.alpha;
     quad.additive = additive;
     return quad;
 }
@@ -46,26 +46,26 @@ SSpriteQuad Pivoted(SSpriteQuad quad, float pivotX, float pivotY) {
 }
 
 // A fan of overlapping quads turning and shifting by fractions of a pixel, to pile up blending.
-std::vector<SSpriteQuad> Layers(int count, bool additive, SColour colour) {
+std::vector<SSpriteQuad> Layers(int count, bool additive, SColor color) {
     std::vector<SSpriteQuad> quads;
     for (int i = 0; i < count; ++i) {
         quads.push_back(
-            Quad(-6.3f + 0.37f * i, 4.1f - 0.29f * i, 14.0f + 0.5f * i, 11.0f, 17.0f * i, colour, additive));
+            Quad(-6.3f + 0.37f * i, 4.1f - 0.29f * i, 14.0f + 0.5f * i, 11.0f, 17.0f * i, color, additive));
     }
     return quads;
 }
 
-constexpr SColour kWhite{1, 1, 1, 1};
-constexpr SColour kWarm{0.9f, 0.55f, 0.2f, 0.8f};
-constexpr SClearColour kTransparent{0, 0, 0, 0};
-constexpr SClearColour kGrey{0.5f, 0.5f, 0.5f, 1};
-constexpr SClearColour kDeepBlue{0.05f, 0.1f, 0.6f, 1};
+constexpr SColor kWhite{1, 1, 1, 1};
+constexpr SColor kWarm{0.9f, 0.55f, 0.2f, 0.8f};
+constexpr SClearColor kTransparent{0, 0, 0, 0};
+constexpr SClearColor kGrey{0.5f, 0.5f, 0.5f, 1};
+constexpr SClearColor kDeepBlue{0.05f, 0.1f, 0.6f, 1};
 
 struct SAgreementCase {
     const char* name;
     int frameWidth, frameHeight;
     int textureWidth, textureHeight;
-    SClearColour clear;
+    SClearColor clear;
     std::vector<SSpriteQuad> quads;
     bool coverage = false; // alpha gathers coverage (a premultiplied transparent frame)
 };
@@ -343,12 +343,12 @@ const std::vector<SBandCase>& BandCases() {
 class CpuCanvasBandTest : public testing::TestWithParam<SBandCase> {};
 
 // Every instruction set gives the same bytes for any number of bands as one thread drawing with the
-// reference path, with alpha blended like a colour and gathering coverage.
+// reference path, with alpha blended like a color and gathering coverage.
 TEST_P(CpuCanvasBandTest, BandsAndPathsGiveTheBytesOfOneThread) {
     const SBandCase& c = GetParam();
     const STestTexture texture = PatternTexture(37, 21);
     for (const bool coverage : {false, true}) {
-        const SClearColour clear = coverage ? kTransparent : kDeepBlue;
+        const SClearColor clear = coverage ? kTransparent : kDeepBlue;
         CCpuParticleCanvas reference(1, SpanInstructions::Scalar);
         reference.SetCoverageAlpha(coverage);
         const CRgbImage expected = DrawQuads(reference, c.frameWidth, c.frameHeight, clear, texture, c.quads);

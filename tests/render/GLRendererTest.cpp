@@ -65,7 +65,7 @@ TEST_F(GLRendererTest, ReadBackOfATwoByTwoOutputIsSixteenBytesBottomRowFirst) {
     EXPECT_EQ(bytes, (std::vector<int>{0, 0, 255, 255, 0, 0, 255, 255, 255, 0, 0, 255, 255, 0, 0, 255}));
 }
 
-TEST_F(GLRendererTest, ClearColourFollowsTheBackgroundSettings) {
+TEST_F(GLRendererTest, ClearColorFollowsTheBackgroundSettings) {
     project_->SetFlatBackgroundColor(MakeColorRef(10, 20, 30));
     project_->SetPublishFlatColor(MakeColorRef(40, 50, 60));
     const Rgba flat = {10, 20, 30, 255};

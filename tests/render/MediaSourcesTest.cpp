@@ -127,7 +127,7 @@ TEST_F(MediaSourcesTest, AnimatedBackgroundTransparencyByMode) {
     }
 }
 
-TEST_F(MediaSourcesTest, StillBackgroundIsKeyedOnlyByTheManualColourKey) {
+TEST_F(MediaSourcesTest, StillBackgroundIsKeyedOnlyByTheManualColorKey) {
     ASSERT_TRUE(TwoBandPicture(12, 12, MakeColorRef(0, 200, 0), MakeColorRef(200, 0, 0))
                     .SaveBmp(folder_.File("bands.bmp")));
     UseBackground(folder_.File("bands.bmp"));

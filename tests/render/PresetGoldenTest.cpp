@@ -23,7 +23,7 @@ struct SPresetGolden {
 constexpr int kRunFrames = 20;
 constexpr int kDrawnFrame = 25;
 
-// Every preset on the logo mask: its constructor's values, curves, colours and flags, and how its
+// Every preset on the logo mask: its constructor's values, curves, colors and flags, and how its
 // curves follow the top-level values. Any change of these checksums changes what a preset looks
 // like and must be on purpose.
 const SPresetGolden kPresetGoldens[] = {

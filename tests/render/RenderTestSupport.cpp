@@ -52,12 +52,12 @@ CRgbImage TwoBandPicture(int width, int height, ColorRef top, ColorRef bottom) {
     CRgbImage picture;
     picture.Create(width, height, false);
     for (int y = 0; y < height; ++y) {
-        const ColorRef colour = y < height / 2 ? top : bottom;
+        const ColorRef color = y < height / 2 ? top : bottom;
         for (int x = 0; x < width; ++x) {
             std::uint8_t* pixel = picture.Bits() + (static_cast<std::size_t>(y) * width + x) * 3;
-            pixel[0] = static_cast<std::uint8_t>(RedOf(colour));
-            pixel[1] = static_cast<std::uint8_t>(GreenOf(colour));
-            pixel[2] = static_cast<std::uint8_t>(BlueOf(colour));
+            pixel[0] = static_cast<std::uint8_t>(RedOf(color));
+            pixel[1] = static_cast<std::uint8_t>(GreenOf(color));
+            pixel[2] = static_cast<std::uint8_t>(BlueOf(color));
         }
     }
     return picture;

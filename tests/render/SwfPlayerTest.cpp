@@ -54,7 +54,7 @@ TEST(SwfPlayerTest, ReadsUncompressedAndCompressedMoviesAlike) {
         EXPECT_EQ(player.Height(), 20);
         EXPECT_FLOAT_EQ(player.FrameRate(), 12.0f);
         EXPECT_EQ(player.FrameCount(), 4);
-        EXPECT_EQ(player.MovieBackgroundColour(), kBlueRef);
+        EXPECT_EQ(player.MovieBackgroundColor(), kBlueRef);
         EXPECT_EQ(PixelAt(Draw(player, 0, 40, 20), 5, 5), kRedRef) << compressed;
     }
 }
@@ -101,7 +101,7 @@ TEST(SwfPlayerTest, ShowAllFitsTheStageCentredWithTheBackgroundAround) {
     EXPECT_EQ(PixelAt(wide, 70, 10), kBlueRef);
 }
 
-TEST(SwfPlayerTest, DrawsDepthsInOrderWithColourTransformsAndClipLayers) {
+TEST(SwfPlayerTest, DrawsDepthsInOrderWithColorTransformsAndClipLayers) {
     CTempFolder folder;
     CSwfTestMovie movie(40, 20);
     movie.Background(0, 0, 255).RectShape(1, 0, 0, 800, 400, kRed).RectShape(2, 0, 0, 400, 400, kGreen);
@@ -159,16 +159,16 @@ TEST(SwfPlayerTest, SpritesRunTheirOwnTimelineFromTheFrameTheyArePlacedIn) {
     }
 }
 
-TEST(SwfPlayerTest, RgbaPicturesLeaveTheBackgroundTransparentAndTheBackgroundColourCanBeSet) {
+TEST(SwfPlayerTest, RgbaPicturesLeaveTheBackgroundTransparentAndTheBackgroundColorCanBeSet) {
     CTempFolder folder;
     CSwfPlayer player;
     Open(player, folder, MovingSquareMovie());
     const CRgbImage rgba = Draw(player, 0, 40, 20, true);
     EXPECT_EQ(PixelBytes(rgba, 5, 5), (std::vector<int>{255, 0, 0, 255}));
     EXPECT_EQ(PixelBytes(rgba, 30, 15)[3], 0);
-    player.SetBackgroundColour(MakeColorRef(255, 255, 255));
+    player.SetBackgroundColor(MakeColorRef(255, 255, 255));
     EXPECT_EQ(PixelAt(Draw(player, 0, 40, 20), 30, 15), MakeColorRef(255, 255, 255));
-    player.ResetBackgroundColour();
+    player.ResetBackgroundColor();
     EXPECT_EQ(PixelAt(Draw(player, 0, 40, 20), 30, 15), kBlueRef);
 }
 
@@ -181,17 +181,17 @@ TEST(SwfPlayerTest, AlphaMeasuredFromWhiteAndBlackRenders) {
     movie.ShowFrame();
     CSwfPlayer player;
     Open(player, folder, movie);
-    player.SetBackgroundColour(MakeColorRef(255, 255, 255));
+    player.SetBackgroundColor(MakeColorRef(255, 255, 255));
     const CRgbImage onWhite = Draw(player, 0, 40, 20);
-    player.SetBackgroundColour(MakeColorRef(0, 0, 0));
+    player.SetBackgroundColor(MakeColorRef(0, 0, 0));
     const CRgbImage onBlack = Draw(player, 0, 40, 20);
-    CRgbImage colour;
+    CRgbImage color;
     CRgbImage alpha;
-    onWhite.AlphaFromWhiteBlack(onBlack, colour, alpha);
+    onWhite.AlphaFromWhiteBlack(onBlack, color, alpha);
     EXPECT_EQ(PixelBytes(alpha, 5, 5)[0], 255); // opaque red
-    EXPECT_EQ(PixelAt(colour, 5, 5), kRedRef);
+    EXPECT_EQ(PixelAt(color, 5, 5), kRedRef);
     EXPECT_NEAR(PixelBytes(alpha, 25, 5)[0], 128, 2); // half green
-    EXPECT_NEAR(PixelBytes(colour, 25, 5)[1], 255, 3);
+    EXPECT_NEAR(PixelBytes(color, 25, 5)[1], 255, 3);
     EXPECT_EQ(PixelBytes(alpha, 15, 15)[0], 0); // the stage's background
 }
 

@@ -120,9 +120,9 @@ CSwfTestMovie& CSwfTestMovie::Remove(int depth) {
 }
 
 std::vector<std::uint8_t> CSwfTestMovie::PlaceBody(const STestPlace& place) {
-    const bool hasColours = place.alphaMultiply >= 0;
+    const bool hasColors = place.alphaMultiply >= 0;
     const unsigned flags = (place.move ? 0x01 : 0) | (place.characterId >= 0 ? 0x02 : 0) |
-                           (place.hasMatrix ? 0x04 : 0) | (hasColours ? 0x08 : 0) |
+                           (place.hasMatrix ? 0x04 : 0) | (hasColors ? 0x08 : 0) |
                            (place.ratio >= 0 ? 0x10 : 0) | (place.clipDepth > 0 ? 0x40 : 0);
     CSwfBits body;
     body.U8(flags).U16(static_cast<unsigned>(place.depth));
@@ -132,7 +132,7 @@ std::vector<std::uint8_t> CSwfTestMovie::PlaceBody(const STestPlace& place) {
     if (place.hasMatrix) {
         body.Matrix(place.tx, place.ty, place.scale);
     }
-    if (hasColours) {
+    if (hasColors) {
         // Multiply terms only: red, green and blue at 1.0, alpha as given.
         const int bits = SignedBitsFor({256, place.alphaMultiply});
         body.Align().Bits(0, 1).Bits(1, 1).Bits(static_cast<std::uint32_t>(bits), 4);

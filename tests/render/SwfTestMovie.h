@@ -33,7 +33,7 @@ struct STestPlace {
     bool hasMatrix = true;
     int tx = 0, ty = 0; // twips
     double scale = 1;
-    int alphaMultiply = -1; // 8.8 fixed point; -1: no colour transform
+    int alphaMultiply = -1; // 8.8 fixed point; -1: no color transform
     int ratio = -1;
     int clipDepth = 0;
 };
@@ -48,7 +48,7 @@ public:
     CSwfTestMovie& ShowFrame() { return Tag(1, {}); }
     CSwfTestMovie& Place(const STestPlace& place) { return Tag(26, PlaceBody(place)); }
     CSwfTestMovie& Remove(int depth);
-    // A DefineShape3 rectangle of one RGBA colour, in twips.
+    // A DefineShape3 rectangle of one RGBA color, in twips.
     CSwfTestMovie& RectShape(int id, int xMin, int yMin, int xMax, int yMax, std::uint32_t rgba);
     // A DefineSprite whose body is the given tags (each already framed by Framed()).
     CSwfTestMovie& Sprite(int id, int frameCount, const std::vector<std::vector<std::uint8_t>>& tags);

@@ -70,7 +70,7 @@ TEST(SwfVideoDecoderTest, DecodesEveryWidthAsLibavcodecDoesWithinItsOwnMemory) {
                 ASSERT_EQ(picture->height, c.height);
                 const std::vector<std::uint8_t> decoded = RgbaBytes(*picture);
                 EXPECT_LE(LargestDifference(decoded, reference.frames[n]), 2) << "frame " << n;
-                EXPECT_GT(ColourPsnr(decoded, reference.frames[n]), 45.0) << "frame " << n;
+                EXPECT_GT(ColorPsnr(decoded, reference.frames[n]), 45.0) << "frame " << n;
             }
         }
         EXPECT_EQ(OverrunBlockCount(), overrunsBefore);

@@ -37,10 +37,10 @@ SPublished Publish(CEffectProject& project, PublishBackground background, AlphaM
 }
 
 // One channel of a layer over an opaque backdrop, as an editor computes it and stores it in 8 bits:
-// premultiplied "over" adds the colour as it is, straight "over" weights it by alpha first.
-int Over(int colour, int alpha, int backdrop, bool premultiplied) {
+// premultiplied "over" adds the color as it is, straight "over" weights it by alpha first.
+int Over(int color, int alpha, int backdrop, bool premultiplied) {
     const double a = alpha / 255.0;
-    const double layer = premultiplied ? colour : colour * a;
+    const double layer = premultiplied ? color : color * a;
     return static_cast<int>(std::lround(std::clamp(layer + backdrop * (1.0 - a), 0.0, 255.0)));
 }
 
@@ -129,13 +129,13 @@ INSTANTIATE_TEST_SUITE_P(Presets, TransparentCompositeTest, testing::ValuesIn(kC
                          [](const testing::TestParamInfo<SCompositeCase>& c) { return c.param.name; });
 
 // Projects at the edges: sensible pictures in both new modes, never a failure. A fully transparent
-// pixel of a straight frame has no colour, and nothing is lighter than its alpha allows over black.
+// pixel of a straight frame has no color, and nothing is lighter than its alpha allows over black.
 struct SBadInputCase {
     const char* name;
     int stageSide;
     int outputSide;
     bool particleTypes; // false: an effect without particle types draws an empty frame
-    bool keyEqualsFlatColour;
+    bool keyEqualsFlatColor;
 };
 
 const SBadInputCase kBadInputCases[] = {
@@ -152,7 +152,7 @@ TEST_P(TransparentBadInputTest, GivesASensibleFrame) {
     std::unique_ptr<CEffectProject> project =
         c.particleTypes ? MakeFireProject(c.stageSide, c.stageSide, EffectMode::Intro)
                         : MakeProject(c.stageSide, c.stageSide);
-    if (c.keyEqualsFlatColour) {
+    if (c.keyEqualsFlatColor) {
         const ColorRef key = MakeColorRef(0, 255, 0);
         project->SetFlatBackgroundColor(key);
         project->SetPublishFlatColor(key);

@@ -64,8 +64,8 @@ bool WriteGif(const std::string& path, int width, int height, const std::vector<
     if (gif == nullptr) {
         return false;
     }
-    const GifColorType colours[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-    ColorMapObject* palette = GifMakeMapObject(4, colours);
+    const GifColorType colors[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    ColorMapObject* palette = GifMakeMapObject(4, colors);
     EGifSetGifVersion(gif, true);
     bool ok = EGifPutScreenDesc(gif, width, height, 8, 0, palette) == GIF_OK;
     for (const GifFrame& frame : frames) {
@@ -94,7 +94,7 @@ bool WriteTiff(const std::string& path, int width, int height, const std::vector
     }
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
     bool ok = true;
-    for (ColorRef colour : pages) {
+    for (ColorRef color : pages) {
         TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
         TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
         TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
@@ -104,9 +104,9 @@ bool WriteTiff(const std::string& path, int width, int height, const std::vector
         TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
         TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 64);
         for (int x = 0; x < width; ++x) {
-            row[x * 3] = static_cast<std::uint8_t>(RedOf(colour));
-            row[x * 3 + 1] = static_cast<std::uint8_t>(GreenOf(colour));
-            row[x * 3 + 2] = static_cast<std::uint8_t>(BlueOf(colour) ^ (x & 1)); // columns tell apart
+            row[x * 3] = static_cast<std::uint8_t>(RedOf(color));
+            row[x * 3 + 1] = static_cast<std::uint8_t>(GreenOf(color));
+            row[x * 3 + 2] = static_cast<std::uint8_t>(BlueOf(color) ^ (x & 1)); // columns tell apart
         }
         for (int y = 0; ok && y < height; ++y) {
             ok = TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0) == 1;
@@ -123,7 +123,7 @@ ByteBuilder SPcxHeader(int bitsPerPixel, int planes, int width, int height, int 
     pcx.U8(0x0A).U8(5).U8(1).U8(bitsPerPixel);        // maker, version, run-length coding, depth
     pcx.U16(0).U16(0).U16(width - 1).U16(height - 1); // window
     pcx.U16(72).U16(72);                              // resolution
-    for (std::size_t i = 0; i < 16; ++i) {            // 16-colour palette
+    for (std::size_t i = 0; i < 16; ++i) {            // 16-color palette
         const ColorRef c = i < egaPalette.size() ? egaPalette[i] : 0;
         pcx.U8(RedOf(c)).U8(GreenOf(c)).U8(BlueOf(c));
     }
@@ -134,8 +134,8 @@ ByteBuilder SPcxHeader(int bitsPerPixel, int planes, int width, int height, int 
 
 ByteBuilder STgaHeader(int type, int bits, int width, int height, int descriptor, int mapLength, int mapBits) {
     ByteBuilder tga;
-    tga.U8(0).U8(mapLength > 0 ? 1 : 0).U8(type); // id length, colour map present, image type
-    tga.U16(0).U16(mapLength).U8(mapBits);        // colour map first entry, length, entry size
+    tga.U8(0).U8(mapLength > 0 ? 1 : 0).U8(type); // id length, color map present, image type
+    tga.U16(0).U16(mapLength).U8(mapBits);        // color map first entry, length, entry size
     tga.U16(0).U16(0).U16(width).U16(height);     // origin, size
     return tga.U8(bits).U8(descriptor);           // depth, descriptor
 }

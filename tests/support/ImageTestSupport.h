@@ -47,7 +47,7 @@ struct GifFrame {
 // Writes a GIF89a through giflib's encoder with the palette 0 black, 1 red, 2 green, 3 blue.
 bool WriteGif(const std::string& path, int width, int height, const std::vector<GifFrame>& frames);
 
-// Writes a deflate-compressed RGB TIFF with one flat-coloured page per colour (odd columns have
+// Writes a deflate-compressed RGB TIFF with one flat-colored page per color (odd columns have
 // their blue lowest bit flipped, so columns can be told apart).
 bool WriteTiff(const std::string& path, int width, int height, const std::vector<ColorRef>& pages);
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr double EqualPsnr = 99.0;
+constexpr double kEqualPsnr = 99.0;
 
 std::string ValueOf(const std::string& listing, const std::string& key) {
     std::istringstream lines(listing);
@@ -34,7 +34,7 @@ double Psnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>&
             squares += difference * difference;
         }
     if (squares == 0)
-        return EqualPsnr;
+        return kEqualPsnr;
     return 10.0 * std::log10(255.0 * 255.0 / (squares / double(samples)));
 }
 
@@ -80,7 +80,7 @@ bool DecodedCleanly(const SDecodedMovie& movie, int frameCount) {
            movie.frames.size() == static_cast<std::size_t>(frameCount);
 }
 
-double ColourPsnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+double ColorPsnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
     return Psnr(a, b, 0, 3);
 }
 

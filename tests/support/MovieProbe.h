@@ -30,9 +30,9 @@ SDecodedMovie DecodeMovie(const std::string& path, int width, int height, const 
 // ffmpeg finished without an error and gave frameCount frames.
 bool DecodedCleanly(const SDecodedMovie& movie, int frameCount);
 
-// Peak signal-to-noise ratio in dB between two RGBA pictures of the same size, over the colour
+// Peak signal-to-noise ratio in dB between two RGBA pictures of the same size, over the color
 // channels, or over the alpha channel alone; 99 when they are equal.
-double ColourPsnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b);
-// The RGBA frame laid over black: colour where nothing is seen no longer counts.
+double ColorPsnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b);
+// The RGBA frame laid over black: color where nothing is seen no longer counts.
 std::vector<std::uint8_t> OverBlack(std::vector<std::uint8_t> rgba);
 double AlphaPsnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b);
