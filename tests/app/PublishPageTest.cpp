@@ -237,6 +237,7 @@ private slots:
         auto* quality = Control<QSpinBox>("Quality");
         QCOMPARE(quality->minimum(), 40);
         TypeInto(quality, "40");
+        LetPagesFollow();
         QCOMPARE(Project().PublishSettings().Image().quality, 50);
         QCOMPARE(quality->value(), 50);
         TypeInto(quality, "77");
