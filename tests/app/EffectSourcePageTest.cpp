@@ -142,7 +142,8 @@ private slots:
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         QVERIFY(prompts_->errors.isEmpty());
         QCOMPARE(Effect().MaskImagePath(), path);
-        QCOMPARE(NamedControl<QLineEdit>(*page_, "Path")->text(), QString::fromStdString(path));
+        // The page follows the stored source once the event that stored it is handled.
+        QTRY_COMPARE(NamedControl<QLineEdit>(*page_, "Path")->text(), QString::fromStdString(path));
     }
 
     void displayOptionsAreStoredAndReadBack() {
