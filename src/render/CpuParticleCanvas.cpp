@@ -18,6 +18,8 @@ constexpr std::int64_t kFragmentsWorthABand = 10000;
 constexpr int kBandsPerThread = 4;
 // Clearing a pixel costs about as much as drawing this many fragments over it.
 constexpr int kClearedPixelsPerFragment = 8;
+// Sprites set up together on one thread: fewer cost less to set up than to hand over.
+constexpr std::size_t kSpritesPerChunk = 2048;
 // More threads than this are not made, whatever the core count.
 constexpr int kMostThreads = 64;
 
@@ -62,7 +64,8 @@ int CCpuParticleCanvas::CoreCount() {
 }
 
 CCpuParticleCanvas::CCpuParticleCanvas(int threads, SpanInstructions instructions)
-    : threads_(std::clamp(threads, 1, kMostThreads)), drawSpan_(SpriteSpanFor(instructions)) {
+    : threads_(std::clamp(threads, 1, kMostThreads)), instructions_(instructions),
+      drawSpan_(SpriteSpanFor(instructions)) {
 }
 
 void CCpuParticleCanvas::UploadTexture(unsigned name, int width, int height, const std::uint8_t* rgba) {
@@ -85,13 +88,11 @@ void CCpuParticleCanvas::BindTexture(unsigned name) {
     bound_ = found == textures_.end() ? nullptr : &found->second;
 }
 
+// Set up later, on every drawing thread (SetUpQueued).
 void CCpuParticleCanvas::DrawSprite(const SSpriteQuad& quad) {
     Settle();
-    SSpriteSetup setup;
-    // A sprite whose most opaque texel still modulates to alpha 0 leaves every pixel as it was.
-    if (bound_ && SetUpSprite(quad, *bound_, width_, height_, setup) && Modulate(255, setup.color[3]) > 0) {
-        setup.coverageAlpha = coverageAlpha_;
-        pending_.push_back(setup);
+    if (bound_) {
+        queued_.push_back({quad, bound_});
     }
 }
 
@@ -116,9 +117,18 @@ void CCpuParticleCanvas::SetCoverageAlpha(bool coverage) {
     coverageAlpha_ = coverage;
 }
 
+void CCpuParticleCanvas::SetTexelFetch(TexelFetch fetch) {
+    if (fetch == fetch_) {
+        return;
+    }
+    Flush(); // collected sprites keep the fetch they were drawn with
+    fetch_ = fetch;
+    drawSpan_ = SpriteSpanFor(instructions_, fetch);
+}
+
 void CCpuParticleCanvas::BeginFrame(int width, int height) {
     Settle();
-    pending_.clear();
+    queued_.clear();
     Flush(); // a clear still to be done applies to the frame as it was
     if (width < 1 || height < 1 || !IsAcceptedPictureSize(width, height, 1)) {
         width = height = 0;
@@ -131,8 +141,9 @@ void CCpuParticleCanvas::BeginFrame(int width, int height) {
 // Done by the bands, each clearing its own rows before drawing on them.
 void CCpuParticleCanvas::Clear(const SClearColor& color) {
     Settle();
-    pending_.clear(); // drawn over by the clear
-    clearPixel_ = {ClearByte(color.red), ClearByte(color.green), ClearByte(color.blue), ClearByte(color.alpha)};
+    queued_.clear(); // drawn over by the clear
+    clearPixel_ = {ClearByte(color.red), ClearByte(color.green), ClearByte(color.blue),
+                   ClearByte(color.alpha)};
     clearPending_ = !frame_.empty();
 }
 
@@ -175,7 +186,7 @@ bool CCpuParticleCanvas::ReadPixels(CRgbImage& picture, const RowWork& afterRows
             afterRows(firstRow, endRow);
         }
     };
-    if (pending_.empty() && !clearPending_) {
+    if (queued_.empty() && !clearPending_) {
         if (afterRows) {
             InBands(height_, readRows);
         } else {
@@ -200,7 +211,7 @@ void CCpuParticleCanvas::Flush() {
 
 void CCpuParticleCanvas::StartDrawing() {
     Settle();
-    if (pending_.empty() && !clearPending_) {
+    if (queued_.empty() && !clearPending_) {
         return;
     }
     const int bands = ShareOutBands();
@@ -215,7 +226,7 @@ void CCpuParticleCanvas::Settle() {
 }
 
 void CCpuParticleCanvas::EndDrawing() {
-    pending_.clear();
+    queued_.clear();
     clearPending_ = false;
 }
 
@@ -253,7 +264,30 @@ void CCpuParticleCanvas::DrawBand(int band) const {
     }
 }
 
+void CCpuParticleCanvas::SetUpQueued() {
+    pending_.resize(queued_.size());
+    const auto chunkCount = static_cast<int>(std::clamp<std::size_t>(
+        queued_.size() / kSpritesPerChunk, 1, static_cast<std::size_t>(threads_) * kBandsPerThread));
+    workers_.Run(chunkCount, threads_ - 1, [this, chunkCount](int chunk) {
+        const std::size_t first =
+            queued_.size() * static_cast<std::size_t>(chunk) / static_cast<std::size_t>(chunkCount);
+        const std::size_t end =
+            queued_.size() * static_cast<std::size_t>(chunk + 1) / static_cast<std::size_t>(chunkCount);
+        for (std::size_t i = first; i < end; ++i) {
+            SSpriteSetup& setup = pending_[i];
+            setup = SSpriteSetup{};
+            // A sprite whose most opaque texel still modulates to alpha 0 leaves every pixel as it was.
+            if (!SetUpSprite(queued_[i].quad, *queued_[i].texture, width_, height_, setup) ||
+                Modulate(255, setup.color[3]) == 0) {
+                setup.MarkEmpty();
+            }
+            setup.coverageAlpha = coverageAlpha_;
+        }
+    });
+}
+
 int CCpuParticleCanvas::ShareOutBands() {
+    SetUpQueued();
     SetBandBorders();
     const std::size_t bands = borders_.size() - 1;
     // The band of each row, then each sprite listed in the bands its rows fall in, in order.
@@ -268,6 +302,9 @@ int CCpuParticleCanvas::ShareOutBands() {
     }
     for (std::size_t i = 0; i < pending_.size(); ++i) {
         const SSpriteSetup& sprite = pending_[i];
+        if (sprite.IsEmpty()) {
+            continue;
+        }
         const int last = rowBands_[static_cast<std::size_t>(sprite.top)];
         for (int band = rowBands_[static_cast<std::size_t>(sprite.bottom)]; band <= last; ++band) {
             bandSprites_[static_cast<std::size_t>(band)].push_back(static_cast<std::uint32_t>(i));
@@ -284,12 +321,15 @@ void CCpuParticleCanvas::SetBandBorders() {
     change[0] = clearWeight;
     std::int64_t total = clearWeight * height_;
     for (const SSpriteSetup& sprite : pending_) {
+        if (sprite.IsEmpty()) {
+            continue;
+        }
         change[static_cast<std::size_t>(sprite.bottom)] += sprite.BoxWidth();
         change[static_cast<std::size_t>(sprite.top) + 1] -= sprite.BoxWidth();
         total += sprite.BoxWidth() * (sprite.top - sprite.bottom + 1);
     }
-    const std::int64_t bands =
-        std::clamp<std::int64_t>(total / kFragmentsWorthABand, 1, static_cast<std::int64_t>(threads_) * kBandsPerThread);
+    const std::int64_t bands = std::clamp<std::int64_t>(
+        total / kFragmentsWorthABand, 1, static_cast<std::int64_t>(threads_) * kBandsPerThread);
     borders_.assign(1, 0);
     std::int64_t width = 0, sum = 0;
     std::int64_t band = 1; // the band whose lower border comes next

@@ -17,7 +17,8 @@
 // equal shares of the work (a few bands per thread), shared out between the calling thread and
 // kept workers, one per core; every band clears its rows and draws the sprites that reach them in
 // order, clipped to its rows, so a pixel's sprites are blended in drawing order and the bytes do
-// not depend on the number of bands. A canvas is used by one thread at a
+// not depend on the number of bands. The sprites are set up first, in chunks on the same threads,
+// each into its own place in drawing order. A canvas is used by one thread at a
 // time, which need not be the one that made it.
 class CCpuParticleCanvas : public CFrameCanvas {
 public:
@@ -40,6 +41,10 @@ public:
     void CreateTextures(int count, std::vector<unsigned>& names) override;
     void DeleteTextures(std::vector<unsigned>& names) override;
     void SetCoverageAlpha(bool coverage) override;
+    // How sprites read their textures from here on: linear filtering unless told otherwise; the
+    // nearest texel only for drafts that are shown once and never kept (a preview playing at
+    // reduced size).
+    void SetTexelFetch(TexelFetch fetch);
     void BeginFrame(int width, int height) override;
     void Clear(const SClearColor& color) override;
     void BeginPictures() override {}
@@ -73,7 +78,10 @@ private:
     void Settle();
     void EndDrawing();
     void DrawBand(int band) const;
-    // Splits the frame into bands and lists each band's sprites; returns the number of bands.
+    // Sets the queued sprites up into pending_, in chunks on the drawing threads.
+    void SetUpQueued();
+    // Sets the queued sprites up, splits the frame into bands and lists each band's sprites;
+    // returns the number of bands.
     int ShareOutBands();
     // The rows that split the work to be done (collected sprites' fragments, a clear) into bands
     // of about equal work: band b holds rows borders_[b] .. borders_[b + 1] − 1. Small frames make
@@ -81,9 +89,17 @@ private:
     void SetBandBorders();
     std::uint8_t* Row(int y) { return frame_.data() + static_cast<std::size_t>(y) * width_ * 4; }
 
+    // A sprite drawn and not yet set up, with the texture bound when it was drawn.
+    struct SQueuedSprite {
+        SSpriteQuad quad;
+        const SCanvasTexture* texture;
+    };
+
     std::unordered_map<unsigned, SCanvasTexture> textures_;
     const SCanvasTexture* bound_ = nullptr;
     unsigned nextName_ = 1;
+    std::vector<SQueuedSprite> queued_;
+    // The queued sprites set up, in the same order (empty ones draw nothing).
     std::vector<SSpriteSetup> pending_;
     // A clear to be done by the bands first, with its pixel.
     bool clearPending_ = false;
@@ -97,6 +113,8 @@ private:
     int height_ = 0;
     bool coverageAlpha_ = false;
     int threads_;
+    SpanInstructions instructions_;
+    TexelFetch fetch_ = TexelFetch::Linear;
     SpriteSpanFunction drawSpan_;
     CBandWorkers workers_;
 };

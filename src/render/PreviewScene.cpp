@@ -135,6 +135,10 @@ bool CPreviewScene::StartDraw(int width, int height, int divisor, bool playing, 
     }
     renderer_->SetPlaying(playing);
     renderer_->SetResolutionDivisor(divisor);
+    if (cpuCanvas_) {
+        // A frame drawn smaller while playing is a draft: it is shown once, scaled up.
+        cpuCanvas_->SetTexelFetch(playing && divisor > 1 ? TexelFetch::Nearest : TexelFetch::Linear);
+    }
     renderer_->Draw(drawnWidth, drawnHeight);
     if (cpuCanvas_) {
         cpuCanvas_->StartDrawing();

@@ -54,6 +54,12 @@ struct SSpriteSetup {
 
     // The columns [first, last] of row y inside the sprite; false when none.
     bool RowSpan(int y, int& first, int& last) const;
+    // Makes the sprite one that touches no pixel.
+    void MarkEmpty() {
+        left = bottom = 0;
+        right = top = -1;
+    }
+    bool IsEmpty() const { return right < left || top < bottom; }
     // The number of frame pixels in rows bottom..top of the bounding box, a cheap measure of work.
     std::int64_t BoxWidth() const { return right >= left ? right - left + 1 : 0; }
 };

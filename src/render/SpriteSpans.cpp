@@ -11,6 +11,33 @@ int Channel(std::uint32_t texel, int channel) {
     return static_cast<int>((texel >> (8 * channel)) & 0xFF);
 }
 
+// A texture value modulated by the sprite's color and blended over the pixel.
+void BlendTexel(std::uint8_t* pixel, const int texel[4], const SSpriteSetup& sprite) {
+    int source[4];
+    for (int channel = 0; channel < 4; ++channel) {
+        source[channel] = Modulate(texel[channel], sprite.color[channel]);
+    }
+    const int alphaWeight = AlphaChannelWeight(source[3], sprite.additive, sprite.coverageAlpha);
+    if (sprite.additive) {
+        BlendAdditive(pixel, source, alphaWeight);
+    } else {
+        BlendNormal(pixel, source, alphaWeight);
+    }
+}
+
+using PixelFunction = void (*)(std::uint8_t* pixel, int x, float rowU, float rowV,
+                               const SSpriteSetup& sprite);
+
+template <PixelFunction drawPixel>
+void DrawSpan(std::uint8_t* row, int first, int last, int y, const SSpriteSetup& sprite) {
+    const float line = static_cast<float>(y - sprite.bottom);
+    const float rowU = sprite.u0 + sprite.dudy * line;
+    const float rowV = sprite.v0 + sprite.dvdy * line;
+    for (int x = first; x <= last; ++x) {
+        drawPixel(row + static_cast<std::size_t>(x) * 4, x, rowU, rowV, sprite);
+    }
+}
+
 } // namespace
 
 void DrawSpritePixel(std::uint8_t* pixel, int x, float rowU, float rowV, const SSpriteSetup& sprite) {
@@ -26,27 +53,31 @@ void DrawSpritePixel(std::uint8_t* pixel, int x, float rowU, float rowV, const S
     const std::uint32_t upperRight = texture.Repeated(texelX + 1, texelY);
     const std::uint32_t lowerLeft = texture.Repeated(texelX, texelY + 1);
     const std::uint32_t lowerRight = texture.Repeated(texelX + 1, texelY + 1);
-    int source[4];
+    int filtered[4];
     for (int channel = 0; channel < 4; ++channel) {
         const int upper = Lerp8(Channel(upperLeft, channel), Channel(upperRight, channel), weightU);
         const int lower = Lerp8(Channel(lowerLeft, channel), Channel(lowerRight, channel), weightU);
-        source[channel] = Modulate(Lerp8(upper, lower, weightV), sprite.color[channel]);
+        filtered[channel] = Lerp8(upper, lower, weightV);
     }
-    const int alphaWeight = AlphaChannelWeight(source[3], sprite.additive, sprite.coverageAlpha);
-    if (sprite.additive) {
-        BlendAdditive(pixel, source, alphaWeight);
-    } else {
-        BlendNormal(pixel, source, alphaWeight);
-    }
+    BlendTexel(pixel, filtered, sprite);
+}
+
+void DrawSpritePixelNearest(std::uint8_t* pixel, int x, float rowU, float rowV, const SSpriteSetup& sprite) {
+    const float column = static_cast<float>(x - sprite.left);
+    // The coordinates lack half a texel: the nearest texel is the one they reach with it.
+    const int u = RoundToInt(rowU + sprite.dudx * column) + 128;
+    const int v = RoundToInt(rowV + sprite.dvdx * column) + 128;
+    const std::uint32_t texel = sprite.texture->Repeated(u >> 8, v >> 8);
+    const int channels[4] = {Channel(texel, 0), Channel(texel, 1), Channel(texel, 2), Channel(texel, 3)};
+    BlendTexel(pixel, channels, sprite);
 }
 
 void DrawSpriteSpanScalar(std::uint8_t* row, int first, int last, int y, const SSpriteSetup& sprite) {
-    const float line = static_cast<float>(y - sprite.bottom);
-    const float rowU = sprite.u0 + sprite.dudy * line;
-    const float rowV = sprite.v0 + sprite.dvdy * line;
-    for (int x = first; x <= last; ++x) {
-        DrawSpritePixel(row + static_cast<std::size_t>(x) * 4, x, rowU, rowV, sprite);
-    }
+    DrawSpan<DrawSpritePixel>(row, first, last, y, sprite);
+}
+
+void DrawSpriteSpanNearestScalar(std::uint8_t* row, int first, int last, int y, const SSpriteSetup& sprite) {
+    DrawSpan<DrawSpritePixelNearest>(row, first, last, y, sprite);
 }
 
 bool SpanInstructionsAvailable(SpanInstructions instructions) {
@@ -70,18 +101,20 @@ SpanInstructions FastestSpanInstructions() {
     return SpanInstructions::Scalar;
 }
 
-SpriteSpanFunction SpriteSpanFor(SpanInstructions instructions) {
+SpriteSpanFunction SpriteSpanFor(SpanInstructions instructions, TexelFetch fetch) {
+    const bool nearest = fetch == TexelFetch::Nearest;
 #if defined(__x86_64__) || defined(__i386__)
     if (SpanInstructionsAvailable(instructions)) {
         if (instructions == SpanInstructions::Avx2) {
-            return DrawSpriteSpanAvx2;
+            return nearest ? DrawSpriteSpanNearestAvx2 : DrawSpriteSpanAvx2;
         }
-        if (instructions == SpanInstructions::Sse41) {
+        // A processor without AVX2 draws the nearest texel in plain code: a draft is rare there.
+        if (instructions == SpanInstructions::Sse41 && !nearest) {
             return DrawSpriteSpanSse41;
         }
     }
 #else
     (void)instructions;
 #endif
-    return DrawSpriteSpanScalar;
+    return nearest ? DrawSpriteSpanNearestScalar : DrawSpriteSpanScalar;
 }

@@ -123,55 +123,101 @@ struct SRowStart {
     __m256 u, v;
 };
 
-// Eight pixels from column x on drawn over destination (their bytes before the sprite).
-__m256i DrawEightPixels(__m256i destination, int x, const SRowStart& start, const SSpriteSetup& sprite) {
+// The texture coordinates (texels × 256, less half a texel) of eight pixels from column x on.
+void EightCoordinates(int x, const SRowStart& start, const SSpriteSetup& sprite, __m256i& u, __m256i& v) {
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i zero = _mm256_setzero_si256();
     const __m256 column = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x - sprite.left), lanes));
-    const __m256i u =
-        _mm256_cvtps_epi32(_mm256_add_ps(start.u, _mm256_mul_ps(_mm256_set1_ps(sprite.dudx), column)));
-    const __m256i v =
-        _mm256_cvtps_epi32(_mm256_add_ps(start.v, _mm256_mul_ps(_mm256_set1_ps(sprite.dvdx), column)));
-    const SQuadTexels texels = FetchTexels(*sprite.texture, u, v);
-    // Where every texel around the eight pixels is transparent the source alpha is 0, and a source
-    // of alpha 0 leaves a pixel as it was in every blending rule: the bytes stay, the work goes.
-    const __m256i corners = _mm256_or_si256(_mm256_or_si256(texels.upperLeft, texels.upperRight),
-                                            _mm256_or_si256(texels.lowerLeft, texels.lowerRight));
-    if (_mm256_testz_si256(corners, _mm256_set1_epi32(static_cast<int>(0xFF000000u)))) {
-        return destination;
-    }
+    u = _mm256_cvtps_epi32(_mm256_add_ps(start.u, _mm256_mul_ps(_mm256_set1_ps(sprite.dudx), column)));
+    v = _mm256_cvtps_epi32(_mm256_add_ps(start.v, _mm256_mul_ps(_mm256_set1_ps(sprite.dvdx), column)));
+}
+
+// Where every texel around the eight pixels is transparent the source alpha is 0, and a source
+// of alpha 0 leaves a pixel as it was in every blending rule: the bytes stay, the work goes.
+bool AllTransparent(__m256i texels) {
+    return _mm256_testz_si256(texels, _mm256_set1_epi32(static_cast<int>(0xFF000000u))) != 0;
+}
+
+// Eight pixels' unmodulated sources (16-bit lanes: pixels 0, 1 | 4, 5 in low, 2, 3 | 6, 7 in
+// high) modulated by the color and blended over destination.
+__m256i ModulateAndBlend(__m256i destination, __m256i low, __m256i high, const SSpriteSetup& sprite) {
+    const __m256i zero = _mm256_setzero_si256();
     const __m128 color4 = _mm_loadu_ps(sprite.color);
     const __m256 color = _mm256_set_m128(color4, color4);
+    return _mm256_packus_epi16(Blend(Modulate(low, color), _mm256_unpacklo_epi8(destination, zero),
+                                     sprite.additive, sprite.coverageAlpha),
+                               Blend(Modulate(high, color), _mm256_unpackhi_epi8(destination, zero),
+                                     sprite.additive, sprite.coverageAlpha));
+}
+
+// Eight pixels from column x on drawn over destination (their bytes before the sprite).
+__m256i DrawEightPixels(__m256i destination, int x, const SRowStart& start, const SSpriteSetup& sprite) {
+    __m256i u, v;
+    EightCoordinates(x, start, sprite, u, v);
+    const SQuadTexels texels = FetchTexels(*sprite.texture, u, v);
+    if (AllTransparent(_mm256_or_si256(_mm256_or_si256(texels.upperLeft, texels.upperRight),
+                                       _mm256_or_si256(texels.lowerLeft, texels.lowerRight)))) {
+        return destination;
+    }
     __m256i weightULow, weightUHigh, weightVLow, weightVHigh;
     SpreadWeights(texels.weightU, weightULow, weightUHigh);
     SpreadWeights(texels.weightV, weightVLow, weightVHigh);
-    const __m256i low = Blend(Modulate(Filter(texels, false, weightULow, weightVLow), color),
-                              _mm256_unpacklo_epi8(destination, zero), sprite.additive, sprite.coverageAlpha);
-    const __m256i high =
-        Blend(Modulate(Filter(texels, true, weightUHigh, weightVHigh), color),
-              _mm256_unpackhi_epi8(destination, zero), sprite.additive, sprite.coverageAlpha);
-    return _mm256_packus_epi16(low, high);
+    return ModulateAndBlend(destination, Filter(texels, false, weightULow, weightVLow),
+                            Filter(texels, true, weightUHigh, weightVHigh), sprite);
 }
 
-} // namespace
+// The same with each pixel's nearest texel: one fetch instead of four.
+__m256i DrawEightPixelsNearest(__m256i destination, int x, const SRowStart& start,
+                               const SSpriteSetup& sprite) {
+    __m256i u, v;
+    EightCoordinates(x, start, sprite, u, v);
+    const SCanvasTexture& texture = *sprite.texture;
+    // The coordinates lack half a texel, the nearest texel's index is the one they reach with it.
+    const __m256i half = _mm256_set1_epi32(128);
+    const __m256i column =
+        RepeatedCoordinates(_mm256_srai_epi32(_mm256_add_epi32(u, half), 8), texture.width);
+    const __m256i row = RepeatedCoordinates(_mm256_srai_epi32(_mm256_add_epi32(v, half), 8), texture.height);
+    const __m256i texels = _mm256_i32gather_epi32(
+        reinterpret_cast<const int*>(texture.texels.data()),
+        _mm256_add_epi32(_mm256_mullo_epi32(row, _mm256_set1_epi32(texture.width)), column), 4);
+    if (AllTransparent(texels)) {
+        return destination;
+    }
+    const __m256i zero = _mm256_setzero_si256();
+    return ModulateAndBlend(destination, _mm256_unpacklo_epi8(texels, zero),
+                            _mm256_unpackhi_epi8(texels, zero), sprite);
+}
 
-void DrawSpriteSpanAvx2(std::uint8_t* row, int first, int last, int y, const SSpriteSetup& sprite) {
+using EightPixels = __m256i (*)(__m256i destination, int x, const SRowStart& start,
+                                const SSpriteSetup& sprite);
+
+template <EightPixels drawEight>
+void DrawSpan(std::uint8_t* row, int first, int last, int y, const SSpriteSetup& sprite) {
     const float line = static_cast<float>(y - sprite.bottom);
     const SRowStart start{_mm256_set1_ps(sprite.u0 + sprite.dudy * line),
                           _mm256_set1_ps(sprite.v0 + sprite.dvdy * line)};
     int x = first;
     for (; x + kLanes - 1 <= last; x += kLanes) {
         auto* pixels = reinterpret_cast<__m256i*>(row + static_cast<std::size_t>(x) * 4);
-        _mm256_storeu_si256(pixels, DrawEightPixels(_mm256_loadu_si256(pixels), x, start, sprite));
+        _mm256_storeu_si256(pixels, drawEight(_mm256_loadu_si256(pixels), x, start, sprite));
     }
     // The last pixels go through the same lanes, loaded and stored under a mask, as the pixels
     // after them may lie past the frame; every lane is a pixel of its own, so the unused ones
     // change nothing.
     if (x <= last) {
-        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(last - x + 1),
-                                                _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256i mask =
+            _mm256_cmpgt_epi32(_mm256_set1_epi32(last - x + 1), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
         auto* pixels = reinterpret_cast<int*>(row + static_cast<std::size_t>(x) * 4);
         _mm256_maskstore_epi32(pixels, mask,
-                               DrawEightPixels(_mm256_maskload_epi32(pixels, mask), x, start, sprite));
+                               drawEight(_mm256_maskload_epi32(pixels, mask), x, start, sprite));
     }
+}
+
+} // namespace
+
+void DrawSpriteSpanAvx2(std::uint8_t* row, int first, int last, int y, const SSpriteSetup& sprite) {
+    DrawSpan<DrawEightPixels>(row, first, last, y, sprite);
+}
+
+void DrawSpriteSpanNearestAvx2(std::uint8_t* row, int first, int last, int y, const SSpriteSetup& sprite) {
+    DrawSpan<DrawEightPixelsNearest>(row, first, last, y, sprite);
 }

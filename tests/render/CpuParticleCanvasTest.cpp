@@ -8,6 +8,7 @@
 #include "render/CanvasComparison.h"
 #include "render/CpuParticleCanvas.h"
 #include "render/GlParticleCanvas.h"
+#include "render/PixelArithmetic.h"
 #include "render/RenderTestSupport.h"
 
 namespace {
@@ -343,36 +344,69 @@ const std::vector<SBandCase>& BandCases() {
 class CpuCanvasBandTest : public testing::TestWithParam<SBandCase> {};
 
 // Every instruction set gives the same bytes for any number of bands as one thread drawing with the
-// reference path, with alpha blended like a color and gathering coverage.
+// reference path, with alpha blended like a color and gathering coverage, filtering linearly and
+// taking the nearest texel.
 TEST_P(CpuCanvasBandTest, BandsAndPathsGiveTheBytesOfOneThread) {
     const SBandCase& c = GetParam();
     const STestTexture texture = PatternTexture(37, 21);
-    for (const bool coverage : {false, true}) {
-        const SClearColor clear = coverage ? kTransparent : kDeepBlue;
-        CCpuParticleCanvas reference(1, SpanInstructions::Scalar);
-        reference.SetCoverageAlpha(coverage);
-        const CRgbImage expected = DrawQuads(reference, c.frameWidth, c.frameHeight, clear, texture, c.quads);
-        for (const SpanInstructions instructions :
-             {SpanInstructions::Scalar, SpanInstructions::Sse41, SpanInstructions::Avx2}) {
-            if (!SpanInstructionsAvailable(instructions)) {
-                continue;
-            }
-            CCpuParticleCanvas canvas(c.threads, instructions);
-            canvas.SetCoverageAlpha(coverage);
-            // Twice, so the second frame runs on workers kept from the first; the second is started
-            // on the workers before it is read, as a preview drawing while it simulates does.
-            for (int frame = 0; frame < 2; ++frame) {
-                const CRgbImage drawn =
-                    DrawQuads(canvas, c.frameWidth, c.frameHeight, clear, texture, c.quads, [&canvas, frame] {
-                        if (frame == 1) {
-                            canvas.StartDrawing();
-                        }
-                    });
-                EXPECT_EQ(CompareFrames(drawn, expected).differing, 0)
-                    << "instructions " << static_cast<int>(instructions) << ", coverage " << coverage
-                    << ", frame " << frame;
+    for (const TexelFetch fetch : {TexelFetch::Linear, TexelFetch::Nearest}) {
+        for (const bool coverage : {false, true}) {
+            const SClearColor clear = coverage ? kTransparent : kDeepBlue;
+            CCpuParticleCanvas reference(1, SpanInstructions::Scalar);
+            reference.SetCoverageAlpha(coverage);
+            reference.SetTexelFetch(fetch);
+            const CRgbImage expected =
+                DrawQuads(reference, c.frameWidth, c.frameHeight, clear, texture, c.quads);
+            for (const SpanInstructions instructions :
+                 {SpanInstructions::Scalar, SpanInstructions::Sse41, SpanInstructions::Avx2}) {
+                if (!SpanInstructionsAvailable(instructions)) {
+                    continue;
+                }
+                CCpuParticleCanvas canvas(c.threads, instructions);
+                canvas.SetCoverageAlpha(coverage);
+                canvas.SetTexelFetch(fetch);
+                // Twice, so the second frame runs on workers kept from the first; the second is
+                // started on the workers before it is read, as a preview drawing while it simulates
+                // does.
+                for (int frame = 0; frame < 2; ++frame) {
+                    const CRgbImage drawn = DrawQuads(canvas, c.frameWidth, c.frameHeight, clear, texture,
+                                                      c.quads, [&canvas, frame] {
+                                                          if (frame == 1) {
+                                                              canvas.StartDrawing();
+                                                          }
+                                                      });
+                    EXPECT_EQ(CompareFrames(drawn, expected).differing, 0)
+                        << "instructions " << static_cast<int>(instructions) << ", coverage " << coverage
+                        << ", nearest " << (fetch == TexelFetch::Nearest) << ", frame " << frame;
+                }
             }
         }
+    }
+}
+
+// A 2 x 2 texture drawn opaque over 8 x 8 pixels: the nearest texel shows each texel whole over
+// its quarter of the sprite, where linear filtering mixes them.
+TEST(CpuCanvasTest, NearestTexelsShowEachTexelWhole) {
+    const STestTexture texture = PatternTexture(2, 2);
+    for (const SpanInstructions instructions : {SpanInstructions::Scalar, SpanInstructions::Avx2}) {
+        if (!SpanInstructionsAvailable(instructions)) {
+            continue;
+        }
+        CCpuParticleCanvas canvas(1, instructions);
+        canvas.SetTexelFetch(TexelFetch::Nearest);
+        const CRgbImage drawn =
+            DrawQuads(canvas, 8, 8, kTransparent, texture, {Quad(0, 0, 4, 4, 0, kWhite, false)});
+        int mixed = 0;
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                // Texture row 0 is the quad's upper edge, the frame's row 7.
+                const std::uint8_t* texel = texture.rgba.data() + ((1 - y / 4) * 2 + x / 4) * 4;
+                const std::uint8_t* pixel = drawn.Bits() + (y * 8 + x) * 4;
+                mixed += pixel[0] != MultiplyUnit(texel[0], texel[3]) ||
+                         pixel[2] != MultiplyUnit(texel[2], texel[3]);
+            }
+        }
+        EXPECT_EQ(mixed, 0) << "instructions " << static_cast<int>(instructions);
     }
 }
 
