@@ -5,8 +5,11 @@
 // back, write). Two stages: the default 300 x 300 one scaled to the output, and the stage set to
 // 640 x 480; then the PNG sequence again with an SWF vector movie as the background, and one
 // movie frame drawn on its own. Ends with the peak memory of a 1920 x 1080 PNG run.
+// With a number of runs given, only the CPU publish runs of the PNG sequence and the uncompressed
+// AVI at the 640 x 480 stage, taken in turn that many times: the median and the range of each,
+// for comparing builds on a machine that other work shares.
 //
-//   build/bin/publish_bench [frames]
+//   build/bin/publish_bench [frames] [runs]
 
 #include "project/EffectProject.h"
 #include "publish/PublishJob.h"
@@ -15,12 +18,14 @@
 #include "render/HeadlessRenderer.h"
 #include "render/SwfPlayer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -30,10 +35,32 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
 
+// Notes when the first and the last frame were handed to the writer.
 class CQuietObserver : public CPublishObserver {
 public:
-    void Progress(int, const std::string&) override {}
+    void Progress(int, const std::string& caption) override {
+        if (caption.rfind("Exporting", 0) != 0) {
+            return;
+        }
+        lastFrame = Clock::now();
+        if (firstFrame == Clock::time_point()) {
+            firstFrame = lastFrame;
+        }
+    }
     bool CancelRequested() override { return false; }
+
+    Clock::time_point firstFrame;
+    Clock::time_point lastFrame;
+};
+
+// Where a publish run's time went, in seconds: until the first frame was handed to the writer
+// (opening, loading, pre-building, drawing frame 0), until the last one was, and from then on
+// (writing what is queued, finishing and flushing the file).
+struct SRunTimes {
+    double start = 0;
+    double frames = 0;
+    double end = 0;
+    double Total() const { return start + frames + end; }
 };
 
 struct SCase {
@@ -122,9 +149,9 @@ void TimeSteps(const SCase& c, FrameRenderer drawing, int width, int height, int
                 1000 * readBack / frames, 1000 * write / frames, particles / frames);
 }
 
-// The real run: the publish job with its writer thread. Returns frames per second.
-double TimeRun(const SCase& c, FrameRenderer drawing, int width, int height, int frames,
-               const std::string& folder) {
+// The real run: the publish job with its writer thread.
+SRunTimes TimeRunPhases(const SCase& c, FrameRenderer drawing, int width, int height, int frames,
+                        const std::string& folder) {
     CEffectProject project;
     Configure(project, c, width, height, frames, folder);
     CHeadlessRenderer renderer(project, drawing);
@@ -133,10 +160,17 @@ double TimeRun(const SCase& c, FrameRenderer drawing, int width, int height, int
     CPublishJob job(project, source);
     const Clock::time_point start = Clock::now();
     const CPublishJob::Outcome outcome = job.Run(observer);
-    const double seconds = Seconds(start, Clock::now());
+    const Clock::time_point end = Clock::now();
     if (outcome != CPublishJob::Completed)
         std::printf("%s: %s\n", c.name, job.ErrorText().c_str());
-    return frames / seconds;
+    return {Seconds(start, observer.firstFrame), Seconds(observer.firstFrame, observer.lastFrame),
+            Seconds(observer.lastFrame, end)};
+}
+
+// Frames per second of the real run.
+double TimeRun(const SCase& c, FrameRenderer drawing, int width, int height, int frames,
+               const std::string& folder) {
+    return frames / TimeRunPhases(c, drawing, width, height, frames, folder).Total();
 }
 
 // Drawing one frame of the movie background on its own.
@@ -154,10 +188,46 @@ void TimeMovieFrame(int frames) {
                 1000 * Seconds(start, Clock::now()) / frames);
 }
 
+// The CPU publish runs of the first `count` cases at the 640 x 480 stage, taken in turn `runs`
+// times, so that a change in the machine's load weighs on every case alike.
+void CompareRuns(const SCase* cases, int count, int frames, int runs, const std::string& folder) {
+    stageAtOutputSize = true;
+    std::vector<std::vector<SRunTimes>> times(static_cast<std::size_t>(count));
+    for (int run = 0; run < runs; ++run) {
+        for (int c = 0; c < count; ++c) {
+            times[static_cast<std::size_t>(c)].push_back(
+                TimeRunPhases(cases[c], FrameRenderer::Cpu, 640, 480, frames, folder));
+        }
+    }
+    std::printf("CPU publish runs at the 640 x 480 stage, %d frames, %d runs each (medians; ms: to the first "
+                "frame handed to the writer, to the last, from then to the end)\n",
+                frames, runs);
+    const auto median = [](std::vector<SRunTimes> all, double (*of)(const SRunTimes&)) {
+        std::sort(all.begin(), all.end(),
+                  [of](const SRunTimes& a, const SRunTimes& b) { return of(a) < of(b); });
+        return of(all[all.size() / 2]);
+    };
+    for (int c = 0; c < count; ++c) {
+        const std::vector<SRunTimes>& all = times[static_cast<std::size_t>(c)];
+        const auto rate = [](const SRunTimes& t) { return 1.0 / t.Total(); };
+        double fastest = 0, slowest = 1e9;
+        for (const SRunTimes& t : all) {
+            fastest = std::max(fastest, rate(t));
+            slowest = std::min(slowest, rate(t));
+        }
+        std::printf("%-16s %6.1f frames/s (%6.1f .. %6.1f) | start %6.1f  frames %6.1f  end %6.1f\n",
+                    cases[c].name, frames * median(all, rate), frames * slowest, frames * fastest,
+                    1000 * median(all, [](const SRunTimes& t) { return t.start; }),
+                    1000 * median(all, [](const SRunTimes& t) { return t.frames; }),
+                    1000 * median(all, [](const SRunTimes& t) { return t.end; }));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::atoi(argv[1]) : 120;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 0;
     const std::string folder = (std::filesystem::temp_directory_path() / "vantorix-publish-bench").string();
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
@@ -166,6 +236,11 @@ int main(int argc, char** argv) {
         {"AVI uncompressed", PublishFormat::Avi, MakeFourCC('D', 'I', 'B', ' ')},
         {"AVI FFV1", PublishFormat::Avi, MakeFourCC('F', 'F', 'V', '1')},
     };
+    if (runs > 0) {
+        CompareRuns(cases, 2, frames, runs, folder);
+        std::filesystem::remove_all(folder);
+        return 0;
+    }
     for (const bool atOutputSize : {false, true}) {
         stageAtOutputSize = atOutputSize;
         std::printf("\nDefault project published at 640 x 480, %d frames, %s\n", frames,

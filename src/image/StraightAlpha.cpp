@@ -53,6 +53,9 @@ void PremultipliedRowsToStraight(CRgbImage& rgba, int firstRow, int endRow) {
     std::uint8_t* pixel = rgba.Bits() + static_cast<std::size_t>(firstRow) * rowPixels * 4;
     const std::size_t count = static_cast<std::size_t>(endRow - firstRow) * rowPixels;
     for (std::size_t i = 0; i < count; ++i, pixel += 4) {
-        PremultipliedPixelToStraight(pixel);
+        // Empty and opaque pixels, most of a frame, stay as they are.
+        if (pixel[3] != 255 && (pixel[0] | pixel[1] | pixel[2] | pixel[3]) != 0) {
+            PremultipliedPixelToStraight(pixel);
+        }
     }
 }

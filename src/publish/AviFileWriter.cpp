@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +49,15 @@ constexpr std::size_t kOpenDmlReservedBytes = 244;
 
 std::uint64_t PaddedChunkBytes(std::uint64_t dataSize) {
     return kChunkHeaderBytes + dataSize + (dataSize & 1);
+}
+
+// Closes the descriptor of a file that was just replaced on a thread of its own. Held open over
+// the rename, the replaced file goes only with this close, when the system frees its blocks:
+// about 50 ms for a movie of 150 MB, which the run need not wait for.
+void CloseInBackground(int descriptor) {
+    if (descriptor >= 0) {
+        std::thread([descriptor] { ::close(descriptor); }).detach();
+    }
 }
 
 } // namespace
@@ -114,6 +126,7 @@ bool CAviFileWriter::Open(const std::string& path, const SAviStreamInfo& info) {
         replacing_.Discard();
         return false;
     }
+    flushAhead_ = std::make_unique<CFlushAhead>(fileno(file_));
     failed_ = false;
     info_ = info;
     chunkId_ = info.format.compression == 0 ? kUncompressedChunkId : kCompressedChunkId;
@@ -164,7 +177,10 @@ bool CAviFileWriter::Close() {
         replacing_.Discard();
         return false;
     }
-    if (!replacing_.Commit()) {
+    const int replaced = ::open(replacing_.TargetPath().c_str(), O_RDONLY | O_CLOEXEC); // none: -1
+    const bool committed = replacing_.Commit();
+    CloseInBackground(replaced);
+    if (!committed) {
         error_ = replacing_.ErrorText();
         return false;
     }
@@ -401,6 +417,7 @@ bool CAviFileWriter::Write(const void* data, std::size_t size) {
         return false;
     }
     position_ += size;
+    flushAhead_->Written(position_);
     return true;
 }
 
@@ -422,7 +439,13 @@ void CAviFileWriter::NoteFailure() {
 }
 
 bool CAviFileWriter::FinishFile() {
-    // fclose flushes the buffered tail; a full disk often shows only here.
+    // A flush ahead may have met a full or failing disk; fclose flushes the buffered tail, and a
+    // full disk often shows only there.
+    errno = 0;
+    if (!flushAhead_->Stop()) {
+        NoteFailure();
+    }
+    flushAhead_.reset();
     errno = 0;
     if (std::fclose(file_) != 0) {
         NoteFailure();
@@ -433,6 +456,7 @@ bool CAviFileWriter::FinishFile() {
 
 void CAviFileWriter::Abandon() {
     if (file_ != nullptr) {
+        flushAhead_.reset();
         std::fclose(file_);
         file_ = nullptr;
     }

@@ -2,10 +2,12 @@
 
 #include "base/ReplacingFile.h"
 #include "publish/AviCodecs.h"
+#include "publish/FlushAhead.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,8 +27,9 @@ struct SAviStreamInfo {
 // stream goes on in OpenDML 'AVIX' parts, each part gets a standard index 'ix00' and the stream
 // header a super index 'indx', so the file stays readable beyond 1 GiB.
 // Every write is checked: after the first failure every call returns false. The file is written
-// under a temporary name beside path and takes its place only when Close completes it; a failure
-// or a writer destroyed before Close leaves what was at path before.
+// under a temporary name beside path and takes its place only when Close completes it and it is on
+// the disk; a failure or a writer destroyed before Close leaves what was at path before. The disk
+// is kept writing while the frames come (CFlushAhead), so that Close does not wait for all of it.
 class CAviFileWriter {
 public:
     static constexpr std::uint64_t kDefaultRiffPartLimit = std::uint64_t{1} << 30;
@@ -93,6 +96,7 @@ private:
     std::uint64_t riffPartLimit_;
     CReplacingFile replacing_;
     std::FILE* file_ = nullptr;
+    std::unique_ptr<CFlushAhead> flushAhead_; // of file_, while it is open
     bool failed_ = false;
     std::string error_;
     SAviStreamInfo info_;

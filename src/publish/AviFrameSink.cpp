@@ -1,6 +1,7 @@
 #include "publish/AviFrameSink.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -8,6 +9,25 @@ std::string FormatText(const char* format, int value) {
     char text[128];
     std::snprintf(text, sizeof text, format, value);
     return text;
+}
+
+// Red and blue swapped in whole (little-endian) words, which the compiler turns into vector
+// instructions.
+void RgbaToBgra(const std::uint8_t* source, std::size_t pixels, std::uint8_t* target) {
+    for (std::size_t i = 0; i < pixels; ++i) {
+        std::uint32_t rgba = 0;
+        std::memcpy(&rgba, source + i * 4, 4);
+        const std::uint32_t bgra = (rgba & 0xff00ff00u) | ((rgba >> 16) & 0xffu) | ((rgba & 0xffu) << 16);
+        std::memcpy(target + i * 4, &bgra, 4);
+    }
+}
+
+void RgbaToBgr(const std::uint8_t* source, std::size_t pixels, std::uint8_t* target) {
+    for (std::size_t i = 0; i < pixels; ++i, source += 4, target += 3) {
+        target[0] = source[2];
+        target[1] = source[1];
+        target[2] = source[0];
+    }
 }
 
 } // namespace
@@ -33,14 +53,10 @@ bool CAviFrameSink::Write(int index, const CRgbImage& rgbaBottomUp) {
         return false;
     }
     streamFrame_.resize(pixels * static_cast<std::size_t>(bytesPerPixel));
-    const std::uint8_t* source = rgbaBottomUp.Bits();
-    std::uint8_t* target = streamFrame_.data();
-    for (std::size_t i = 0; i < pixels; ++i, source += 4, target += bytesPerPixel) {
-        target[0] = source[2];
-        target[1] = source[1];
-        target[2] = source[0];
-        if (bytesPerPixel == 4)
-            target[3] = source[3];
+    if (bytesPerPixel == 4) {
+        RgbaToBgra(rgbaBottomUp.Bits(), pixels, streamFrame_.data());
+    } else {
+        RgbaToBgr(rgbaBottomUp.Bits(), pixels, streamFrame_.data());
     }
     if (publisher_.WriteFrame(streamFrame_.data()))
         return true;

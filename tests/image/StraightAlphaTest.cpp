@@ -10,8 +10,15 @@ namespace {
 
 using SPixel = std::array<std::uint8_t, 4>;
 
+// The pixel turned alone and within a picture, whose loop passes over the pixels that stay as
+// they are: both ways must agree.
 SPixel Straight(SPixel pixel) {
+    CRgbImage picture;
+    EXPECT_TRUE(picture.Create(1, 1, true));
+    std::memcpy(picture.Bits(), pixel.data(), pixel.size());
+    PremultipliedToStraight(picture);
     PremultipliedPixelToStraight(pixel.data());
+    EXPECT_EQ(std::memcmp(picture.Bits(), pixel.data(), pixel.size()), 0);
     return pixel;
 }
 
