@@ -138,8 +138,10 @@ bool AllTransparent(__m256i texels) {
 }
 
 // Eight pixels' unmodulated sources (16-bit lanes: pixels 0, 1 | 4, 5 in low, 2, 3 | 6, 7 in
-// high) modulated by the color and blended over destination.
-__m256i ModulateAndBlend(__m256i destination, __m256i low, __m256i high, const SSpriteSetup& sprite) {
+// high) modulated by the color and blended over destination. Kept inline: passed by value, the
+// vectors would go through memory.
+[[gnu::always_inline]] inline __m256i ModulateAndBlend(__m256i destination, __m256i low, __m256i high,
+                                                       const SSpriteSetup& sprite) {
     const __m256i zero = _mm256_setzero_si256();
     const __m128 color4 = _mm_loadu_ps(sprite.color);
     const __m256 color = _mm256_set_m128(color4, color4);
