@@ -7,6 +7,10 @@ CFlushAhead::CFlushAhead(int descriptor, std::uint64_t step) : descriptor_(descr
 }
 
 CFlushAhead::~CFlushAhead() {
+    {
+        std::lock_guard lock(mutex_);
+        abandoned_ = true;
+    }
     Stop();
 }
 
@@ -45,7 +49,7 @@ void CFlushAhead::FlushLoop() {
     for (;;) {
         changed_.wait(lock, [this] { return stopping_ || written_ >= flushed_ + step_; });
         // A flush that is due is done even when stopping: the final flush would have to do it.
-        if (written_ < flushed_ + step_) {
+        if (abandoned_ || written_ < flushed_ + step_) {
             return;
         }
         const std::uint64_t covered = written_;

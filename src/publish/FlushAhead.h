@@ -18,7 +18,7 @@ public:
     // descriptor: the file as written, open until Stop. Its flushes see its own write errors
     // only, so give the descriptor the data goes through, not the one the final flush uses.
     explicit CFlushAhead(int descriptor, std::uint64_t step = kDefaultStep);
-    // Stops as Stop does.
+    // Waits for a flush under way, without starting one that is due: the file is left unfinished.
     ~CFlushAhead();
     CFlushAhead(const CFlushAhead&) = delete;
     CFlushAhead& operator=(const CFlushAhead&) = delete;
@@ -41,5 +41,6 @@ private:
     std::uint64_t flushed_ = 0;
     int failure_ = 0; // errno of the first flush that failed
     bool stopping_ = false;
+    bool abandoned_ = false; // no more flushes, due or not
     std::thread thread_;
 };
