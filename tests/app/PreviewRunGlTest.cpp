@@ -71,10 +71,12 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(!Preview().IsPlaying());
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString("Pause took %1 ms").arg(clock.elapsed())));
-        // The run stops where it stands: the frame shown, or the one it was drawing.
+        // The run stops where it stands: the frame shown, the one handed over but not yet shown, or
+        // the one simulated while that was drawn.
         QVERIFY(Settled());
         const int frame = Preview().CurrentFrame();
-        QVERIFY(frame == shownAtPause || frame == shownAtPause + 1);
+        QVERIFY2(frame >= shownAtPause && frame <= shownAtPause + 2,
+                 qPrintable(QString("shown %1 at the press, paused at %2").arg(shownAtPause).arg(frame)));
         QCOMPARE(Preview().ResolutionDivisor(), 1);
 
         const QString path = folder_.filePath("dense.pdm");
