@@ -278,7 +278,7 @@ bool CEffectProject::ReadBackgroundFile(const std::string& path, SBackgroundFile
     if (!FileExists(file))
         return false;
     background.stamp = BackgroundFileStamp(file);
-    const bool movie = BackgroundKindOf(path) == BackgroundKind::Swf;
+    const bool movie = MediaKindOf(path) == MediaKind::Movie;
     SMediaProbe probe;
     if (!ProbeMedia(file, movie, probe))
         return false;
@@ -303,15 +303,6 @@ void CEffectProject::StoreBackground(const SBackgroundFile& background) {
     backgroundHeight_ = background.height;
     backgroundStamp_ = background.stamp;
     ++backgroundLoadCount_;
-}
-
-BackgroundKind CEffectProject::BackgroundKindOf(const std::string& path) {
-    const std::string extension = LowerExtensionOf(path);
-    if (extension.empty())
-        return BackgroundKind::None;
-    if (extension == "swf")
-        return BackgroundKind::Swf;
-    return extension == "gif" ? BackgroundKind::Gif : BackgroundKind::Image;
 }
 
 void CEffectProject::SetFlatBackgroundColor(ColorRef color) {

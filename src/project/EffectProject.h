@@ -10,8 +10,9 @@
 #include "base/ColorRef.h"
 #include "base/ReplacingFile.h"
 #include "engine/EffectHost.h"
-#include "project/ProjectObserver.h"
+#include "engine/MediaKind.h"
 #include "project/OutputDefaults.h"
+#include "project/ProjectObserver.h"
 #include "project/ProjectTypes.h"
 #include "project/PublishSettings.h"
 
@@ -137,9 +138,7 @@ public:
     // Reads size, frame count and frame rate of the background file.
     bool LoadBackground();
     void StoreBackground(const SBackgroundFile& background);
-    BackgroundKind GetBackgroundKind() const { return BackgroundKindOf(backgroundPath_); }
-    // By the extension: none, "swf", "gif" or any other picture.
-    static BackgroundKind BackgroundKindOf(const std::string& path);
+    MediaKind GetBackgroundKind() const { return MediaKindOf(backgroundPath_); }
     bool IsAnimatedBackground() const { return backgroundFrameCount_ > 1; }
     float BackgroundDurationSeconds() const {
         return static_cast<float>(backgroundFrameCount_) / backgroundFrameRate_;

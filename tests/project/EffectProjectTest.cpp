@@ -378,11 +378,11 @@ TEST(EffectProjectTest, RemoveEffectMovesTheCurrentEffectBack) {
 }
 
 TEST(EffectProjectTest, BackgroundKindFollowsTheExtension) {
-    EXPECT_EQ(CEffectProject::BackgroundKindOf("/tmp/intro.SWF"), BackgroundKind::Swf);
-    EXPECT_EQ(CEffectProject::BackgroundKindOf("/tmp/anim.gif"), BackgroundKind::Gif);
-    EXPECT_EQ(CEffectProject::BackgroundKindOf("/tmp/photo.jpg"), BackgroundKind::Image);
-    EXPECT_EQ(CEffectProject::BackgroundKindOf("/tmp/folder.d/noext"), BackgroundKind::None);
-    EXPECT_EQ(CEffectProject().GetBackgroundKind(), BackgroundKind::None);
+    EXPECT_EQ(MediaKindOf("/tmp/intro.SWF"), MediaKind::Movie);
+    EXPECT_EQ(MediaKindOf("/tmp/anim.gif"), MediaKind::Animated);
+    EXPECT_EQ(MediaKindOf("/tmp/photo.jpg"), MediaKind::Still);
+    EXPECT_EQ(MediaKindOf("/tmp/folder.d/noext"), MediaKind::None);
+    EXPECT_EQ(CEffectProject().GetBackgroundKind(), MediaKind::None);
 }
 
 TEST(EffectProjectTest, LoadBackgroundReadsAPicture) {
@@ -394,7 +394,7 @@ TEST(EffectProjectTest, LoadBackgroundReadsAPicture) {
     project.ClearModified();
     ASSERT_TRUE(project.SetBackgroundPath(folder.File("back.bmp")));
     EXPECT_TRUE(project.IsModified());
-    EXPECT_EQ(project.GetBackgroundKind(), BackgroundKind::Image);
+    EXPECT_EQ(project.GetBackgroundKind(), MediaKind::Still);
     EXPECT_EQ(project.BackgroundWidth(), 40);
     EXPECT_EQ(project.BackgroundHeight(), 30);
     EXPECT_EQ(project.BackgroundFrameCount(), 1);
@@ -414,7 +414,7 @@ TEST(EffectProjectTest, AMovieGivesItsHeaderAsBackgroundAndAsMask) {
     WriteMovie(movie, 160, 90);
     CEffectProject project;
     ASSERT_TRUE(project.SetBackgroundPath(movie));
-    EXPECT_EQ(project.GetBackgroundKind(), BackgroundKind::Swf);
+    EXPECT_EQ(project.GetBackgroundKind(), MediaKind::Movie);
     EXPECT_EQ(project.BackgroundWidth(), 160);
     EXPECT_EQ(project.BackgroundHeight(), 90);
     EXPECT_EQ(project.BackgroundFrameCount(), 24);
