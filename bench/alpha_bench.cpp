@@ -55,7 +55,7 @@ const char* AdditiveTypes(const CParticleEffect& effect) {
 
 bool Render(CEffectProject& project, FrameRenderer drawing, int width, int height,
             PublishBackground background, AlphaMode alpha, CRgbImage& picture) {
-    project.SetPublishAlpha(alpha);
+    project.EditPublish([&](CPublishSettings& publish) { publish.SetAlpha(alpha); });
     CHeadlessRenderer renderer(project, drawing);
     renderer.SetOutputSize(width, height);
     renderer.SetPublishBackground(background);
@@ -127,12 +127,14 @@ int main(int argc, char** argv) {
         CEffectProject project;
         project.InitDefaults();
         project.SetPreset(preset, true);
-        project.SetPublishFormat(PublishFormat::ImageFiles);
+        project.EditPublish(
+            [&](CPublishSettings& publish) { publish.ChooseFormat(PublishFormat::ImageFiles); });
         const CParticleEffect* effect = project.CurrentEditableEffect();
         std::printf("%-11s %-8s", preset.c_str(), effect ? AdditiveTypes(*effect) : "?");
         CRgbImage references[std::size(kBackdrops)];
         for (std::size_t b = 0; b < std::size(kBackdrops); ++b) {
-            project.SetPublishFlatColor(kBackdrops[b].color);
+            project.EditPublish(
+                [&](CPublishSettings& publish) { publish.SetFlatColor(kBackdrops[b].color); });
             if (!Render(project, drawing, width, height, PublishBackground::FlatColor, AlphaMode::Classic,
                         references[b])) {
                 return 1;

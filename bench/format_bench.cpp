@@ -62,15 +62,19 @@ void Configure(CEffectProject& project, PublishFormat format, int frames, const 
     project.SetStageWidth(kWidth);
     project.SetStageHeight(kHeight);
     project.SetDuration(frames);
-    project.SetPublishFormat(format);
-    project.SetOutputFolder(folder + "/frames");
-    project.SetOutputPath(folder + "/ours");
-    project.SetMovieName("bench");
-    project.SetFormatBackground(PublishFormat::ImageFiles, PublishBackground::Workspace);
-    project.SetFormatBackground(PublishFormat::GifAnimation, PublishBackground::Workspace);
+    project.EditPublish([&](CPublishSettings& publish) {
+        publish.ChooseFormat(format);
+        publish.SetOutputFolder(folder + "/frames");
+        publish.SetOutputPath(folder + "/ours");
+        publish.SetMovieName("bench");
+        publish.SetBackground(PublishFormat::ImageFiles, PublishBackground::Workspace);
+        publish.SetBackground(PublishFormat::GifAnimation, PublishBackground::Workspace);
+    });
     if (IsMovieFormat(format)) {
-        project.SetFormatBackground(format, PublishBackground::Workspace);
-        project.SetFormatQuality(format, kQuality);
+        project.EditPublish([&](CPublishSettings& publish) {
+            publish.SetBackground(format, PublishBackground::Workspace);
+            publish.SetQuality(format, kQuality);
+        });
     }
 }
 

@@ -88,22 +88,26 @@ void Configure(CEffectProject& project, const SCase& c, int width, int height, i
     if (withMovieBackground) {
         project.SetUseBackgroundImage(true);
         project.SetBackgroundPath(kMovieBackground);
-        project.SetFormatBackground(PublishFormat::ImageFiles,
-                                    PublishBackground::Workspace); // the background is drawn
+        project.EditPublish([&](CPublishSettings& publish) {
+            publish.SetBackground(PublishFormat::ImageFiles,
+                                  PublishBackground::Workspace); // the background is drawn
+        });
     }
-    project.SetPublishFormat(c.format);
-    project.SetOutputFolder(folder + "/frames");
-    project.SetOutputPath(folder + "/movie");
-    project.SetMovieName("bench");
-    project.SetAviCodec(c.codec);
-    project.SetFormatUseProjectSize(PublishFormat::Avi, false);
-    project.SetFormatKeepAspect(PublishFormat::Avi, false);
-    project.SetFormatWidth(PublishFormat::Avi, width);
-    project.SetFormatHeight(PublishFormat::Avi, height);
-    project.SetFormatUseProjectSize(PublishFormat::ImageFiles, false);
-    project.SetFormatKeepAspect(PublishFormat::ImageFiles, false);
-    project.SetFormatWidth(PublishFormat::ImageFiles, width);
-    project.SetFormatHeight(PublishFormat::ImageFiles, height);
+    project.EditPublish([&](CPublishSettings& publish) {
+        publish.ChooseFormat(c.format);
+        publish.SetOutputFolder(folder + "/frames");
+        publish.SetOutputPath(folder + "/movie");
+        publish.SetMovieName("bench");
+        publish.SetAviCodec(c.codec);
+        publish.SetUseProjectSize(PublishFormat::Avi, false);
+        publish.SetKeepAspect(PublishFormat::Avi, false);
+        publish.SetWidth(PublishFormat::Avi, width);
+        publish.SetHeight(PublishFormat::Avi, height);
+        publish.SetUseProjectSize(PublishFormat::ImageFiles, false);
+        publish.SetKeepAspect(PublishFormat::ImageFiles, false);
+        publish.SetWidth(PublishFormat::ImageFiles, width);
+        publish.SetHeight(PublishFormat::ImageFiles, height);
+    });
 }
 
 const char* NameOf(FrameRenderer drawing) {

@@ -22,8 +22,8 @@ constexpr int kDefaultRunAction = static_cast<int>(AfterPublishAction::OpenTarge
 
 std::string FirstPicturePath(const CEffectProject& project) {
     CImageSequenceWriter::SSettings settings;
-    settings.folder = project.OutputFolder();
-    settings.name = project.MovieName();
+    settings.folder = project.PublishSettings().OutputFolder();
+    settings.name = project.PublishSettings().MovieName();
     settings.format = project.PublishSettings().Image().imageFormat;
     return CImageSequenceWriter(settings).FramePath(0);
 }
@@ -50,7 +50,8 @@ std::string PreviewPath(const CEffectProject& project, const SOutputFormat& form
 }
 
 std::string FolderPath(const CEffectProject& project, const SOutputFormat& format) {
-    return format.WritesFolder() ? project.OutputFolder() : FolderOf(OutputFilePath(project, format));
+    return format.WritesFolder() ? project.PublishSettings().OutputFolder()
+                                 : FolderOf(OutputFilePath(project, format));
 }
 
 } // namespace
@@ -60,7 +61,7 @@ QStringList AfterPublishActionTexts() {
 }
 
 QString AfterPublishTarget(const CEffectProject& project, int action) {
-    const SOutputFormat* format = FindOutputFormat(project.GetPublishFormat());
+    const SOutputFormat* format = FindOutputFormat(project.PublishSettings().ChosenFormat());
     if (format == nullptr) {
         return {};
     }

@@ -51,10 +51,12 @@ void CAviFormatPage::ChangeCodec() {
         const SDibHeader input =
             MakeDibHeader(project.PublishWidth(), project.PublishHeight(), transparent ? 32 : 24);
         if (IsCodecCompatible(chosen->fourcc, input)) {
-            project.SetAviCodec(chosen->fourcc);
-            project.SetFormatQuality(PublishFormat::Avi, chosen->quality);
-            project.SetAviKeyFrameRate(chosen->keyFrameRate);
-            project.SetAviDataRate(chosen->dataRate);
+            project.EditPublish([&](CPublishSettings& publish) {
+                publish.SetAviCodec(chosen->fourcc);
+                publish.SetQuality(PublishFormat::Avi, chosen->quality);
+                publish.SetAviKeyFrameRate(chosen->keyFrameRate);
+                publish.SetAviDataRate(chosen->dataRate);
+            });
         } else {
             Prompts().ShowError(transparent ? kIncompatibleWithAlphaText : kIncompatibleSizeText);
         }

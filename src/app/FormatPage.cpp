@@ -123,8 +123,10 @@ void CFormatPage::ConnectSizeControls() {
     connect(height_, &QSpinBox::valueChanged, this, &CFormatPage::Commit);
     connect(background_, &QComboBox::activated, this, &CFormatPage::StoreBackground);
     connect(flatColor_, &CColorSwatch::ColorChanged, this, &CFormatPage::Commit);
-    connect(alpha_, &QComboBox::activated, this,
-            [this](int index) { Project().SetPublishAlpha(static_cast<AlphaMode>(index)); });
+    connect(alpha_, &QComboBox::activated, this, [this](int index) {
+        Project().EditPublish(
+            [&](CPublishSettings& publish) { publish.SetAlpha(static_cast<AlphaMode>(index)); });
+    });
 }
 
 QLabel* CFormatPage::AddRow(const QString& text, QWidget* control) {
@@ -151,15 +153,18 @@ QComboBox* CFormatPage::ChoiceCombo(const QStringList& entries, const std::funct
 }
 
 void CFormatPage::AddQualityRow() {
-    quality_ =
-        ChoiceCombo(kQualityTexts, [this](int level) { Project().SetFormatQuality(format_.format, level); });
+    quality_ = ChoiceCombo(kQualityTexts, [this](int level) {
+        Project().EditPublish([&](CPublishSettings& publish) { publish.SetQuality(format_.format, level); });
+    });
     AddRow("Quality", quality_);
 }
 
 void CFormatPage::AddCreateHtmlRow() {
     const auto create = [this] { return Project().PublishSettings().Video(format_.format).createHtml; };
-    createHtml_ = ToggleBox("Create HTML file", create,
-                            [this, create] { Project().SetFormatCreateHtml(format_.format, !create()); });
+    createHtml_ = ToggleBox("Create HTML file", create, [this, create] {
+        Project().EditPublish(
+            [&](CPublishSettings& publish) { publish.SetCreateHtml(format_.format, !create()); });
+    });
     AddRow(createHtml_);
 }
 
@@ -190,19 +195,20 @@ void CFormatPage::Apply() {
 }
 
 void CFormatPage::ApplySize() {
-    CEffectProject& project = Project();
     const SPublishSize& size = SizeSettings();
-    if (!size.useProjectSize) {
-        if (width_->value() != shownWidth_) {
-            project.SetFormatWidth(format_.format, width_->value());
+    Project().EditPublish([&](CPublishSettings& publish) {
+        if (!size.useProjectSize) {
+            if (width_->value() != shownWidth_) {
+                publish.SetWidth(format_.format, width_->value());
+            }
+            if (!size.keepAspect && height_->value() != shownHeight_) {
+                publish.SetHeight(format_.format, height_->value());
+            }
         }
-        if (!size.keepAspect && height_->value() != shownHeight_) {
-            project.SetFormatHeight(format_.format, height_->value());
+        if (publish.Background(format_.format) == PublishBackground::FlatColor) {
+            publish.SetFlatColor(flatColor_->Color());
         }
-    }
-    if (project.FormatBackground(format_.format) == PublishBackground::FlatColor) {
-        project.SetPublishFlatColor(flatColor_->Color());
-    }
+    });
 }
 
 void CFormatPage::UpdateControls() {
@@ -231,12 +237,12 @@ void CFormatPage::UpdateSizeControls() {
     width_->setEnabled(!size.useProjectSize);
     keepAspect_->setEnabled(!size.useProjectSize);
     height_->setEnabled(!size.useProjectSize && !size.keepAspect);
-    const PublishBackground background = project.FormatBackground(format_.format);
+    const PublishBackground background = project.PublishSettings().Background(format_.format);
     background_->setCurrentIndex(static_cast<int>(background));
     flatColor_->setVisible(background == PublishBackground::FlatColor);
-    flatColor_->SetColor(project.PublishFlatColor());
+    flatColor_->SetColor(project.PublishSettings().FlatColor());
     // One choice for every format, shown where the background is transparent.
-    alpha_->setCurrentIndex(static_cast<int>(project.PublishAlpha()));
+    alpha_->setCurrentIndex(static_cast<int>(project.PublishSettings().Alpha()));
     alpha_->setVisible(background == PublishBackground::Transparent);
     alphaLabel_->setVisible(background == PublishBackground::Transparent);
 }
@@ -252,25 +258,31 @@ void CFormatPage::UpdateVideoRows() {
 }
 
 const SPublishSize& CFormatPage::SizeSettings() const {
-    return Project().FormatSettings(format_.format)->size;
+    return Project().PublishSettings().Find(format_.format)->size;
 }
 
 void CFormatPage::ToggleUseProjectSize() {
-    Project().SetFormatUseProjectSize(format_.format, !SizeSettings().useProjectSize);
+    Project().EditPublish([&](CPublishSettings& publish) {
+        publish.SetUseProjectSize(format_.format, !SizeSettings().useProjectSize);
+    });
 }
 
 void CFormatPage::ToggleKeepAspect() {
-    Project().SetFormatKeepAspect(format_.format, !SizeSettings().keepAspect);
+    Project().EditPublish([&](CPublishSettings& publish) {
+        publish.SetKeepAspect(format_.format, !SizeSettings().keepAspect);
+    });
 }
 
 void CFormatPage::StoreBackground(int index) {
-    Project().SetFormatBackground(format_.format, static_cast<PublishBackground>(index));
+    Project().EditPublish([&](CPublishSettings& publish) {
+        publish.SetBackground(format_.format, static_cast<PublishBackground>(index));
+    });
 }
 
 QString CFormatPage::OutputText() const {
     const CEffectProject& project = Project();
     if (format_.WritesFolder()) {
-        return QString::fromStdString(project.OutputFolder());
+        return QString::fromStdString(project.PublishSettings().OutputFolder());
     }
     return QString::fromStdString(OutputFilePath(project, format_));
 }
@@ -286,15 +298,16 @@ void CFormatPage::BrowseOutput() {
 void CFormatPage::ChooseOutputFile() {
     const QString path = publishPrompts_.ChooseOutputFile(format_.fileFilter, OutputText());
     if (!path.isEmpty()) {
-        Project().SetOutputPath(path.toStdString());
-        RememberOutputPath(Host().Settings(), Project().OutputPath());
+        Project().EditPublish([&](CPublishSettings& publish) { publish.SetOutputPath(path.toStdString()); });
+        RememberOutputPath(Host().Settings(), Project().PublishSettings().OutputPath());
     }
 }
 
 void CFormatPage::ChooseOutputFolder() {
     const QString folder = publishPrompts_.ChooseOutputFolder(OutputText());
     if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
-        Project().SetOutputFolder(folder.toStdString());
-        RememberOutputFolder(Host().Settings(), Project().OutputFolder());
+        Project().EditPublish(
+            [&](CPublishSettings& publish) { publish.SetOutputFolder(folder.toStdString()); });
+        RememberOutputFolder(Host().Settings(), Project().PublishSettings().OutputFolder());
     }
 }

@@ -23,8 +23,10 @@ QStringList ColorCountTexts() {
 CGifFormatPage::CGifFormatPage(CDocumentHost& host, CUserPrompts& prompts, CPublishPrompts& publishPrompts,
                                const SOutputFormat& format, QWidget* parent)
     : CFormatPage(host, prompts, publishPrompts, format, parent) {
-    colors_ = ChoiceCombo(ColorCountTexts(),
-                           [this](int index) { Project().SetGifColorBits(index + kSmallestColorBits); });
+    colors_ = ChoiceCombo(ColorCountTexts(), [this](int index) {
+        Project().EditPublish(
+            [&](CPublishSettings& publish) { publish.SetGifColorBits(index + kSmallestColorBits); });
+    });
     AddRow("Colors", colors_);
 }
 

@@ -36,27 +36,32 @@ CImageFormatPage::CImageFormatPage(CDocumentHost& host, CUserPrompts& prompts,
                                    QWidget* parent)
     : CFormatPage(host, prompts, publishPrompts, format, parent) {
     pictureFormat_ = ChoiceCombo(PictureChoiceTexts(), [this](int index) {
-        Project().SetImageFormat(static_cast<ImageFormat>(index));
+        Project().EditPublish(
+            [&](CPublishSettings& publish) { publish.SetImageFormat(static_cast<ImageFormat>(index)); });
     });
     jpegQuality_ = new QSpinBox(this);
     jpegQuality_->setRange(kLowestTypedJpegQuality, kHighestJpegQuality);
     jpegQuality_->setKeyboardTracking(false);
     name_ = new QLineEdit(this);
     const auto separately = [this] { return Project().PublishSettings().Image().saveAlphaSeparately; };
-    alphaSeparately_ = ToggleBox("Save alpha as a seperate BMP file", separately,
-                                 [this, separately] { Project().SetSaveAlphaSeparately(!separately()); });
+    alphaSeparately_ = ToggleBox("Save alpha as a seperate BMP file", separately, [this, separately] {
+        Project().EditPublish(
+            [&](CPublishSettings& publish) { publish.SetSaveAlphaSeparately(!separately()); });
+    });
     AddRow("Format", pictureFormat_);
     jpegQualityLabel_ = AddRow("Quality", jpegQuality_);
     AddRow("Name", name_);
     AddRow(alphaSeparately_);
-    connect(jpegQuality_, &QSpinBox::valueChanged, this,
-            [this](int quality) { Project().SetFormatQuality(PublishFormat::ImageFiles, quality); });
+    connect(jpegQuality_, &QSpinBox::valueChanged, this, [this](int quality) {
+        Project().EditPublish(
+            [&](CPublishSettings& publish) { publish.SetQuality(PublishFormat::ImageFiles, quality); });
+    });
     CommitOnEditingFinished(name_);
 }
 
 void CImageFormatPage::ApplyFormatControls() {
     const QString name = name_->text().trimmed();
-    if (name.isEmpty() || name == Project().MovieName().c_str()) {
+    if (name.isEmpty() || name == Project().PublishSettings().MovieName().c_str()) {
         return;
     }
     // The name starts file names inside the output folder; a separator would put them elsewhere.
@@ -64,7 +69,7 @@ void CImageFormatPage::ApplyFormatControls() {
         Prompts().ShowError(kNameWithSeparatorText);
         return;
     }
-    Project().SetMovieName(name.toStdString());
+    Project().EditPublish([&](CPublishSettings& publish) { publish.SetMovieName(name.toStdString()); });
 }
 
 void CImageFormatPage::UpdateFormatControls() {
@@ -76,7 +81,7 @@ void CImageFormatPage::UpdateFormatControls() {
     jpegQualityLabel_->setVisible(jpeg);
     const QSignalBlocker block(jpegQuality_);
     jpegQuality_->setValue(image.quality);
-    const QString name = QString::fromStdString(project.MovieName());
+    const QString name = QString::fromStdString(project.PublishSettings().MovieName());
     if (name_->text() != name) {
         name_->setText(name);
     }

@@ -95,7 +95,7 @@ void CPublishPage::CreateFormatEntries(QWidget* choices, QStackedWidget* pages) 
         entries_.push_back({format->format, choice, page});
         // The state, not the click: a screen reader checks a radio button without clicking it.
         connect(choice, &QRadioButton::toggled, this, [this, chosen = format->format](bool checked) {
-            if (checked && chosen != Project().GetPublishFormat()) {
+            if (checked && chosen != Project().PublishSettings().ChosenFormat()) {
                 ChooseFormat(chosen);
             }
         });
@@ -121,14 +121,14 @@ QRadioButton* CPublishPage::FormatChoice(PublishFormat format) const {
 }
 
 CFormatPage* CPublishPage::ShownPage() const {
-    return FormatPage(Project().GetPublishFormat());
+    return FormatPage(Project().PublishSettings().ChosenFormat());
 }
 
 void CPublishPage::ChooseFormat(PublishFormat format) {
     if (CFormatPage* page = ShownPage()) {
         page->Apply();
     }
-    Project().SetPublishFormat(format);
+    Project().EditPublish([&](CPublishSettings& publish) { publish.ChooseFormat(format); });
 }
 
 void CPublishPage::Apply() {
@@ -138,7 +138,7 @@ void CPublishPage::Apply() {
 }
 
 void CPublishPage::UpdateControls() {
-    const PublishFormat current = Project().GetPublishFormat();
+    const PublishFormat current = Project().PublishSettings().ChosenFormat();
     for (const SFormatEntry& entry : entries_) {
         const bool shown = IsActive() && entry.format == current;
         if (shown != entry.page->IsActive()) {

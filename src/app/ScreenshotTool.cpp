@@ -70,7 +70,8 @@ bool ShotOfPicker(CMainWindow& window, const QString& path) {
 // The publish dialog a third of the way through a run into a temporary folder.
 bool ShotOfPublishDialog(CMainWindow& window, CUserPrompts& prompts, const QString& path) {
     QTemporaryDir output;
-    window.Project().SetOutputPath(output.filePath("Movie").toStdString());
+    window.Project().EditPublish(
+        [&](CPublishSettings& publish) { publish.SetOutputPath(output.filePath("Movie").toStdString()); });
     CPublishPrompts publishPrompts(&window);
     CPublishDialog dialog(window.Project(), prompts, publishPrompts, &window);
     dialog.show();
@@ -128,7 +129,7 @@ int main(int argc, char** argv) {
     ok = ShotOfPage(window, 3, folder.filePath("fine-tune.png")) && ok;
     ok = ShotOfColorPage(window, folder.filePath("fine-tune-color.png")) && ok;
     ok = ShotOfPicker(window, folder.filePath("color-picker.png")) && ok;
-    project.SetPublishFormat(PublishFormat::Swf);
+    project.EditPublish([&](CPublishSettings& publish) { publish.ChooseFormat(PublishFormat::Swf); });
     ok = ShotOfPage(window, 4, folder.filePath("publish.png")) && ok;
     ok = ShotOfPublishDialog(window, prompts, folder.filePath("publish-dialog.png")) && ok;
     return ok ? 0 : 1;

@@ -27,10 +27,10 @@ void CVideoFormatPage::ChooseVideoCodec(int index) {
         Prompts().ShowError(kVp6PluginMissingText);
         PublishPrompts().OpenWebAddress(kVp6PluginPageAddress);
     } else {
-        Project().SetVideoCodec(codec);
+        Project().EditPublish([&](CPublishSettings& publish) { publish.SetVideoCodec(codec); });
     }
 }
 
 void CVideoFormatPage::UpdateFormatControls() {
-    codec_->setCurrentIndex(static_cast<int>(Project().GetVideoCodec()));
+    codec_->setCurrentIndex(static_cast<int>(Project().PublishSettings().GetVideoCodec()));
 }

@@ -281,7 +281,7 @@ void CWorkspacePage::UpdateBackgroundFields() {
 void CWorkspacePage::UpdateVisibility() {
     const CEffectProject& project = Project();
     const bool useImage = project.UsesBackgroundImage();
-    const bool hasFile = project.GetBackgroundKind() != BackgroundKind::None;
+    const bool hasFile = project.GetBackgroundKind() != MediaKind::None;
     const bool animated = project.IsAnimatedBackground();
     path_->setEnabled(useImage);
     browse_->setEnabled(useImage);

@@ -2,37 +2,38 @@
 
 #include <ctime>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
-bool StatFile(const std::string& path, struct stat& status) {
-    return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
+using TimeParts = std::vector<int> (*)(const std::tm& time);
 
-std::string Join(long long size, std::initializer_list<int> parts) {
-    std::string text = std::to_string(size);
-    for (int part : parts)
+// The size of a regular file, then the parts of its last-write time, broken down in UTC or in
+// local time, joined by "-"; empty when the file cannot be examined.
+std::string Stamp(const std::string& path, bool utc, TimeParts parts) {
+    struct stat status {};
+    std::tm time{};
+    if (path.empty() || ::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        !(utc ? gmtime_r(&status.st_mtime, &time) : localtime_r(&status.st_mtime, &time))) {
+        return "";
+    }
+    std::string text = std::to_string(static_cast<long long>(status.st_size));
+    for (int part : parts(time)) {
         text += "-" + std::to_string(part);
+    }
     return text;
 }
 
 } // namespace
 
 std::string FileSignature(const std::string& path) {
-    struct stat status {};
-    std::tm local{};
-    if (!StatFile(path, status) || !localtime_r(&status.st_mtime, &local))
-        return "";
-    return Join(
-        static_cast<long long>(status.st_size),
-        {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec});
+    return Stamp(path, false, [](const std::tm& t) {
+        return std::vector<int>{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
+    });
 }
 
 std::string BackgroundFileStamp(const std::string& path) {
-    struct stat status {};
-    std::tm utc{};
-    if (!StatFile(path, status) || !gmtime_r(&status.st_mtime, &utc))
-        return "";
-    return Join(static_cast<long long>(status.st_size),
-                {utc.tm_sec, utc.tm_min, utc.tm_hour, utc.tm_mday, utc.tm_mon + 1, utc.tm_year + 1900});
+    return Stamp(path, true, [](const std::tm& t) {
+        return std::vector<int>{t.tm_sec, t.tm_min, t.tm_hour, t.tm_mday, t.tm_mon + 1, t.tm_year + 1900};
+    });
 }

@@ -53,7 +53,8 @@ void LockProjectOrFail(CFileLock& lock, const std::string& path) {
 void ApplyAlphaMode(CEffectProject& project, const CCommandLine& line) {
     const int choice = line.Choice("--alpha", AlphaModeWords(), -1);
     if (choice >= 0)
-        project.SetPublishAlpha(static_cast<AlphaMode>(choice));
+        project.EditPublish(
+            [&](CPublishSettings& publish) { publish.SetAlpha(static_cast<AlphaMode>(choice)); });
 }
 
 FrameRenderer ChosenRenderer(const CCommandLine& line) {

@@ -17,61 +17,71 @@ namespace {
 
 const std::vector<std::string> kQualityWords = {"best", "very-good", "good", "normal", "average", "poor"};
 
-void ApplyFormat(CEffectProject& project, const CCommandLine& line) {
+void ApplyFormat(CPublishSettings& publish, const CCommandLine& line) {
     const int format = line.Choice("--format", PublishFormatWords(), -1);
-    if (format >= 0)
-        project.SetPublishFormat(static_cast<PublishFormat>(format));
+    if (format >= 0) {
+        publish.ChooseFormat(static_cast<PublishFormat>(format));
+    }
     const int imageFormat = line.Choice("--image-format", ImageFormatWords(), -1);
-    if (imageFormat >= 0)
-        project.SetImageFormat(static_cast<ImageFormat>(imageFormat));
+    if (imageFormat >= 0) {
+        publish.SetImageFormat(static_cast<ImageFormat>(imageFormat));
+    }
 }
 
-void ApplySize(CEffectProject& project, const CCommandLine& line) {
+void ApplySize(CPublishSettings& publish, const CCommandLine& line) {
     int width = 0, height = 0;
-    if (!line.Size("--size", width, height))
+    if (!line.Size("--size", width, height)) {
         return;
-    const PublishFormat format = project.GetPublishFormat();
-    project.SetFormatUseProjectSize(format, false);
-    project.SetFormatKeepAspect(format, false);
-    project.SetFormatWidth(format, width);
-    project.SetFormatHeight(format, height);
+    }
+    const PublishFormat format = publish.ChosenFormat();
+    publish.SetUseProjectSize(format, false);
+    publish.SetKeepAspect(format, false);
+    publish.SetWidth(format, width);
+    publish.SetHeight(format, height);
 }
 
-void ApplyBackgroundAndQuality(CEffectProject& project, const CCommandLine& line) {
+void ApplyBackgroundAndQuality(CPublishSettings& publish, const CCommandLine& line) {
     const int background = line.Choice("--background", PublishBackgroundWords(), -1);
     const int quality = line.Choice("--quality", kQualityWords, -1);
     const auto chosen = static_cast<PublishBackground>(background);
-    const PublishFormat format = project.GetPublishFormat();
-    if (chosen == PublishBackground::Transparent && !FormatTakesTransparent(format))
+    const PublishFormat format = publish.ChosenFormat();
+    if (chosen == PublishBackground::Transparent && !FormatTakesTransparent(format)) {
         throw CUsageError(
             "mp4 cannot carry a transparent background; choose flat or workspace, or webm or mov");
-    if (background >= 0)
-        project.SetFormatBackground(format, chosen);
-    if (quality >= 0 && UsesQualityLevels(format))
-        project.SetFormatQuality(format, quality);
+    }
+    if (background >= 0) {
+        publish.SetBackground(format, chosen);
+    }
+    if (quality >= 0 && UsesQualityLevels(format)) {
+        publish.SetQuality(format, quality);
+    }
 }
 
-void ApplyOutput(CEffectProject& project, const CCommandLine& line) {
+void ApplyOutput(CPublishSettings& publish, const CCommandLine& line) {
     if (line.Has("-o")) {
-        if (project.GetPublishFormat() == PublishFormat::ImageFiles)
-            project.SetOutputFolder(line.Text("-o"));
-        else
-            project.SetOutputPath(line.Text("-o"));
+        if (publish.ChosenFormat() == PublishFormat::ImageFiles) {
+            publish.SetOutputFolder(line.Text("-o"));
+        } else {
+            publish.SetOutputPath(line.Text("-o"));
+        }
     }
     if (line.Has("--codec")) {
         const std::optional<std::uint32_t> codec = FourccFromText(line.Text("--codec"));
-        if (!codec || (IsCompressor(*codec) && !FindAviCompressor(*codec)))
+        if (!codec || (IsCompressor(*codec) && !FindAviCompressor(*codec))) {
             throw CUsageError("unknown compressor \"" + line.Text("--codec") +
                               "\"; vantorix-cli codecs lists them");
-        project.SetAviCodec(*codec);
+        }
+        publish.SetAviCodec(*codec);
     }
-    if (line.Has("--alpha-separate"))
-        project.SetSaveAlphaSeparately(true);
-    if (line.Has("--html") && line.Has("--no-html"))
+    if (line.Has("--alpha-separate")) {
+        publish.SetSaveAlphaSeparately(true);
+    }
+    if (line.Has("--html") && line.Has("--no-html")) {
         throw CUsageError("--html and --no-html exclude each other");
-    if (!line.Has("--html") && !line.Has("--no-html"))
-        return;
-    project.SetFormatCreateHtml(project.GetPublishFormat(), line.Has("--html"));
+    }
+    if (line.Has("--html") || line.Has("--no-html")) {
+        publish.SetCreateHtml(publish.ChosenFormat(), line.Has("--html"));
+    }
 }
 
 void CheckDuration(const CEffectProject& project, bool answeredYes) {
@@ -102,8 +112,8 @@ SFrameRange ChosenFrames(const CEffectProject& project, const CCommandLine& line
     SFrameRange range;
     if (!line.Has("--frames"))
         return range;
-    if (project.GetPublishFormat() != PublishFormat::ImageFiles) {
-        const SOutputFormat* format = FindOutputFormat(project.GetPublishFormat());
+    if (project.PublishSettings().ChosenFormat() != PublishFormat::ImageFiles) {
+        const SOutputFormat* format = FindOutputFormat(project.PublishSettings().ChosenFormat());
         throw CUsageError(
             std::string("--frames publishes part of an image sequence only (--format images); ") +
             (format ? format->name : "this format") + " output is written whole");
@@ -124,9 +134,10 @@ SFrameRange ChosenFrames(const CEffectProject& project, const CCommandLine& line
 }
 
 std::string OutputDescription(const CEffectProject& project) {
-    if (project.GetPublishFormat() == PublishFormat::ImageFiles)
-        return project.OutputFolder();
-    return CPublishJob::OutputFilePath(project, project.GetPublishFormat());
+    if (project.PublishSettings().ChosenFormat() == PublishFormat::ImageFiles) {
+        return project.PublishSettings().OutputFolder();
+    }
+    return CPublishJob::OutputFilePath(project, project.PublishSettings().ChosenFormat());
 }
 
 } // namespace
@@ -138,10 +149,12 @@ int RunPublishCommand(const CommandArguments& arguments) {
                             {"--alpha-separate", "--html", "--no-html", "--yes"});
     CEffectProject project;
     LoadProjectOrFail(project, line.RequiredPath("project path"));
-    ApplyFormat(project, line);
-    ApplySize(project, line);
-    ApplyBackgroundAndQuality(project, line);
-    ApplyOutput(project, line);
+    project.EditPublish([&](CPublishSettings& publish) {
+        ApplyFormat(publish, line);
+        ApplySize(publish, line);
+        ApplyBackgroundAndQuality(publish, line);
+        ApplyOutput(publish, line);
+    });
     ApplyAlphaMode(project, line);
     const SFrameRange frames = ChosenFrames(project, line);
     CheckDuration(project, line.Has("--yes"));

@@ -11,9 +11,10 @@
 #include "base/FileStamp.h"
 #include "base/Paths.h"
 #include "engine/EffectHost.h"
+#include "engine/MediaKind.h"
+#include "engine/MediaProbe.h"
 #include "engine/ModifiedFlag.h"
 #include "engine/ParticleType.h"
-#include "engine/MediaProbe.h"
 
 namespace {
 
@@ -269,15 +270,6 @@ void CParticleEffect::SetAllEdges(bool value) {
     SetMaskSetting(allEdges_, value);
 }
 
-int CParticleEffect::MaskSourceKind(const std::string& path) {
-    const std::string extension = LowerExtensionOf(path);
-    if (extension.empty())
-        return -1;
-    if (extension == "swf")
-        return 0;
-    return extension == "gif" ? 1 : 2;
-}
-
 bool CParticleEffect::SetMaskImage(const std::string& path) {
     StoreIfChanged(maskImagePath_, path, Host(), ProjectChange::EffectSource);
     SMaskSourceFile source;
@@ -289,7 +281,7 @@ bool CParticleEffect::SetMaskImage(const std::string& path) {
 
 bool CParticleEffect::ReadMaskSource(const std::string& path, SMaskSourceFile& source) {
     const std::string file = ResolvePath(path);
-    source.movie = MaskSourceKind(path) == 0;
+    source.movie = MediaKindOf(path) == MediaKind::Movie;
     SMediaProbe probe;
     if (!ProbeMedia(file, source.movie, probe)) {
         source.readError = probe.error;

@@ -116,9 +116,6 @@ public:
     void BuildMask(const CRgbImage* source, SEmitterMask& mask) const;
     SMaskKeying MaskKeying() const;
 
-    // -1 without an extension, 0 for a movie (swf), 1 for a GIF, 2 for any other picture.
-    static int MaskSourceKind(const std::string& path);
-
     // Placement and page state, stored as given.
     void SetOffsetX(float value);
     void SetOffsetY(float value);

@@ -56,17 +56,10 @@ void CEffectProject::Reset() {
     randomSeed_ = DrawRandom();
 
     presetName_ = "Fire";
-    publishFormat_ = PublishFormat::Avi;
-    publish_.Reset(Stage());
-    publishFlatColor_ = 0;
+    publish_.Reset(Stage(), outputDefaults_);
     transparencyMode_ = TransparencyMode::FromBackground;
     transparentColor_ = 0;
     transparencyTolerance_ = 5.0f;
-    videoCodec_ = VideoCodec::Sorenson;
-    movieName_ = "Movie";
-    outputFolder_ = outputDefaults_.folder;
-    outputPath_ = outputDefaults_.path;
-    publishAlpha_ = kDefaultPublishAlpha;
 
     useBackgroundImage_ = false;
     backgroundPath_.clear();
@@ -108,14 +101,17 @@ bool CEffectProject::Save(CReplacingFile::Replace mode) {
 // The new movie name goes into the saved file too, so the file and the project agree.
 bool CEffectProject::SaveAs(const std::string& newPath, CReplacingFile::Replace mode) {
     const std::string oldPath = path_;
-    const std::string oldMovieName = movieName_;
+    std::string& movieName = publish_.movieName_;
+    const std::string oldMovieName = movieName;
     path_ = newPath;
-    if (EqualsNoCase(movieName_, "Movie"))
-        movieName_ = WithoutExtension(FileNameOf(newPath));
-    if (Save(mode))
+    if (EqualsNoCase(movieName, "Movie")) {
+        movieName = WithoutExtension(FileNameOf(newPath));
+    }
+    if (Save(mode)) {
         return true;
+    }
     path_ = oldPath;
-    movieName_ = oldMovieName;
+    movieName = oldMovieName;
     return false;
 }
 
@@ -144,12 +140,6 @@ bool CEffectProject::Load(const std::string& filePath, std::vector<std::string>&
 bool CEffectProject::Serialize(CArchive& archive) {
     CProjectRecord(*this).Serialize(archive);
     return true;
-}
-
-AlphaMode CEffectProject::KnownAlphaModeOrDefault(AlphaMode mode) {
-    return mode == AlphaMode::Classic || mode == AlphaMode::Straight || mode == AlphaMode::Premultiplied
-               ? mode
-               : kDefaultPublishAlpha;
 }
 
 CParticleEffect* CEffectProject::CreateEffect(int presetId) {
@@ -288,7 +278,7 @@ bool CEffectProject::ReadBackgroundFile(const std::string& path, SBackgroundFile
     if (!FileExists(file))
         return false;
     background.stamp = BackgroundFileStamp(file);
-    const bool movie = BackgroundKindOf(path) == BackgroundKind::Swf;
+    const bool movie = MediaKindOf(path) == MediaKind::Movie;
     SMediaProbe probe;
     if (!ProbeMedia(file, movie, probe))
         return false;
@@ -315,15 +305,6 @@ void CEffectProject::StoreBackground(const SBackgroundFile& background) {
     ++backgroundLoadCount_;
 }
 
-BackgroundKind CEffectProject::BackgroundKindOf(const std::string& path) {
-    const std::string extension = LowerExtensionOf(path);
-    if (extension.empty())
-        return BackgroundKind::None;
-    if (extension == "swf")
-        return BackgroundKind::Swf;
-    return extension == "gif" ? BackgroundKind::Gif : BackgroundKind::Image;
-}
-
 void CEffectProject::SetFlatBackgroundColor(ColorRef color) {
     StoreIfChanged(flatBackgroundColor_, color, this, ProjectChange::Background);
 }
@@ -338,97 +319,38 @@ void CEffectProject::SetTransparencyTolerance(float tolerance) {
     StoreIfChanged(transparencyTolerance_, kept, this, ProjectChange::Background);
 }
 
-void CEffectProject::SetPublishFormat(PublishFormat format) {
-    StoreIfChanged(publishFormat_, format, this, ProjectChange::PublishSettings);
+// The record's setters say what they changed; the duties of a change are done here, once. What an
+// edit stored before it threw is flagged too.
+void CEffectProject::EditPublish(const std::function<void(CPublishSettings&)>& edit) {
+    publish_.BeginEdit(Stage());
+    try {
+        edit(publish_);
+    } catch (...) {
+        NotePublishChanges(publish_.EndEdit());
+        throw;
+    }
+    NotePublishChanges(publish_.EndEdit());
 }
 
-void CEffectProject::NoteFormatChange(PublishFormat format, bool changed, FormatChange change) {
-    if (!changed)
-        return;
-    if (change == FormatChange::SizeOrRate && CPublishSettings::RulesOf(format).sizeClearsCaches)
+void CEffectProject::NotePublishChanges(const SPublishChanges& changes) {
+    if (changes.cachedSize) {
         ClearEffectCaches();
-    NoteChange(ProjectChange::PublishSettings);
-}
-
-// Following the stage gives the stage's size: the caches are left alone.
-void CEffectProject::SetFormatUseProjectSize(PublishFormat format, bool use) {
-    NoteFormatChange(format, publish_.SetUseProjectSize(format, use, Stage()), FormatChange::Other);
-}
-void CEffectProject::SetFormatKeepAspect(PublishFormat format, bool keep) {
-    NoteFormatChange(format, publish_.SetKeepAspect(format, keep, Stage()), FormatChange::SizeOrRate);
-}
-void CEffectProject::SetFormatWidth(PublishFormat format, int width) {
-    NoteFormatChange(format, publish_.SetWidth(format, width, Stage()), FormatChange::SizeOrRate);
-}
-void CEffectProject::SetFormatHeight(PublishFormat format, int height) {
-    NoteFormatChange(format, publish_.SetHeight(format, height), FormatChange::SizeOrRate);
-}
-void CEffectProject::SetFormatFrameRate(PublishFormat format, float frameRate) {
-    NoteFormatChange(format, publish_.SetFrameRate(format, frameRate), FormatChange::SizeOrRate);
-}
-void CEffectProject::SetFormatBackground(PublishFormat format, PublishBackground background) {
-    NoteFormatChange(format, publish_.SetBackground(format, background), FormatChange::Other);
-}
-void CEffectProject::SetFormatQuality(PublishFormat format, int quality) {
-    NoteFormatChange(format, publish_.SetQuality(format, quality), FormatChange::Other);
-}
-void CEffectProject::SetFormatCreateHtml(PublishFormat format, bool create) {
-    NoteFormatChange(format, publish_.SetCreateHtml(format, create), FormatChange::Other);
-}
-void CEffectProject::SetAviCodec(std::uint32_t fourcc) {
-    StoreIfChanged(publish_.Avi().codec, fourcc, this, ProjectChange::PublishSettings);
-}
-void CEffectProject::SetAviKeyFrameRate(int frames) {
-    StoreIfChanged(publish_.Avi().keyFrameRate, frames, this, ProjectChange::PublishSettings);
-}
-void CEffectProject::SetAviDataRate(int rate) {
-    StoreIfChanged(publish_.Avi().dataRate, rate, this, ProjectChange::PublishSettings);
-}
-void CEffectProject::SetImageFormat(ImageFormat format) {
-    StoreIfChanged(publish_.Image().imageFormat, format, this, ProjectChange::PublishSettings);
-}
-void CEffectProject::SetSaveAlphaSeparately(bool separate) {
-    StoreIfChanged(publish_.Image().saveAlphaSeparately, separate, this, ProjectChange::PublishSettings);
-}
-void CEffectProject::SetGifColorBits(int bits) {
-    StoreIfChanged(publish_.Gif().colorBits, std::clamp(bits, kMinGifColorBits, kMaxGifColorBits), this, ProjectChange::PublishSettings);
-}
-void CEffectProject::SetPublishFlatColor(ColorRef color) {
-    StoreIfChanged(publishFlatColor_, color, this, ProjectChange::PublishSettings);
-}
-void CEffectProject::SetVideoCodec(VideoCodec codec) {
-    StoreIfChanged(videoCodec_, codec, this, ProjectChange::PublishSettings);
-}
-void CEffectProject::SetPublishAlpha(AlphaMode mode) {
-    StoreIfChanged(publishAlpha_, KnownAlphaModeOrDefault(mode), this, ProjectChange::PublishSettings);
-}
-void CEffectProject::SetMovieName(const std::string& name) {
-    StoreIfChanged(movieName_, name, this, ProjectChange::PublishSettings);
-}
-
-void CEffectProject::SetOutputFolder(const std::string& folder) {
-    StoreIfChanged(outputFolder_, folder, this, ProjectChange::PublishSettings);
-}
-
-void CEffectProject::SetOutputPath(const std::string& path) {
-    StoreIfChanged(outputPath_, path, this, ProjectChange::PublishSettings);
-}
-
-PublishBackground CEffectProject::FormatBackground(PublishFormat format) const {
-    const SFormatSettings* settings = publish_.Find(format);
-    return settings ? settings->background : PublishBackground::FlatColor;
+    }
+    if (changes.stored) {
+        NoteChange(ProjectChange::PublishSettings);
+    }
 }
 
 int CEffectProject::PublishWidth() const {
-    return publish_.PublishedWidth(publishFormat_, Stage());
+    return publish_.PublishedWidth(publish_.ChosenFormat(), Stage());
 }
 
 int CEffectProject::PublishHeight() const {
-    return publish_.PublishedHeight(publishFormat_, Stage());
+    return publish_.PublishedHeight(publish_.ChosenFormat(), Stage());
 }
 
 bool CEffectProject::PublishIsTransparent() const {
-    return FormatBackground(publishFormat_) == PublishBackground::Transparent;
+    return PublishBackgroundSetting() == PublishBackground::Transparent;
 }
 
 void CEffectProject::SyncPublishSizes(bool force) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -9,8 +10,9 @@
 #include "base/ColorRef.h"
 #include "base/ReplacingFile.h"
 #include "engine/EffectHost.h"
-#include "project/ProjectObserver.h"
+#include "engine/MediaKind.h"
 #include "project/OutputDefaults.h"
+#include "project/ProjectObserver.h"
 #include "project/ProjectTypes.h"
 #include "project/PublishSettings.h"
 
@@ -136,9 +138,7 @@ public:
     // Reads size, frame count and frame rate of the background file.
     bool LoadBackground();
     void StoreBackground(const SBackgroundFile& background);
-    BackgroundKind GetBackgroundKind() const { return BackgroundKindOf(backgroundPath_); }
-    // By the extension: none, "swf", "gif" or any other picture.
-    static BackgroundKind BackgroundKindOf(const std::string& path);
+    MediaKind GetBackgroundKind() const { return MediaKindOf(backgroundPath_); }
     bool IsAnimatedBackground() const { return backgroundFrameCount_ > 1; }
     float BackgroundDurationSeconds() const {
         return static_cast<float>(backgroundFrameCount_) / backgroundFrameRate_;
@@ -162,43 +162,12 @@ public:
     bool Reserved2() const { return reserved2_; }
     int Reserved3() const { return reserved3_; }
 
-    // Publish settings: the chosen format, every format's record in one table (its setters below
-    // keep each format's rules), and what all formats share.
-    void SetPublishFormat(PublishFormat format);
-    PublishFormat GetPublishFormat() const { return publishFormat_; }
+    // Publish settings: the chosen format, every format's record and what all formats share, read
+    // from the record. Every change is an edit of the record: EditPublish calls edit with it, whose
+    // setters keep each format's rules, and then, once for all it changed, flags the project, tells
+    // the observers and clears the effect caches when a size or rate they were built for changed.
     const CPublishSettings& PublishSettings() const { return publish_; }
-    // The format's record, or null for a value outside PublishFormat.
-    const SFormatSettings* FormatSettings(PublishFormat format) const { return publish_.Find(format); }
-    void SetFormatUseProjectSize(PublishFormat format, bool use);
-    void SetFormatKeepAspect(PublishFormat format, bool keep);
-    void SetFormatWidth(PublishFormat format, int width);
-    void SetFormatHeight(PublishFormat format, int height);
-    void SetFormatFrameRate(PublishFormat format, float frameRate);
-    void SetFormatBackground(PublishFormat format, PublishBackground background);
-    void SetFormatQuality(PublishFormat format, int quality);
-    void SetFormatCreateHtml(PublishFormat format, bool create);
-    void SetAviCodec(std::uint32_t fourcc);
-    void SetAviKeyFrameRate(int frames);
-    void SetAviDataRate(int rate);
-    void SetImageFormat(ImageFormat format);
-    void SetSaveAlphaSeparately(bool separate);
-    void SetGifColorBits(int bits);
-    void SetPublishFlatColor(ColorRef color);
-    // SWF and FLV share the video codec.
-    void SetVideoCodec(VideoCodec codec);
-    // Applies to every format published with a transparent background; values outside the
-    // enumeration are stored as the default.
-    void SetPublishAlpha(AlphaMode mode);
-    void SetMovieName(const std::string& name);
-    void SetOutputFolder(const std::string& folder);
-    void SetOutputPath(const std::string& path);
-
-    ColorRef PublishFlatColor() const { return publishFlatColor_; }
-    VideoCodec GetVideoCodec() const { return videoCodec_; }
-    AlphaMode PublishAlpha() const { return publishAlpha_; }
-    const std::string& MovieName() const { return movieName_; }
-    const std::string& OutputFolder() const { return outputFolder_; }
-    const std::string& OutputPath() const { return outputPath_; }
+    void EditPublish(const std::function<void(CPublishSettings&)>& edit);
 
     // What the publish run produces for the chosen format.
     int PublishWidth() const;
@@ -211,9 +180,9 @@ public:
     float PublishFrameRate() const { return frameRate_; }
     int PublishFrameCount() const { return durationFrames_; }
     bool PublishIsTransparent() const;
-    // The background setting of a publish format (flat color for an unknown one).
-    PublishBackground FormatBackground(PublishFormat format) const;
-    PublishBackground PublishBackgroundSetting() const { return FormatBackground(publishFormat_); }
+    PublishBackground PublishBackgroundSetting() const {
+        return publish_.Background(publish_.ChosenFormat());
+    }
     // Copies the stage size and rate into every format that follows the stage (all with force).
     void SyncPublishSizes(bool force);
 
@@ -225,29 +194,19 @@ private:
     // The record reads and writes the fields as they are, past the setters.
     friend class CProjectRecord;
 
-    // Values outside the enumeration become the default.
-    static AlphaMode KnownAlphaModeOrDefault(AlphaMode mode);
     void TellObservers(ProjectChange change) const;
     SStageSize Stage() const { return {stageWidth_, stageHeight_, frameRate_}; }
-    enum class FormatChange { SizeOrRate, Other };
-    // Flags a stored change of a format's settings; a size or rate the effect caches were built for
-    // clears them.
-    void NoteFormatChange(PublishFormat format, bool changed, FormatChange change);
+    // Clears the effect caches when the edit changed a size or rate they were built for, then
+    // flags the change.
+    void NotePublishChanges(const SPublishChanges& changes);
 
     std::vector<std::unique_ptr<CEffectNode>> effects_;
     std::string presetName_;
-    PublishFormat publishFormat_ = PublishFormat::Avi;
     CPublishSettings publish_;
-    ColorRef publishFlatColor_ = 0;
     TransparencyMode transparencyMode_ = TransparencyMode::FromBackground;
     ColorRef transparentColor_ = 0;
     float transparencyTolerance_ = 0.0f;
-    VideoCodec videoCodec_ = VideoCodec::Sorenson;
-    std::string movieName_;
-    std::string outputFolder_;
-    std::string outputPath_;
     SOutputDefaults outputDefaults_;
-    AlphaMode publishAlpha_ = kDefaultPublishAlpha;
     bool useBackgroundImage_ = false;
     std::string backgroundPath_;
     int backgroundLoadCount_ = 0;

@@ -24,6 +24,7 @@ const char* const kCurvesName = "curves";
 namespace {
 
 using P = CEffectProject;
+using S = CPublishSettings;
 using E = CParticleEffect;
 using T = CParticleType;
 
@@ -98,53 +99,75 @@ TField<P> Computed(std::string name, const SFieldType& type, Get get, Set set) {
         [set](P& p, const FieldValue& v) { set(p, FromValue<Value>(v)); });
 }
 
-// A field of one format's record (its prefix "avi", "swf", ...), written through the project's
-// setter for the format.
-template <typename Value>
-TField<P> FormatField(const std::string& name, const SFieldType& type, PublishFormat format,
-                      Value (*get)(const SFormatSettings&), void (P::*set)(PublishFormat, Value)) {
+// Writes a publish setting: one edit of the project with one setter of the record.
+template <typename... Params, typename... Values>
+void EditPublish(P& project, void (S::*set)(Params...), Values... values) {
+    project.EditPublish([&](S& publish) { (publish.*set)(values...); });
+}
+
+// A publish setting read through a getter and written through a setter of the record.
+template <typename GetValue, typename SetValue>
+TField<P> PublishMember(const char* name, const SFieldType& type, GetValue (S::*get)() const,
+                        void (S::*set)(SetValue)) {
+    using Stored = std::decay_t<SetValue>;
+    return Computed<Stored>(
+        name, type, [get](const P& p) { return (p.PublishSettings().*get)(); },
+        [set](P& p, Stored value) { EditPublish(p, set, value); });
+}
+
+// A field of one format's record (its prefix "avi", "swf", ...), read by get from the record and
+// written through the settings' setter for the format.
+template <typename Value, typename Get> TField<P> FormatField(const std::string& name, const SFieldType& type,
+                                                              PublishFormat format, Get get,
+                                                              void (S::*set)(PublishFormat, Value)) {
     return Computed<Value>(
-        name, type, [format, get](const P& p) { return get(*p.FormatSettings(format)); },
-        [format, set](P& p, Value value) { (p.*set)(format, value); });
+        name, type, [format, get](const P& p) { return get(*p.PublishSettings().Find(format)); },
+        [format, set](P& p, Value value) { EditPublish(p, set, format, value); });
+}
+
+// A field every format's record has, and one of its size.
+template <typename Value> TField<P> FormatMember(const std::string& name, const SFieldType& type,
+                                                 PublishFormat format, Value SFormatSettings::*field,
+                                                 void (S::*set)(PublishFormat, Value)) {
+    return FormatField<Value>(
+        name, type, format, [field](const SFormatSettings& f) { return f.*field; }, set);
+}
+template <typename Value> TField<P> SizeMember(const std::string& name, const SFieldType& type,
+                                               PublishFormat format, Value SPublishSize::*field,
+                                               void (S::*set)(PublishFormat, Value)) {
+    return FormatField<Value>(
+        name, type, format, [field](const SFormatSettings& f) { return f.size.*field; }, set);
 }
 
 // The size fields of one publish format (aviUseProjectSize, aviKeepAspect, aviWidth, ...), the
 // flags first so that the sizes that follow are not recomputed from them afterwards.
 void AddSizeFields(std::vector<TField<P>>& fields, const std::string& prefix, PublishFormat format) {
-    using S = const SFormatSettings&;
-    fields.push_back(FormatField<bool>(
-        prefix + "UseProjectSize", Flag, format, [](S s) { return s.size.useProjectSize; },
-        &P::SetFormatUseProjectSize));
-    fields.push_back(FormatField<bool>(
-        prefix + "KeepAspect", Flag, format, [](S s) { return s.size.keepAspect; }, &P::SetFormatKeepAspect));
+    fields.push_back(SizeMember(prefix + "UseProjectSize", Flag, format, &SPublishSize::useProjectSize,
+                                &S::SetUseProjectSize));
     fields.push_back(
-        FormatField<int>(
-            prefix + "Width", Integer, format, [](S s) { return s.size.width; }, &P::SetFormatWidth)
-            .Range(kMinPublishSize, kMaxPublishSize));
+        SizeMember(prefix + "KeepAspect", Flag, format, &SPublishSize::keepAspect, &S::SetKeepAspect));
+    fields.push_back(SizeMember(prefix + "Width", Integer, format, &SPublishSize::width, &S::SetWidth)
+                         .Range(kMinPublishSize, kMaxPublishSize));
+    fields.push_back(SizeMember(prefix + "Height", Integer, format, &SPublishSize::height, &S::SetHeight)
+                         .Range(kMinPublishSize, kMaxPublishSize));
     fields.push_back(
-        FormatField<int>(
-            prefix + "Height", Integer, format, [](S s) { return s.size.height; }, &P::SetFormatHeight)
-            .Range(kMinPublishSize, kMaxPublishSize));
-    fields.push_back(FormatField<float>(
-                         prefix + "FrameRate", Number, format, [](S s) { return s.size.frameRate; },
-                         &P::SetFormatFrameRate)
-                         .Range(kMinFrameRate, kMaxFrameRate));
+        SizeMember(prefix + "FrameRate", Number, format, &SPublishSize::frameRate, &S::SetFrameRate)
+            .Range(kMinFrameRate, kMaxFrameRate));
 }
 
 // A format's quality within its rules; AVI's belongs to the compressor and has no range.
 TField<P> QualityField(const std::string& name, PublishFormat format) {
-    TField<P> field = FormatField<int>(
-        name, Integer, format, [](const SFormatSettings& s) { return s.quality; }, &P::SetFormatQuality);
-    const SFormatRules& rules = CPublishSettings::RulesOf(format);
-    if (rules.minQuality != INT_MIN || rules.maxQuality != INT_MAX)
+    TField<P> field = FormatMember(name, Integer, format, &SFormatSettings::quality, &S::SetQuality);
+    const SFormatRules& rules = S::RulesOf(format);
+    if (rules.minQuality != INT_MIN || rules.maxQuality != INT_MAX) {
         field.range = {true, static_cast<double>(rules.minQuality), static_cast<double>(rules.maxQuality)};
+    }
     return field;
 }
 
 TField<P> BackgroundField(const std::string& prefix, PublishFormat format) {
-    return FormatField<PublishBackground>(
-        prefix + "Background", kBackgrounds, format, [](const SFormatSettings& s) { return s.background; },
-        &P::SetFormatBackground);
+    return FormatMember(prefix + "Background", kBackgrounds, format, &SFormatSettings::background,
+                        &S::SetBackground);
 }
 
 void SetCurrentEffectIndex(P& project, const FieldValue& value) {
@@ -210,18 +233,24 @@ std::vector<TField<P>> StageFields() {
     };
 }
 
+// A field of one format's own record (its codec, its picture format, ...), written through the
+// settings' setter.
+template <typename Record, typename Value>
+TField<P> RecordField(const char* name, const SFieldType& type, const Record& (S::*record)() const,
+                      Value Record::*field, void (S::*set)(Value)) {
+    return Computed<Value>(
+        name, type, [record, field](const P& p) { return (p.PublishSettings().*record)().*field; },
+        [set](P& p, Value value) { EditPublish(p, set, value); });
+}
+
 void AddAviFields(std::vector<TField<P>>& fields) {
-    const auto avi = [](const P& p) -> const SAviSettings& { return p.PublishSettings().Avi(); };
     AddSizeFields(fields, "avi", PublishFormat::Avi);
-    fields.push_back(Computed<std::uint32_t>(
-        "aviCodec", Fourcc, [avi](const P& p) { return avi(p).codec; }, std::mem_fn(&P::SetAviCodec)));
+    fields.push_back(RecordField("aviCodec", Fourcc, &S::Avi, &SAviSettings::codec, &S::SetAviCodec));
     fields.push_back(QualityField("aviQuality", PublishFormat::Avi));
-    fields.push_back(Computed<int>(
-        "aviKeyFrameRate", Integer, [avi](const P& p) { return avi(p).keyFrameRate; },
-        std::mem_fn(&P::SetAviKeyFrameRate)));
-    fields.push_back(Computed<int>(
-        "aviDataRate", Integer, [avi](const P& p) { return avi(p).dataRate; },
-        std::mem_fn(&P::SetAviDataRate)));
+    fields.push_back(RecordField("aviKeyFrameRate", Integer, &S::Avi, &SAviSettings::keyFrameRate,
+                                 &S::SetAviKeyFrameRate));
+    fields.push_back(
+        RecordField("aviDataRate", Integer, &S::Avi, &SAviSettings::dataRate, &S::SetAviDataRate));
     fields.push_back(BackgroundField("avi", PublishFormat::Avi));
 }
 
@@ -231,37 +260,32 @@ void AddFlashFields(std::vector<TField<P>>& fields) {
     fields.push_back(Computed<bool>(
         "swfCreateHtml", Flag,
         [](const P& p) { return p.PublishSettings().Video(PublishFormat::Swf).createHtml; },
-        [](P& p, bool create) { p.SetFormatCreateHtml(PublishFormat::Swf, create); }));
+        [](P& p, bool create) { EditPublish(p, &S::SetCreateHtml, PublishFormat::Swf, create); }));
     fields.push_back(BackgroundField("swf", PublishFormat::Swf));
     AddSizeFields(fields, "flv", PublishFormat::Flv);
     fields.push_back(QualityField("flvQuality", PublishFormat::Flv));
     fields.push_back(BackgroundField("flv", PublishFormat::Flv));
-    fields.push_back(Member<P>("videoCodec", kVideoCodecs, &P::GetVideoCodec, &P::SetVideoCodec));
+    fields.push_back(PublishMember("videoCodec", kVideoCodecs, &S::GetVideoCodec, &S::SetVideoCodec));
 }
 
 void AddPictureFields(std::vector<TField<P>>& fields) {
-    const auto image = [](const P& p) -> const SImageSettings& { return p.PublishSettings().Image(); };
     AddSizeFields(fields, "image", PublishFormat::ImageFiles);
-    fields.push_back(Computed<ImageFormat>(
-        "imageFormat", kImageFormats, [image](const P& p) { return image(p).imageFormat; },
-        std::mem_fn(&P::SetImageFormat)));
+    fields.push_back(RecordField("imageFormat", kImageFormats, &S::Image, &SImageSettings::imageFormat,
+                                 &S::SetImageFormat));
     fields.push_back(QualityField("jpegQuality", PublishFormat::ImageFiles));
     fields.push_back(BackgroundField("image", PublishFormat::ImageFiles));
-    fields.push_back(Computed<bool>(
-        "saveAlphaSeparately", Flag, [image](const P& p) { return image(p).saveAlphaSeparately; },
-        std::mem_fn(&P::SetSaveAlphaSeparately)));
-    fields.push_back(Member<P>("publishAlpha", kAlphaModes, &P::PublishAlpha, &P::SetPublishAlpha));
+    fields.push_back(RecordField("saveAlphaSeparately", Flag, &S::Image, &SImageSettings::saveAlphaSeparately,
+                                 &S::SetSaveAlphaSeparately));
+    fields.push_back(PublishMember("publishAlpha", kAlphaModes, &S::Alpha, &S::SetAlpha));
     AddSizeFields(fields, "gif", PublishFormat::GifAnimation);
-    fields.push_back(Computed<int>(
-                         "gifColorBits", Integer,
-                         [](const P& p) { return p.PublishSettings().Gif().colorBits; },
-                         std::mem_fn(&P::SetGifColorBits))
-                         .Range(kMinGifColorBits, kMaxGifColorBits));
+    fields.push_back(
+        RecordField("gifColorBits", Integer, &S::Gif, &SGifSettings::colorBits, &S::SetGifColorBits)
+            .Range(kMinGifColorBits, kMaxGifColorBits));
     fields.push_back(BackgroundField("gif", PublishFormat::GifAnimation));
 }
 
 void AddPublishFields(std::vector<TField<P>>& fields) {
-    fields.push_back(Member<P>("publishFormat", kPublishFormats, &P::GetPublishFormat, &P::SetPublishFormat));
+    fields.push_back(PublishMember("publishFormat", kPublishFormats, &S::ChosenFormat, &S::ChooseFormat));
     fields.push_back(ReadOnly<P>("publishWidth", Integer, &P::PublishWidth));
     fields.push_back(ReadOnly<P>("publishHeight", Integer, &P::PublishHeight));
     fields.push_back(ReadOnly<P>("publishFrameCount", Integer, &P::PublishFrameCount));
@@ -269,10 +293,10 @@ void AddPublishFields(std::vector<TField<P>>& fields) {
     AddAviFields(fields);
     AddFlashFields(fields);
     AddPictureFields(fields);
-    fields.push_back(Member<P>("publishFlatColor", Color, &P::PublishFlatColor, &P::SetPublishFlatColor));
-    fields.push_back(Member<P>("movieName", Text, &P::MovieName, &P::SetMovieName));
-    fields.push_back(Member<P>("outputFolder", Text, &P::OutputFolder, &P::SetOutputFolder));
-    fields.push_back(Member<P>("outputPath", Text, &P::OutputPath, &P::SetOutputPath));
+    fields.push_back(PublishMember("publishFlatColor", Color, &S::FlatColor, &S::SetFlatColor));
+    fields.push_back(PublishMember("movieName", Text, &S::MovieName, &S::SetMovieName));
+    fields.push_back(PublishMember("outputFolder", Text, &S::OutputFolder, &S::SetOutputFolder));
+    fields.push_back(PublishMember("outputPath", Text, &S::OutputPath, &S::SetOutputPath));
 }
 
 std::vector<TField<P>> MakeProjectFields() {

@@ -35,7 +35,7 @@ void CProjectRecord::Serialize(CArchive& archive) {
         throw CArchiveError(archive.Offset() - 4,
                             "not a project file (unknown record version " + std::to_string(version) + ")");
     if (version >= 4)
-        archive.Transfer(project_.videoCodec_);
+        archive.Transfer(project_.publish_.videoCodec_);
     if (version >= 3)
         archive.Transfer(project_.effectMode_);
     std::int32_t currentIndex = archive.IsStoring() ? project_.IndexOf(project_.currentEffect_) : 0;
@@ -53,17 +53,17 @@ void CProjectRecord::Serialize(CArchive& archive) {
 // and older readers stop before them. Loading stops at the first tag it does not know.
 void CProjectRecord::SerializeTail(CArchive& archive) {
     if (archive.IsStoring()) {
-        if (project_.publishAlpha_ != kDefaultPublishAlpha) {
+        if (project_.publish_.alpha_ != kDefaultPublishAlpha) {
             archive.WriteUInt32(kPublishAlphaTag);
-            archive.WriteInt32(static_cast<std::int32_t>(project_.publishAlpha_));
+            archive.WriteInt32(static_cast<std::int32_t>(project_.publish_.alpha_));
         }
         return;
     }
     while (archive.Remaining() >= 8) {
         if (archive.ReadUInt32() != kPublishAlphaTag)
             return;
-        project_.publishAlpha_ =
-            CEffectProject::KnownAlphaModeOrDefault(static_cast<AlphaMode>(archive.ReadInt32()));
+        project_.publish_.alpha_ =
+            CPublishSettings::KnownAlphaModeOrDefault(static_cast<AlphaMode>(archive.ReadInt32()));
     }
 }
 
@@ -103,12 +103,12 @@ void CProjectRecord::SerializeHeader(CArchive& archive, std::int32_t version) {
     archive.Transfer(project_.stageHeight_);
     archive.Transfer(project_.frameRate_);
     archive.Transfer(project_.durationFrames_);
-    archive.Transfer(project_.publishFormat_);
+    archive.Transfer(project_.publish_.chosenFormat_);
     project_.publish_.SerializeOriginalFormats(archive, version);
-    archive.Transfer(project_.publishFlatColor_);
-    archive.Transfer(project_.movieName_);
-    archive.Transfer(project_.outputFolder_);
-    archive.Transfer(project_.outputPath_);
+    archive.Transfer(project_.publish_.flatColor_);
+    archive.Transfer(project_.publish_.movieName_);
+    archive.Transfer(project_.publish_.outputFolder_);
+    archive.Transfer(project_.publish_.outputPath_);
     archive.Transfer(project_.publish_.Image().saveAlphaSeparately);
     if (version >= 6)
         project_.publish_.SerializeMovieFormats(archive);
@@ -118,8 +118,10 @@ void CProjectRecord::SerializeHeader(CArchive& archive, std::int32_t version) {
 }
 
 bool CProjectRecord::NeedsMovieRecords() const {
-    if (IsMovieFormat(project_.publishFormat_) || project_.publish_.Image().imageFormat == ImageFormat::Tiff)
+    if (IsMovieFormat(project_.publish_.chosenFormat_) ||
+        project_.publish_.Image().imageFormat == ImageFormat::Tiff) {
         return true;
+    }
     return project_.publish_.MovieFormatsChosen();
 }
 

@@ -25,8 +25,6 @@ enum class TransparencyMode : std::int32_t { None = 0, FromBackground = 1, Manua
 
 enum class VideoCodec : std::int32_t { Sorenson = 0, Flash8 = 1 };
 
-enum class BackgroundKind : std::int32_t { None = 0, Image = 1, Swf = 2, Gif = 3 };
-
 enum class ImageFormat : std::int32_t { Bmp = 0, Jpeg = 1, Png = 2, Tiff = 3 };
 
 // How a transparent publish run fills the alpha channel. Classic keeps the blended alpha of old

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "base/Archive.h"
 
@@ -27,13 +28,6 @@ int AspectHeight(int width, const SStageSize& stage) {
     const std::int64_t height = static_cast<std::int64_t>(stage.height) * width / divisor;
     return static_cast<int>(
         std::clamp<std::int64_t>(height, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-template <typename T> bool StoreIfDifferent(T& field, T value) {
-    if (field == value)
-        return false;
-    field = value;
-    return true;
 }
 
 SPublishSize FollowingSize(const SStageSize& stage) {
@@ -89,10 +83,17 @@ int QualityBitRate(int level) {
 }
 
 CPublishSettings::CPublishSettings() {
-    Reset({});
+    Reset({}, {});
 }
 
-void CPublishSettings::Reset(const SStageSize& stage) {
+void CPublishSettings::Reset(const SStageSize& stage, const SOutputDefaults& output) {
+    chosenFormat_ = PublishFormat::Avi;
+    flatColor_ = 0;
+    videoCodec_ = VideoCodec::Sorenson;
+    alpha_ = kDefaultPublishAlpha;
+    movieName_ = "Movie";
+    outputFolder_ = output.folder;
+    outputPath_ = output.path;
     const SPublishSize size = FollowingSize(stage);
     Slot(PublishFormat::Avi) =
         SAviSettings{{size, PublishBackground::Transparent, 9000}, MakeFourCC('D', 'I', 'B', ' '), 15, 10};
@@ -163,67 +164,169 @@ int CPublishSettings::KeptAspectHeight(PublishFormat format, int width, const SS
     return RoundUpTo(std::max(AspectHeight(width, stage), 1), RulesOf(format).storedHeightStep);
 }
 
-bool CPublishSettings::SetUseProjectSize(PublishFormat format, bool use, const SStageSize& stage) {
+PublishBackground CPublishSettings::Background(PublishFormat format) const {
+    const SFormatSettings* record = Find(format);
+    return record ? record->background : PublishBackground::FlatColor;
+}
+
+AlphaMode CPublishSettings::KnownAlphaModeOrDefault(AlphaMode mode) {
+    return mode == AlphaMode::Classic || mode == AlphaMode::Straight || mode == AlphaMode::Premultiplied
+               ? mode
+               : kDefaultPublishAlpha;
+}
+
+void CPublishSettings::BeginEdit(const SStageSize& stage) {
+    editStage_ = stage;
+    changes_ = {};
+}
+
+SPublishChanges CPublishSettings::EndEdit() {
+    return std::exchange(changes_, {});
+}
+
+template <typename T> void CPublishSettings::Store(T& field, T value) {
+    if (field != value) {
+        field = value;
+        changes_.stored = true;
+    }
+}
+
+void CPublishSettings::NoteSizeChange(PublishFormat format) {
+    changes_.stored = true;
+    if (RulesOf(format).sizeClearsCaches) {
+        changes_.cachedSize = true;
+    }
+}
+
+void CPublishSettings::SetUseProjectSize(PublishFormat format, bool use) {
     SFormatSettings* record = Find(format);
-    if (!record || !StoreIfDifferent(record->size.useProjectSize, use))
-        return false;
+    if (!record || record->size.useProjectSize == use) {
+        return;
+    }
+    record->size.useProjectSize = use;
     if (use) {
         const SFormatRules& rules = RulesOf(format);
-        record->size.width = RoundUpTo(stage.width, rules.storedWidthStep);
-        record->size.height = RoundUpTo(stage.height, rules.storedHeightStep);
-        record->size.frameRate = stage.frameRate;
+        record->size.width = RoundUpTo(editStage_.width, rules.storedWidthStep);
+        record->size.height = RoundUpTo(editStage_.height, rules.storedHeightStep);
+        record->size.frameRate = editStage_.frameRate;
     }
-    return true;
+    changes_.stored = true;
 }
 
-bool CPublishSettings::SetKeepAspect(PublishFormat format, bool keep, const SStageSize& stage) {
+void CPublishSettings::SetKeepAspect(PublishFormat format, bool keep) {
     SFormatSettings* record = Find(format);
-    if (!record || !StoreIfDifferent(record->size.keepAspect, keep))
-        return false;
-    if (keep)
-        record->size.height = KeptAspectHeight(format, record->size.width, stage);
-    return true;
+    if (!record || record->size.keepAspect == keep) {
+        return;
+    }
+    record->size.keepAspect = keep;
+    if (keep) {
+        record->size.height = KeptAspectHeight(format, record->size.width, editStage_);
+    }
+    NoteSizeChange(format);
 }
 
-bool CPublishSettings::SetWidth(PublishFormat format, int width, const SStageSize& stage) {
+void CPublishSettings::SetWidth(PublishFormat format, int width) {
     SFormatSettings* record = Find(format);
     width = ClampPublishSize(width);
-    if (!record || width == record->size.width)
-        return false;
+    if (!record || width == record->size.width) {
+        return;
+    }
     record->size.width = RoundUpTo(width, RulesOf(format).storedWidthStep);
-    if (record->size.keepAspect)
-        record->size.height = KeptAspectHeight(format, record->size.width, stage);
-    return true;
+    if (record->size.keepAspect) {
+        record->size.height = KeptAspectHeight(format, record->size.width, editStage_);
+    }
+    NoteSizeChange(format);
 }
 
-bool CPublishSettings::SetHeight(PublishFormat format, int height) {
+void CPublishSettings::SetHeight(PublishFormat format, int height) {
     SFormatSettings* record = Find(format);
-    return record && StoreIfDifferent(record->size.height,
-                                      RoundUpTo(ClampPublishSize(height), RulesOf(format).storedHeightStep));
+    const int stored = RoundUpTo(ClampPublishSize(height), RulesOf(format).storedHeightStep);
+    if (record && record->size.height != stored) {
+        record->size.height = stored;
+        NoteSizeChange(format);
+    }
 }
 
-bool CPublishSettings::SetFrameRate(PublishFormat format, float frameRate) {
+void CPublishSettings::SetFrameRate(PublishFormat format, float frameRate) {
     SFormatSettings* record = Find(format);
-    return record && StoreIfDifferent(record->size.frameRate, ClampFrameRate(frameRate));
+    const float stored = ClampFrameRate(frameRate);
+    if (record && record->size.frameRate != stored) {
+        record->size.frameRate = stored;
+        NoteSizeChange(format);
+    }
 }
 
-bool CPublishSettings::SetBackground(PublishFormat format, PublishBackground background) {
+void CPublishSettings::SetBackground(PublishFormat format, PublishBackground background) {
     SFormatSettings* record = Find(format);
-    if (!record || (background == PublishBackground::Transparent && !FormatTakesTransparent(format)))
-        return false;
-    return StoreIfDifferent(record->background, background);
+    if (record && (background != PublishBackground::Transparent || FormatTakesTransparent(format))) {
+        Store(record->background, background);
+    }
 }
 
-bool CPublishSettings::SetQuality(PublishFormat format, int quality) {
+void CPublishSettings::SetQuality(PublishFormat format, int quality) {
     SFormatSettings* record = Find(format);
     const SFormatRules& rules = RulesOf(format);
-    return record &&
-           StoreIfDifferent(record->quality, std::clamp(quality, rules.minQuality, rules.maxQuality));
+    if (record) {
+        Store(record->quality, std::clamp(quality, rules.minQuality, rules.maxQuality));
+    }
 }
 
-bool CPublishSettings::SetCreateHtml(PublishFormat format, bool create) {
-    SVideoSettings* video = FindVideo(format);
-    return video && StoreIfDifferent(video->createHtml, create);
+void CPublishSettings::SetCreateHtml(PublishFormat format, bool create) {
+    if (SVideoSettings* video = FindVideo(format)) {
+        Store(video->createHtml, create);
+    }
+}
+
+void CPublishSettings::SetAviCodec(std::uint32_t fourcc) {
+    Store(Avi().codec, fourcc);
+}
+
+void CPublishSettings::SetAviKeyFrameRate(int frames) {
+    Store(Avi().keyFrameRate, frames);
+}
+
+void CPublishSettings::SetAviDataRate(int rate) {
+    Store(Avi().dataRate, rate);
+}
+
+void CPublishSettings::SetImageFormat(ImageFormat format) {
+    Store(Image().imageFormat, format);
+}
+
+void CPublishSettings::SetSaveAlphaSeparately(bool separate) {
+    Store(Image().saveAlphaSeparately, separate);
+}
+
+void CPublishSettings::SetGifColorBits(int bits) {
+    Store(Gif().colorBits, std::clamp(bits, kMinGifColorBits, kMaxGifColorBits));
+}
+
+void CPublishSettings::ChooseFormat(PublishFormat format) {
+    Store(chosenFormat_, format);
+}
+
+void CPublishSettings::SetFlatColor(ColorRef color) {
+    Store(flatColor_, color);
+}
+
+void CPublishSettings::SetVideoCodec(VideoCodec codec) {
+    Store(videoCodec_, codec);
+}
+
+void CPublishSettings::SetAlpha(AlphaMode mode) {
+    Store(alpha_, KnownAlphaModeOrDefault(mode));
+}
+
+void CPublishSettings::SetMovieName(const std::string& name) {
+    Store(movieName_, name);
+}
+
+void CPublishSettings::SetOutputFolder(const std::string& folder) {
+    Store(outputFolder_, folder);
+}
+
+void CPublishSettings::SetOutputPath(const std::string& path) {
+    Store(outputPath_, path);
 }
 
 void CPublishSettings::FollowStage(const SStageSize& stage, bool force) {

@@ -2,9 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <variant>
 
+#include "base/ColorRef.h"
 #include "project/FormatTable.h"
+#include "project/OutputDefaults.h"
 #include "project/ProjectTypes.h"
 
 class CArchive;
@@ -79,15 +82,22 @@ constexpr float kMaxFrameRate = 100.0f;
 int QualityQuantizer(int level);
 int QualityBitRate(int level);
 
-// The settings of every publish format: one record per format, in one table keyed by the format.
-// The setters clamp and round by the format's rules and return whether anything stored changed;
-// they leave alone values outside PublishFormat (files keep them) and fields a format lacks.
+// What an edit of the publish settings changed, which the document acts on once after it.
+struct SPublishChanges {
+    bool stored = false;     // a setting changed (or a width was given that differs before rounding)
+    bool cachedSize = false; // a size or rate the effect caches were built for changed
+};
+
+// The publish settings of a project: the chosen format, one record per format in one table keyed
+// by the format, and what all formats share. Everyone reads them; only the document changes them,
+// through CEffectProject::EditPublish, whose edit calls the setters below. The setters clamp and
+// round by the format's rules and note what they changed; they leave alone values outside
+// PublishFormat (files keep them) and fields a format lacks. Those of a format's size see the
+// stage the edit runs at.
 class CPublishSettings {
 public:
     CPublishSettings();
 
-    // Every format at its starting values, following the stage.
-    void Reset(const SStageSize& stage);
     // The record of a format, or null for a value outside PublishFormat.
     const SFormatSettings* Find(PublishFormat format) const;
     static const SFormatRules& RulesOf(PublishFormat format);
@@ -96,26 +106,69 @@ public:
     const SGifSettings& Gif() const { return std::get<SGifSettings>(Slot(PublishFormat::GifAnimation)); }
     // The record of SWF, FLV or a movie format; WebM's for any other format.
     const SVideoSettings& Video(PublishFormat format) const;
-    SAviSettings& Avi() { return std::get<SAviSettings>(Slot(PublishFormat::Avi)); }
-    SImageSettings& Image() { return std::get<SImageSettings>(Slot(PublishFormat::ImageFiles)); }
-    SGifSettings& Gif() { return std::get<SGifSettings>(Slot(PublishFormat::GifAnimation)); }
+    // The background setting of a format (flat color for an unknown one).
+    PublishBackground Background(PublishFormat format) const;
 
-    bool SetUseProjectSize(PublishFormat format, bool use, const SStageSize& stage);
-    bool SetKeepAspect(PublishFormat format, bool keep, const SStageSize& stage);
+    PublishFormat ChosenFormat() const { return chosenFormat_; }
+    ColorRef FlatColor() const { return flatColor_; }
+    // SWF and FLV share the video codec.
+    VideoCodec GetVideoCodec() const { return videoCodec_; }
+    // Applies to every format published with a transparent background.
+    AlphaMode Alpha() const { return alpha_; }
+    const std::string& MovieName() const { return movieName_; }
+    const std::string& OutputFolder() const { return outputFolder_; }
+    const std::string& OutputPath() const { return outputPath_; }
+
+    // Choosing to follow the stage gives the stage's size: the effect caches are left alone.
+    void SetUseProjectSize(PublishFormat format, bool use);
+    void SetKeepAspect(PublishFormat format, bool keep);
     // Compared before rounding: a width that rounds to the stored one still counts as a change.
-    bool SetWidth(PublishFormat format, int width, const SStageSize& stage);
-    bool SetHeight(PublishFormat format, int height);
-    bool SetFrameRate(PublishFormat format, float frameRate);
+    void SetWidth(PublishFormat format, int width);
+    void SetHeight(PublishFormat format, int height);
+    void SetFrameRate(PublishFormat format, float frameRate);
     // A transparent background is not taken by a format that cannot carry alpha.
-    bool SetBackground(PublishFormat format, PublishBackground background);
-    bool SetQuality(PublishFormat format, int quality);
-    bool SetCreateHtml(PublishFormat format, bool create);
-    // Copies the stage into every format that follows it (into all with force).
-    void FollowStage(const SStageSize& stage, bool force);
+    void SetBackground(PublishFormat format, PublishBackground background);
+    void SetQuality(PublishFormat format, int quality);
+    void SetCreateHtml(PublishFormat format, bool create);
+    void SetAviCodec(std::uint32_t fourcc);
+    void SetAviKeyFrameRate(int frames);
+    void SetAviDataRate(int rate);
+    void SetImageFormat(ImageFormat format);
+    void SetSaveAlphaSeparately(bool separate);
+    void SetGifColorBits(int bits);
+    void ChooseFormat(PublishFormat format);
+    void SetFlatColor(ColorRef color);
+    void SetVideoCodec(VideoCodec codec);
+    // Values outside the enumeration are stored as the default.
+    void SetAlpha(AlphaMode mode);
+    void SetMovieName(const std::string& name);
+    void SetOutputFolder(const std::string& folder);
+    void SetOutputPath(const std::string& path);
 
     // The frame size the format publishes at the stage.
     int PublishedWidth(PublishFormat format, const SStageSize& stage) const;
     int PublishedHeight(PublishFormat format, const SStageSize& stage) const;
+    // Whether a movie format holds a choice of its own (a size that follows the stage is the stage's).
+    bool MovieFormatsChosen() const;
+    // Values outside the enumeration become the default.
+    static AlphaMode KnownAlphaModeOrDefault(AlphaMode mode);
+
+private:
+    // The document resets, edits and follows the stage; its file record reads and writes the
+    // fields as they are, past the setters.
+    friend class CEffectProject;
+    friend class CProjectRecord;
+
+    using SAnyFormatSettings = std::variant<SAviSettings, SVideoSettings, SImageSettings, SGifSettings>;
+    static constexpr std::size_t kFormatCount = kOutputFormatCount;
+
+    // Every setting at its starting value, every format following the stage.
+    void Reset(const SStageSize& stage, const SOutputDefaults& output);
+    // An edit: the setters called between these see that stage and note their changes.
+    void BeginEdit(const SStageSize& stage);
+    SPublishChanges EndEdit();
+    // Copies the stage into every format that follows it (into all with force).
+    void FollowStage(const SStageSize& stage, bool force);
 
     // The file records. The formats of before version 6 are stored field by field in the order of
     // their first releases; version 6 appends the movie formats. Loading leaves values as read:
@@ -125,13 +178,10 @@ public:
     void ClampLoaded();
     // The movie formats at their starting values, following the stage (a file from before them).
     void ResetMovieFormats(const SStageSize& stage);
-    // Whether a movie format holds a choice of its own (a size that follows the stage is the stage's).
-    bool MovieFormatsChosen() const;
 
-private:
-    using SAnyFormatSettings = std::variant<SAviSettings, SVideoSettings, SImageSettings, SGifSettings>;
-    static constexpr std::size_t kFormatCount = kOutputFormatCount;
-
+    SAviSettings& Avi() { return std::get<SAviSettings>(Slot(PublishFormat::Avi)); }
+    SImageSettings& Image() { return std::get<SImageSettings>(Slot(PublishFormat::ImageFiles)); }
+    SGifSettings& Gif() { return std::get<SGifSettings>(Slot(PublishFormat::GifAnimation)); }
     static bool IsKnown(PublishFormat format);
     const SAnyFormatSettings& Slot(PublishFormat format) const;
     SAnyFormatSettings& Slot(PublishFormat format);
@@ -139,6 +189,20 @@ private:
     SVideoSettings* FindVideo(PublishFormat format);
     // The height that keeps the stage's aspect at that width, rounded by the format's rules.
     static int KeptAspectHeight(PublishFormat format, int width, const SStageSize& stage);
+    // Stores a value that differs and notes the change.
+    template <typename T> void Store(T& field, T value);
+    // Notes a stored change of the format's size or rate.
+    void NoteSizeChange(PublishFormat format);
 
     std::array<SAnyFormatSettings, kFormatCount> records_;
+    PublishFormat chosenFormat_ = PublishFormat::Avi;
+    ColorRef flatColor_ = 0;
+    VideoCodec videoCodec_ = VideoCodec::Sorenson;
+    AlphaMode alpha_ = kDefaultPublishAlpha;
+    std::string movieName_;
+    std::string outputFolder_;
+    std::string outputPath_;
+    // The edit in progress.
+    SStageSize editStage_;
+    SPublishChanges changes_;
 };

@@ -32,14 +32,14 @@ std::unique_ptr<CFrameSink> MakeAviSink(const CEffectProject& project) {
 
 std::unique_ptr<CFrameSink> MakeImageSink(const CEffectProject& project) {
     CImageSequenceWriter::SSettings settings;
-    settings.folder = project.OutputFolder();
-    settings.name = project.MovieName();
+    settings.folder = project.PublishSettings().OutputFolder();
+    settings.name = project.PublishSettings().MovieName();
     const SImageSettings& image = project.PublishSettings().Image();
     settings.format = image.imageFormat;
     settings.jpegQuality = image.quality;
     settings.alphaSeparately = image.saveAlphaSeparately;
     settings.premultipliedAlpha =
-        project.PublishIsTransparent() && project.PublishAlpha() == AlphaMode::Premultiplied;
+        project.PublishIsTransparent() && project.PublishSettings().Alpha() == AlphaMode::Premultiplied;
     return std::make_unique<CImageSequenceWriter>(settings);
 }
 
@@ -55,9 +55,9 @@ std::unique_ptr<CFrameSink> MakeVideoSink(const CEffectProject& project, Publish
     settings.height = project.PublishHeight();
     settings.quantiser = QualityQuantizer(video.quality);
     settings.bitRate = QualityBitRate(video.quality);
-    settings.codec = static_cast<int>(project.GetVideoCodec());
+    settings.codec = static_cast<int>(project.PublishSettings().GetVideoCodec());
     settings.createHtml = video.createHtml;
-    settings.htmlColor = project.PublishFlatColor();
+    settings.htmlColor = project.PublishSettings().FlatColor();
     return std::make_unique<CVideoFrameSink>(settings);
 }
 
@@ -77,12 +77,12 @@ std::unique_ptr<CFrameSink> MakeGifSink(const CEffectProject& project) {
 }
 
 std::unique_ptr<CFrameSink> MakeMovieSink(const CEffectProject& project) {
-    const PublishFormat format = project.GetPublishFormat();
+    const PublishFormat format = project.PublishSettings().ChosenFormat();
     const SVideoSettings& movie = project.PublishSettings().Video(format);
     return std::make_unique<CMovieFileWriter>(CMovieFileWriter::SSettings{
         OutputFilePath(project, *FindOutputFormat(format)), FindMovieFormat(format), project.PublishWidth(),
         project.PublishHeight(), project.PublishFrameRate(), movie.quality, project.PublishIsTransparent(),
-        movie.createHtml, project.PublishFlatColor()});
+        movie.createHtml, project.PublishSettings().FlatColor()});
 }
 
 // In the order of PublishFormat, as OutputFormats().
@@ -110,5 +110,5 @@ const SFormatWriter* FindFormatWriter(PublishFormat format) {
 }
 
 std::string OutputFilePath(const CEffectProject& project, const SOutputFormat& format) {
-    return WithoutExtension(project.OutputPath()) + format.extension;
+    return WithoutExtension(project.PublishSettings().OutputPath()) + format.extension;
 }

@@ -28,20 +28,25 @@ CPublishJob::CPublishJob(CEffectProject& project, CPublishFrameSource& source)
 
 std::string CPublishJob::OutputFilePath(const CEffectProject& project, PublishFormat format) {
     const SOutputFormat* entry = FindOutputFormat(format);
-    return entry ? ::OutputFilePath(project, *entry) : WithoutExtension(project.OutputPath());
+    return entry ? ::OutputFilePath(project, *entry)
+                 : WithoutExtension(project.PublishSettings().OutputPath());
 }
 
 std::string CPublishJob::CancelledText(const CEffectProject& project) {
-    if (project.GetPublishFormat() == PublishFormat::ImageFiles)
-        return "Publishing was cancelled; the pictures written so far remain in " + project.OutputFolder();
-    return "Publishing was cancelled; " + OutputFilePath(project, project.GetPublishFormat()) +
+    if (project.PublishSettings().ChosenFormat() == PublishFormat::ImageFiles) {
+        return "Publishing was cancelled; the pictures written so far remain in " +
+               project.PublishSettings().OutputFolder();
+    }
+    return "Publishing was cancelled; " + OutputFilePath(project, project.PublishSettings().ChosenFormat()) +
            " was left as it was";
 }
 
 std::unique_ptr<CFrameSink> CPublishJob::MakeSink(const CEffectProject& project, std::string& error) {
-    if (const SFormatWriter* writer = FindFormatWriter(project.GetPublishFormat()))
+    if (const SFormatWriter* writer = FindFormatWriter(project.PublishSettings().ChosenFormat())) {
         return writer->makeSink(project);
-    error = "Unknown publish format " + std::to_string(static_cast<int>(project.GetPublishFormat()));
+    }
+    error = "Unknown publish format " +
+            std::to_string(static_cast<int>(project.PublishSettings().ChosenFormat()));
     return nullptr;
 }
 

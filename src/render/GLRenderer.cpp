@@ -221,7 +221,7 @@ bool CGLRenderer::BackgroundWanted() const {
 
 SClearColor CGLRenderer::ClearColor() const {
     if (publishMode_ && PublishBackgroundMode() == PublishBackground::FlatColor) {
-        return OpaqueColor(project_.PublishFlatColor());
+        return OpaqueColor(project_.PublishSettings().FlatColor());
     }
     if (BackgroundWanted() && !project_.UsesBackgroundImage()) {
         return OpaqueColor(project_.FlatBackgroundColor());

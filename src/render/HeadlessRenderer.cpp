@@ -80,7 +80,7 @@ bool CHeadlessRenderer::StartPublishing(const ProgressHook& progress) {
     }
     frameWidth_ = OutputWidth();
     frameHeight_ = OutputHeight();
-    const AlphaMode alpha = project_.PublishAlpha();
+    const AlphaMode alpha = project_.PublishSettings().Alpha();
     renderer_.PreparePublishing(Background(), alpha);
     straightAlpha_ = Background() == PublishBackground::Transparent && alpha == AlphaMode::Straight;
     renderer_.LoadMedia();

@@ -67,32 +67,6 @@ bool Plays(MediaKind kind) {
     return kind == MediaKind::Animated || kind == MediaKind::Movie;
 }
 
-MediaKind KindOfBackground(BackgroundKind kind) {
-    switch (kind) {
-    case BackgroundKind::Swf:
-        return MediaKind::Movie;
-    case BackgroundKind::Gif:
-        return MediaKind::Animated;
-    case BackgroundKind::Image:
-        return MediaKind::Still;
-    default:
-        return MediaKind::None;
-    }
-}
-
-MediaKind KindOfEffectSource(const std::string& path) {
-    switch (CParticleEffect::MaskSourceKind(path)) {
-    case 0:
-        return MediaKind::Movie;
-    case 1:
-        return MediaKind::Animated;
-    case 2:
-        return MediaKind::Still;
-    default:
-        return MediaKind::None;
-    }
-}
-
 } // namespace
 
 int AnimationFrameIndex(int frame, int frameCount) {
@@ -166,7 +140,7 @@ void CMediaSources::LoadBackground() {
     if (!project_.UsesBackgroundImage() || project_.BackgroundPath().empty()) {
         return;
     }
-    const MediaKind kind = KindOfBackground(project_.GetBackgroundKind());
+    const MediaKind kind = project_.GetBackgroundKind();
     if (kind == MediaKind::None) {
         return;
     }
@@ -181,7 +155,7 @@ void CMediaSources::LoadEffectSource(const CParticleEffect& effect) {
     if (effect.MaskImagePath().empty()) {
         return;
     }
-    const MediaKind kind = KindOfEffectSource(effect.MaskImagePath());
+    const MediaKind kind = MediaKindOf(effect.MaskImagePath());
     if (kind == MediaKind::None) {
         return;
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/MediaKind.h"
 #include "image/RgbImage.h"
 #include "project/ProjectTypes.h"
 #include "render/MediaFrameProducer.h"
@@ -16,9 +17,6 @@ struct SMaskSourceFile;
 // The frame of an animation that belongs to a project frame: animations repeat, and a count
 // below 2 always shows the first frame.
 int AnimationFrameIndex(int frame, int frameCount);
-
-// How a background or an effect source is played.
-enum class MediaKind { None, Still, Animated, Movie };
 
 // The outcome of choosing an external effect source: whether the effect took it, and the text the
 // user is shown (a refusal, or the notice that a large picture is scaled down); empty when none.

@@ -123,8 +123,9 @@ private slots:
         RememberOutputFolder(*settings_, Path(*folder_, "frames").toStdString());
         RememberOutputPath(*settings_, Path(*folder_, "clip").toStdString());
         Window().New();
-        QCOMPARE(QString::fromStdString(project_->OutputFolder()), Path(*folder_, "frames"));
-        QCOMPARE(QString::fromStdString(project_->OutputPath()), Path(*folder_, "clip"));
+        QCOMPARE(QString::fromStdString(project_->PublishSettings().OutputFolder()),
+                 Path(*folder_, "frames"));
+        QCOMPARE(QString::fromStdString(project_->PublishSettings().OutputPath()), Path(*folder_, "clip"));
     }
 
     void closingWithChangesAsksFirst() {

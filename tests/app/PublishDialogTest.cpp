@@ -39,9 +39,11 @@ class CPublishDialogTest : public QObject {
         Project().SetStageHeight(40);
         Project().SetDuration(frames);
         Project().SyncPublishSizes(true);
-        Project().SetPublishFormat(PublishFormat::Swf);
-        Project().SetFormatCreateHtml(PublishFormat::Swf, false);
-        Project().SetOutputPath(folder_->File("Movie"));
+        Project().EditPublish([&](CPublishSettings& publish) {
+            publish.ChooseFormat(PublishFormat::Swf);
+            publish.SetCreateHtml(PublishFormat::Swf, false);
+            publish.SetOutputPath(folder_->File("Movie"));
+        });
     }
     // Runs the dialog; `whenExporting` runs once when the caption of that frame shows.
     CPublishJob::Outcome Publish(CPublishDialog& dialog, const QString& abortAt = {}) {
@@ -82,10 +84,12 @@ private slots:
 
     void aLargeOutputIsShownSmallerToFitTheScreen() {
         SmallRun(1);
-        Project().SetFormatUseProjectSize(PublishFormat::Swf, false);
-        Project().SetFormatKeepAspect(PublishFormat::Swf, false);
-        Project().SetFormatWidth(PublishFormat::Swf, 4000);
-        Project().SetFormatHeight(PublishFormat::Swf, 3000);
+        Project().EditPublish([&](CPublishSettings& publish) {
+            publish.SetUseProjectSize(PublishFormat::Swf, false);
+            publish.SetKeepAspect(PublishFormat::Swf, false);
+            publish.SetWidth(PublishFormat::Swf, 4000);
+            publish.SetHeight(PublishFormat::Swf, 3000);
+        });
         CPublishDialog dialog(Project(), *prompts_, *publishPrompts_);
         const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
         QVERIFY(dialog.width() <= room.width() && dialog.height() <= room.height());
@@ -151,8 +155,10 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, firstLine);
         SmallRun(3);
-        Project().SetPublishFormat(format);
-        Project().SetOutputPath(folder_->File("deleted-folder/Movie"));
+        Project().EditPublish([&](CPublishSettings& publish) {
+            publish.ChooseFormat(format);
+            publish.SetOutputPath(folder_->File("deleted-folder/Movie"));
+        });
         CPublishDialog dialog(Project(), *prompts_, *publishPrompts_);
         QCOMPARE(Publish(dialog), CPublishJob::Failed);
         QCOMPARE(prompts_->errors.size(), 1);
@@ -165,7 +171,7 @@ private slots:
 
     void aStoredFlash8IsRefusedWithoutACompressor() {
         SmallRun(3);
-        Project().SetVideoCodec(VideoCodec::Flash8);
+        Project().EditPublish([&](CPublishSettings& publish) { publish.SetVideoCodec(VideoCodec::Flash8); });
         CPublishDialog dialog(Project(), *prompts_, *publishPrompts_);
         QCOMPARE(Publish(dialog), CPublishJob::Failed);
         QCOMPARE(prompts_->errors.size(), 1);
@@ -197,10 +203,12 @@ private slots:
         QFETCH(bool, html);
         QFETCH(int, action);
         QFETCH(QString, opened);
-        Project().SetPublishFormat(format);
-        Project().SetFormatCreateHtml(format, html);
-        Project().SetOutputPath(folder_->File("out/clip.old"));
-        Project().SetOutputFolder(folder_->File("frames"));
+        Project().EditPublish([&](CPublishSettings& publish) {
+            publish.ChooseFormat(format);
+            publish.SetCreateHtml(format, html);
+            publish.SetOutputPath(folder_->File("out/clip.old"));
+            publish.SetOutputFolder(folder_->File("frames"));
+        });
         Settings().WriteInt("AfterPublishAction", "Action", action);
         Settings().WriteInt("AfterPublishAction", "RememberAction", 1);
         RunAfterPublishAction(Project(), Settings(), *publishPrompts_);
@@ -218,8 +226,10 @@ private slots:
     }
     void theCompletedDialogIsAskedUntilRemembered() {
         QFETCH(bool, close);
-        Project().SetPublishFormat(PublishFormat::Swf);
-        Project().SetOutputPath(folder_->File("clip"));
+        Project().EditPublish([&](CPublishSettings& publish) {
+            publish.ChooseFormat(PublishFormat::Swf);
+            publish.SetOutputPath(folder_->File("clip"));
+        });
         publishPrompts_->closeCompletedDialog = close;
         RunAfterPublishAction(Project(), Settings(), *publishPrompts_);
         QCOMPARE(publishPrompts_->completedDialogs, 1);

@@ -40,12 +40,12 @@ class CPublishPageTest : public QObject {
 
     CEffectProject& Project() { return host_->Project(); }
     CPublishPage& Page() { return *page_; }
-    CFormatPage& Shown() { return *Page().FormatPage(Project().GetPublishFormat()); }
+    CFormatPage& Shown() { return *Page().FormatPage(Project().PublishSettings().ChosenFormat()); }
     void Choose(PublishFormat format) {
         QRadioButton* choice = Page().FormatChoice(format);
         QVERIFY(choice != nullptr);
         ClickAndFollow(choice);
-        QCOMPARE(Project().GetPublishFormat(), format);
+        QCOMPARE(Project().PublishSettings().ChosenFormat(), format);
     }
     // The shown format page's control with that name.
     template <typename T = QWidget> T* Control(const QString& name) { return NamedControl<T>(Shown(), name); }
@@ -78,11 +78,11 @@ private slots:
             LetPagesFollow();
         };
         toggle(Page().FormatChoice(PublishFormat::Swf));
-        QCOMPARE(Project().GetPublishFormat(), PublishFormat::Swf);
+        QCOMPARE(Project().PublishSettings().ChosenFormat(), PublishFormat::Swf);
         QVERIFY(Page().FormatPage(PublishFormat::Swf)->IsActive());
-        const bool useProjectSize = Project().FormatSettings(PublishFormat::Swf)->size.useProjectSize;
+        const bool useProjectSize = Project().PublishSettings().Find(PublishFormat::Swf)->size.useProjectSize;
         toggle(Control<QCheckBox>("Use current project dimension"));
-        QCOMPARE(Project().FormatSettings(PublishFormat::Swf)->size.useProjectSize, !useProjectSize);
+        QCOMPARE(Project().PublishSettings().Find(PublishFormat::Swf)->size.useProjectSize, !useProjectSize);
         const bool html = Project().PublishSettings().Video(PublishFormat::Swf).createHtml;
         toggle(Control<QCheckBox>("Create HTML file"));
         QCOMPARE(Project().PublishSettings().Video(PublishFormat::Swf).createHtml, !html);
@@ -98,7 +98,9 @@ private slots:
                                      PublishFormat::Flv, PublishFormat::WebM}) {
             Choose(format);
             for (int background = 0; background < (FormatTakesTransparent(format) ? 3 : 2); ++background) {
-                Project().SetFormatBackground(format, static_cast<PublishBackground>(background));
+                Project().EditPublish([&](CPublishSettings& publish) {
+                    publish.SetBackground(format, static_cast<PublishBackground>(background));
+                });
                 LetPagesFollow();
                 auto* width = Control<QSpinBox>("Width");
                 const QRect placed(width->mapTo(&Page(), QPoint(0, 0)), width->size());
@@ -221,9 +223,9 @@ private slots:
         LetPagesFollow();
         TypeInto(Control<QSpinBox>("Height"), "101");
         LetPagesFollow();
-        QCOMPARE(Project().FormatSettings(PublishFormat::Avi)->size.height, 102);
+        QCOMPARE(Project().PublishSettings().Find(PublishFormat::Avi)->size.height, 102);
         QCOMPARE(Control<QSpinBox>("Height")->value(), 102);
-        QCOMPARE(Project().FormatSettings(PublishFormat::Avi)->size.width, 300);
+        QCOMPARE(Project().PublishSettings().Find(PublishFormat::Avi)->size.width, 300);
     }
 
     void theJpegQualityGoesTo40ButStoresAtLeast50() {
@@ -262,7 +264,7 @@ private slots:
             background->setCurrentIndex(index);
             emit background->activated(index);
             LetPagesFollow();
-            QCOMPARE(static_cast<int>(Project().FormatBackground(format)), index);
+            QCOMPARE(static_cast<int>(Project().PublishSettings().Background(format)), index);
             QCOMPARE(Shows("Background color"), index == 0);
             QCOMPARE(Shows("Alpha"), index == 2);
         }
@@ -280,7 +282,7 @@ private slots:
         alpha->setCurrentIndex(static_cast<int>(AlphaMode::Premultiplied));
         emit alpha->activated(static_cast<int>(AlphaMode::Premultiplied));
         LetPagesFollow();
-        QCOMPARE(Project().PublishAlpha(), AlphaMode::Premultiplied);
+        QCOMPARE(Project().PublishSettings().Alpha(), AlphaMode::Premultiplied);
         QVERIFY(Project().IsModified());
         Choose(PublishFormat::Avi);
         QCOMPARE(Control<QComboBox>("Alpha")->currentIndex(), static_cast<int>(AlphaMode::Premultiplied));
@@ -307,7 +309,7 @@ private slots:
         LetPagesFollow();
         QCOMPARE(prompts_->errors, QStringList{kVp6PluginMissingText});
         QCOMPARE(publishPrompts_->webPages, QStringList{kVp6PluginPageAddress});
-        QCOMPARE(Project().GetVideoCodec(), VideoCodec::Sorenson);
+        QCOMPARE(Project().PublishSettings().GetVideoCodec(), VideoCodec::Sorenson);
         QCOMPARE(codec->currentText(), QString("Sorenson"));
     }
 
@@ -336,9 +338,11 @@ private slots:
         if (FindAviCompressor(code) == nullptr) {
             QSKIP("this libavcodec lacks the compressor");
         }
-        Project().SetFormatBackground(PublishFormat::Avi, static_cast<PublishBackground>(background));
-        Project().SetFormatUseProjectSize(PublishFormat::Avi, false);
-        Project().SetFormatWidth(PublishFormat::Avi, width);
+        Project().EditPublish([&](CPublishSettings& publish) {
+            publish.SetBackground(PublishFormat::Avi, static_cast<PublishBackground>(background));
+            publish.SetUseProjectSize(PublishFormat::Avi, false);
+            publish.SetWidth(PublishFormat::Avi, width);
+        });
         Choose(PublishFormat::Avi);
         publishPrompts_->codec = SAviCodecChoice{code, 7500, 12, 300};
         static_cast<CAviFormatPage&>(Shown()).ChangeCodec();
@@ -390,7 +394,8 @@ private slots:
         QFETCH(QString, filter);
         QFETCH(QString, extension);
         CTempFolder folder;
-        Project().SetOutputPath(folder.File("before.old/Movie"));
+        Project().EditPublish(
+            [&](CPublishSettings& publish) { publish.SetOutputPath(folder.File("before.old/Movie")); });
         Choose(format);
         publishPrompts_->chosenPaths = {QString::fromStdString(folder.File("clip.mine"))};
         Control<QPushButton>("Browse")->click();
@@ -398,14 +403,14 @@ private slots:
         QCOMPARE(publishPrompts_->filters, QStringList{filter});
         QCOMPARE(publishPrompts_->chooserStarts,
                  QStringList{QString::fromStdString(folder.File("before.old/Movie")) + extension});
-        QCOMPARE(Project().OutputPath(), folder.File("clip.mine"));
+        QCOMPARE(Project().PublishSettings().OutputPath(), folder.File("clip.mine"));
         QCOMPARE(Control<QLineEdit>("Output file")->text(),
                  QString::fromStdString(folder.File("clip")) + extension);
         QCOMPARE(QString::fromStdString(host_->Settings().GetString("PublishOutputPath", "Path", "")),
                  QString::fromStdString(folder.File("clip.mine")));
         Control<QPushButton>("Browse")->click(); // cancelled: nothing changes
         LetPagesFollow();
-        QCOMPARE(Project().OutputPath(), folder.File("clip.mine"));
+        QCOMPARE(Project().PublishSettings().OutputPath(), folder.File("clip.mine"));
     }
 
     void browseTakesOnlyAnExistingFolder() {
@@ -417,12 +422,12 @@ private slots:
                                         QString::fromStdString(folder.File("gone"))};
         Control<QPushButton>("Browse")->click();
         LetPagesFollow();
-        QCOMPARE(Project().OutputFolder(), dotted);
+        QCOMPARE(Project().PublishSettings().OutputFolder(), dotted);
         QCOMPARE(Control<QLineEdit>("Output folder")->text(), QString::fromStdString(dotted));
         QCOMPARE(host_->Settings().GetString("PublishOutputFolder", "Path", ""), dotted);
         Control<QPushButton>("Browse")->click();
         LetPagesFollow();
-        QCOMPARE(Project().OutputFolder(), dotted);
+        QCOMPARE(Project().PublishSettings().OutputFolder(), dotted);
         QCOMPARE(publishPrompts_->chooserStarts.last(), QString::fromStdString(dotted));
     }
 
@@ -431,10 +436,10 @@ private slots:
         auto* name = Control<QLineEdit>("Name");
         const auto type = [name](const QString& text) { TypeInto(name, text); };
         type("Sparks");
-        QCOMPARE(Project().MovieName(), std::string("Sparks"));
+        QCOMPARE(Project().PublishSettings().MovieName(), std::string("Sparks"));
         for (const QString bad : {"../Sparks", "a\\b", ""}) {
             type(bad);
-            QCOMPARE(Project().MovieName(), std::string("Sparks"));
+            QCOMPARE(Project().PublishSettings().MovieName(), std::string("Sparks"));
             QCOMPARE(name->text(), QString("Sparks"));
         }
         QCOMPARE(prompts_->errors.size(), 2);
@@ -456,7 +461,8 @@ private slots:
         Project().SetDuration(2);
         Project().ClearModified();
         CTempFolder folder;
-        Project().SetOutputPath(folder.File("Movie"));
+        Project().EditPublish(
+            [&](CPublishSettings& publish) { publish.SetOutputPath(folder.File("Movie")); });
         Project().ClearModified();
         prompts_->yesNoAnswers = {false};
         Page().Publish();
@@ -481,7 +487,9 @@ private slots:
         CTempFolder folder;
         Project().SetEffectMode(EffectMode::Intro);
         Project().SetDuration(3);
-        Project().SetOutputPath(JoinPath(JoinPath(folder.Path(), outputFolder.toStdString()), "Movie"));
+        Project().EditPublish([&](CPublishSettings& publish) {
+            publish.SetOutputPath(JoinPath(JoinPath(folder.Path(), outputFolder.toStdString()), "Movie"));
+        });
         Choose(PublishFormat::Flv);
         Page().PublishButton()->click();
         QCOMPARE(prompts_->errors.size(), 1 - completedDialogs);

@@ -91,10 +91,12 @@ private slots:
         project.SetEffectMode(EffectMode::Intro);
         project.SetDuration(12);
         project.SyncPublishSizes(true);
-        project.SetPublishFormat(format);
-        project.SetFormatCreateHtml(format, true);
-        project.SetOutputPath(JoinPath(fromProgram, "Movie"));
-        project.SetOutputFolder(fromProgram);
+        project.EditPublish([&](CPublishSettings& publish) {
+            publish.ChooseFormat(format);
+            publish.SetCreateHtml(format, true);
+            publish.SetOutputPath(JoinPath(fromProgram, "Movie"));
+            publish.SetOutputFolder(fromProgram);
+        });
         const std::string projectPath = folder.File("Sparks.pdm");
         QVERIFY(project.SaveAs(projectPath));
 

@@ -161,8 +161,10 @@ private slots:
 
     void answeringNoKeepsTheStageButSyncsThePublishSizes() {
         Page().ImageRadio()->click();
-        Project().SetFormatUseProjectSize(PublishFormat::Avi, false);
-        Project().SetFormatWidth(PublishFormat::Avi, 123);
+        Project().EditPublish([&](CPublishSettings& publish) {
+            publish.SetUseProjectSize(PublishFormat::Avi, false);
+            publish.SetWidth(PublishFormat::Avi, 123);
+        });
         prompts_->yesNoAnswers.push_back(false);
         Page().UseBackgroundFile(Shape("Flame.bmp"));
         QTRY_VERIFY(!Page().IsReadingBackground());
@@ -170,7 +172,7 @@ private slots:
                  QStringList{
                      "Do you want the current project to use the same dimension as the background image?"});
         QCOMPARE(Project().StageWidth(), 300);
-        QCOMPARE(Project().FormatSettings(PublishFormat::Avi)->size.width, 300);
+        QCOMPARE(Project().PublishSettings().Find(PublishFormat::Avi)->size.width, 300);
     }
 
     void anUnreadablePictureKeepsTheOldBackground() {

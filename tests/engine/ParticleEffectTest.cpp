@@ -1,6 +1,7 @@
 #include "engine/ParticleEffect.h"
 #include "TestEffectHost.h"
 #include "engine/BirthCache.h"
+#include "engine/MediaKind.h"
 #include "engine/ParticleType.h"
 #include "support/TempFolder.h"
 
@@ -114,11 +115,12 @@ TEST_F(ParticleEffectTest, BirthCacheHasNoEntryPastItsEnd) {
     EXPECT_FALSE(cache.HasFrames());
 }
 
+// Backgrounds and effect sources alike.
 TEST(MaskImageTest, SourceKindFollowsTheExtensionInAnyCase) {
-    EXPECT_EQ(CParticleEffect::MaskSourceKind("clip.SWF"), 0);
-    EXPECT_EQ(CParticleEffect::MaskSourceKind("a/b.Gif"), 1);
-    EXPECT_EQ(CParticleEffect::MaskSourceKind("logo.bmp"), 2);
-    EXPECT_EQ(CParticleEffect::MaskSourceKind("folder.d/name"), -1);
+    EXPECT_EQ(MediaKindOf("clip.SWF"), MediaKind::Movie);
+    EXPECT_EQ(MediaKindOf("a/b.Gif"), MediaKind::Animated);
+    EXPECT_EQ(MediaKindOf("logo.bmp"), MediaKind::Still);
+    EXPECT_EQ(MediaKindOf("folder.d/name"), MediaKind::None);
 }
 
 // A picture of the given size filled with background, holding `count` pixels of each key color

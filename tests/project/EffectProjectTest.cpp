@@ -19,7 +19,7 @@ namespace {
 
 // The size settings of a format.
 const SPublishSize& SizeOf(const CEffectProject& project, PublishFormat format) {
-    return project.FormatSettings(format)->size;
+    return project.PublishSettings().Find(format)->size;
 }
 
 CParticleEffect* EffectAt(CEffectProject& project, int index) {
@@ -44,10 +44,11 @@ TEST(EffectProjectTest, ResetGivesTheStartingValues) {
         EXPECT_EQ(size->frameRate, 20.0f);
         EXPECT_TRUE(size->useProjectSize);
     }
-    EXPECT_EQ(project.MovieName(), "Movie");
-    EXPECT_EQ(FileNameOf(project.OutputPath()), "Movie");
+    EXPECT_EQ(project.PublishSettings().MovieName(), "Movie");
+    EXPECT_EQ(FileNameOf(project.PublishSettings().OutputPath()), "Movie");
     EXPECT_EQ(project.PublishSettings().Image().imageFormat, ImageFormat::Png);
-    EXPECT_EQ(project.FormatBackground(PublishFormat::ImageFiles), PublishBackground::Transparent);
+    EXPECT_EQ(project.PublishSettings().Background(PublishFormat::ImageFiles),
+              PublishBackground::Transparent);
     EXPECT_EQ(project.TransparencyTolerance(), 5.0f);
 }
 
@@ -86,19 +87,44 @@ TEST(EffectProjectTest, StageSettersClamp) {
          1},
         {"frames big", [](CEffectProject& p) { p.SetDuration(200000); },
          [](auto& p) { return p.DurationFrames(); }, 100000},
-        {"swf quality", [](CEffectProject& p) { p.SetFormatQuality(PublishFormat::Swf, 9); },
+        {"swf quality",
+         [](CEffectProject& p) {
+             p.EditPublish([&](CPublishSettings& publish) { publish.SetQuality(PublishFormat::Swf, 9); });
+         },
          [](auto& p) { return p.PublishSettings().Video(PublishFormat::Swf).quality; }, 5},
-        {"jpeg quality", [](CEffectProject& p) { p.SetFormatQuality(PublishFormat::ImageFiles, 10); },
+        {"jpeg quality",
+         [](CEffectProject& p) {
+             p.EditPublish(
+                 [&](CPublishSettings& publish) { publish.SetQuality(PublishFormat::ImageFiles, 10); });
+         },
          [](auto& p) { return p.PublishSettings().Image().quality; }, 50},
-        {"gif bits 0", [](CEffectProject& p) { p.SetGifColorBits(0); },
+        {"gif bits 0",
+         [](CEffectProject& p) {
+             p.EditPublish([&](CPublishSettings& publish) { publish.SetGifColorBits(0); });
+         },
          [](auto& p) { return p.PublishSettings().Gif().colorBits; }, 1},
-        {"gif bits 12", [](CEffectProject& p) { p.SetGifColorBits(4), p.SetGifColorBits(12); },
+        {"gif bits 12",
+         [](CEffectProject& p) {
+             p.EditPublish([&](CPublishSettings& publish) {
+                 publish.SetGifColorBits(4);
+                 publish.SetGifColorBits(12);
+             });
+         },
          [](auto& p) { return p.PublishSettings().Gif().colorBits; }, 8},
-        {"avi height odd", [](CEffectProject& p) { p.SetFormatHeight(PublishFormat::Avi, 151); },
+        {"avi height odd",
+         [](CEffectProject& p) {
+             p.EditPublish([&](CPublishSettings& publish) { publish.SetHeight(PublishFormat::Avi, 151); });
+         },
          [](auto& p) { return SizeOf(p, PublishFormat::Avi).height; }, 152},
-        {"avi rate NaN", [](CEffectProject& p) { p.SetFormatFrameRate(PublishFormat::Avi, NAN); },
+        {"avi rate NaN",
+         [](CEffectProject& p) {
+             p.EditPublish([&](CPublishSettings& publish) { publish.SetFrameRate(PublishFormat::Avi, NAN); });
+         },
          [](auto& p) { return SizeOf(p, PublishFormat::Avi).frameRate; }, 1},
-        {"flv width", [](CEffectProject& p) { p.SetFormatWidth(PublishFormat::Flv, 20000); },
+        {"flv width",
+         [](CEffectProject& p) {
+             p.EditPublish([&](CPublishSettings& publish) { publish.SetWidth(PublishFormat::Flv, 20000); });
+         },
          [](auto& p) { return SizeOf(p, PublishFormat::Flv).width; }, 10000},
     };
     for (const Case& c : cases) {
@@ -120,8 +146,10 @@ TEST(EffectProjectTest, AviSizeRoundsToMultiplesOfFourAndTwo) {
 
     project.SetStageWidth(400);
     project.SetStageHeight(300);
-    project.SetFormatUseProjectSize(PublishFormat::Avi, false);
-    project.SetFormatWidth(PublishFormat::Avi, 201);
+    project.EditPublish([&](CPublishSettings& publish) {
+        publish.SetUseProjectSize(PublishFormat::Avi, false);
+        publish.SetWidth(PublishFormat::Avi, 201);
+    });
     EXPECT_EQ(SizeOf(project, PublishFormat::Avi).width, 204);
     EXPECT_EQ(SizeOf(project, PublishFormat::Avi).height, 154); // 300 x 204 / 400 = 153, made even
 }
@@ -146,25 +174,27 @@ TEST(EffectProjectTest, EveryFormatKeepsTheQualityRangeOfItsKind) {
     };
     for (const Case& c : cases) {
         CEffectProject project;
-        project.SetFormatQuality(c.format, c.asked);
-        ASSERT_NE(project.FormatSettings(c.format), nullptr);
-        EXPECT_EQ(project.FormatSettings(c.format)->quality, c.stored) << static_cast<int>(c.format);
+        project.EditPublish([&](CPublishSettings& publish) { publish.SetQuality(c.format, c.asked); });
+        ASSERT_NE(project.PublishSettings().Find(c.format), nullptr);
+        EXPECT_EQ(project.PublishSettings().Find(c.format)->quality, c.stored) << static_cast<int>(c.format);
     }
     CEffectProject project;
     const auto unknown = static_cast<PublishFormat>(8);
     project.ClearModified();
-    project.SetFormatWidth(unknown, 200);
-    project.SetFormatQuality(unknown, 1);
-    EXPECT_EQ(project.FormatSettings(unknown), nullptr);
+    project.EditPublish([&](CPublishSettings& publish) {
+        publish.SetWidth(unknown, 200);
+        publish.SetQuality(unknown, 1);
+    });
+    EXPECT_EQ(project.PublishSettings().Find(unknown), nullptr);
     EXPECT_FALSE(project.IsModified());
 }
 
 TEST(EffectProjectTest, AviWidthIsComparedBeforeRounding) {
     CEffectProject project;
     project.ClearModified();
-    project.SetFormatWidth(PublishFormat::Avi, 300);
+    project.EditPublish([&](CPublishSettings& publish) { publish.SetWidth(PublishFormat::Avi, 300); });
     EXPECT_FALSE(project.IsModified());
-    project.SetFormatWidth(PublishFormat::Avi, 302);
+    project.EditPublish([&](CPublishSettings& publish) { publish.SetWidth(PublishFormat::Avi, 302); });
     EXPECT_EQ(SizeOf(project, PublishFormat::Avi).width, 304);
     EXPECT_TRUE(project.IsModified());
 }
@@ -175,11 +205,12 @@ TEST(EffectProjectTest, OnlySwfSizeChangesDiscardTheCachedBirths) {
     project.SetStageHeight(300);
     CParticleEffect* effect = project.CreateEffect(1);
     std::uint64_t revision = effect->BirthsRevision();
-    project.SetFormatWidth(PublishFormat::Flv, 200);
+    project.EditPublish([&](CPublishSettings& publish) { publish.SetWidth(PublishFormat::Flv, 200); });
     EXPECT_EQ(SizeOf(project, PublishFormat::Flv).height, 150);
-    project.SetFormatFrameRate(PublishFormat::ImageFiles, 10.0f);
+    project.EditPublish(
+        [&](CPublishSettings& publish) { publish.SetFrameRate(PublishFormat::ImageFiles, 10.0f); });
     EXPECT_EQ(effect->BirthsRevision(), revision);
-    project.SetFormatWidth(PublishFormat::Swf, 200);
+    project.EditPublish([&](CPublishSettings& publish) { publish.SetWidth(PublishFormat::Swf, 200); });
     EXPECT_EQ(SizeOf(project, PublishFormat::Swf).height, 150);
     EXPECT_NE(effect->BirthsRevision(), revision);
     revision = effect->BirthsRevision();
@@ -197,36 +228,48 @@ TEST(EffectProjectTest, PublishSizeFollowsTheFormat) {
         {"avi stage", [](CEffectProject&) {}, 400, 300},
         {"avi own size",
          [](CEffectProject& p) {
-             p.SetFormatUseProjectSize(PublishFormat::Avi, false);
-             p.SetFormatKeepAspect(PublishFormat::Avi, false);
-             p.SetFormatWidth(PublishFormat::Avi, 201);
-             p.SetFormatHeight(PublishFormat::Avi, 99);
+             p.EditPublish([&](CPublishSettings& publish) {
+                 publish.SetUseProjectSize(PublishFormat::Avi, false);
+                 publish.SetKeepAspect(PublishFormat::Avi, false);
+                 publish.SetWidth(PublishFormat::Avi, 201);
+                 publish.SetHeight(PublishFormat::Avi, 99);
+             });
          },
          204, 100},
         {"avi aspect",
          [](CEffectProject& p) {
-             p.SetFormatUseProjectSize(PublishFormat::Avi, false);
-             p.SetFormatWidth(PublishFormat::Avi, 201);
+             p.EditPublish([&](CPublishSettings& publish) {
+                 publish.SetUseProjectSize(PublishFormat::Avi, false);
+                 publish.SetWidth(PublishFormat::Avi, 201);
+             });
          },
          204, 154},
         {"swf aspect",
          [](CEffectProject& p) {
-             p.SetPublishFormat(PublishFormat::Swf);
-             p.SetFormatUseProjectSize(PublishFormat::Swf, false);
-             p.SetFormatWidth(PublishFormat::Swf, 201);
+             p.EditPublish([&](CPublishSettings& publish) {
+                 publish.ChooseFormat(PublishFormat::Swf);
+                 publish.SetUseProjectSize(PublishFormat::Swf, false);
+                 publish.SetWidth(PublishFormat::Swf, 201);
+             });
          },
          201, 150},
         {"gif own size",
          [](CEffectProject& p) {
-             p.SetPublishFormat(PublishFormat::GifAnimation);
-             p.SetFormatUseProjectSize(PublishFormat::GifAnimation, false);
-             p.SetFormatKeepAspect(PublishFormat::GifAnimation, false);
-             p.SetFormatWidth(PublishFormat::GifAnimation, 120);
-             p.SetFormatHeight(PublishFormat::GifAnimation, 45);
+             p.EditPublish([&](CPublishSettings& publish) {
+                 publish.ChooseFormat(PublishFormat::GifAnimation);
+                 publish.SetUseProjectSize(PublishFormat::GifAnimation, false);
+                 publish.SetKeepAspect(PublishFormat::GifAnimation, false);
+                 publish.SetWidth(PublishFormat::GifAnimation, 120);
+                 publish.SetHeight(PublishFormat::GifAnimation, 45);
+             });
          },
          120, 45},
-        {"unknown format", [](CEffectProject& p) { p.SetPublishFormat(static_cast<PublishFormat>(7)); }, 400,
-         300},
+        {"unknown format",
+         [](CEffectProject& p) {
+             p.EditPublish(
+                 [&](CPublishSettings& publish) { publish.ChooseFormat(static_cast<PublishFormat>(7)); });
+         },
+         400, 300},
     };
     for (const Case& c : cases) {
         CEffectProject project;
@@ -238,7 +281,7 @@ TEST(EffectProjectTest, PublishSizeFollowsTheFormat) {
     }
     CEffectProject project;
     EXPECT_TRUE(project.PublishIsTransparent()); // AVI: transparent by default
-    project.SetPublishFormat(PublishFormat::Flv);
+    project.EditPublish([&](CPublishSettings& publish) { publish.ChooseFormat(PublishFormat::Flv); });
     EXPECT_FALSE(project.PublishIsTransparent());
     EXPECT_EQ(QualityQuantizer(4), 15);
     EXPECT_EQ(QualityBitRate(0), 1200);
@@ -253,15 +296,15 @@ TEST(EffectProjectTest, SaveAsNamesAMovieStillCalledMovie) {
     } cases[] = {{"movie", "Sparks"}, {"MOVIE", "Sparks"}, {"Intro", "Intro"}};
     for (const Case& c : cases) {
         CEffectProject project;
-        project.SetMovieName(c.movieName);
+        project.EditPublish([&](CPublishSettings& publish) { publish.SetMovieName(c.movieName); });
         ASSERT_TRUE(project.SaveAs(folder.File("Sparks.pdm"))) << project.LastFileError();
-        EXPECT_EQ(project.MovieName(), c.expected);
+        EXPECT_EQ(project.PublishSettings().MovieName(), c.expected);
         EXPECT_EQ(project.GetPath(), folder.File("Sparks.pdm"));
         EXPECT_FALSE(project.IsModified());
     }
     CEffectProject project;
     EXPECT_FALSE(project.SaveAs(folder.File("missing/Other.pdm")));
-    EXPECT_EQ(project.MovieName(), "Movie");
+    EXPECT_EQ(project.PublishSettings().MovieName(), "Movie");
     EXPECT_FALSE(project.HasPath());
 }
 
@@ -278,20 +321,22 @@ TEST(EffectProjectTest, OutputStartsFromTheHandedDefaultsAndNeverTouchesTheSetti
 
     CEffectProject project({"/given/frames", "/given/Movie"});
     ASSERT_TRUE(project.InitDefaults());
-    EXPECT_EQ(project.OutputFolder(), "/given/frames");
-    EXPECT_EQ(project.OutputPath(), "/given/Movie");
+    EXPECT_EQ(project.PublishSettings().OutputFolder(), "/given/frames");
+    EXPECT_EQ(project.PublishSettings().OutputPath(), "/given/Movie");
     CUndoHistory history(project);
-    project.SetOutputFolder("/chosen/frames");
-    project.SetOutputPath("/chosen/Movie");
+    project.EditPublish([&](CPublishSettings& publish) {
+        publish.SetOutputFolder("/chosen/frames");
+        publish.SetOutputPath("/chosen/Movie");
+    });
     ASSERT_TRUE(project.SaveAs(folder.File("chosen.pdm")));
     history.Checkpoint();
     ASSERT_TRUE(history.Undo());
-    EXPECT_EQ(project.OutputFolder(), "/given/frames");
+    EXPECT_EQ(project.PublishSettings().OutputFolder(), "/given/frames");
     std::vector<std::string> messages;
     ASSERT_TRUE(project.Load(folder.File("chosen.pdm"), messages));
-    EXPECT_EQ(project.OutputPath(), "/chosen/Movie");
+    EXPECT_EQ(project.PublishSettings().OutputPath(), "/chosen/Movie");
     project.Reset();
-    EXPECT_EQ(project.OutputPath(), "/given/Movie");
+    EXPECT_EQ(project.PublishSettings().OutputPath(), "/given/Movie");
     EXPECT_EQ(ReadFileBytes(settings.FilePath()), before);
 }
 
@@ -333,11 +378,11 @@ TEST(EffectProjectTest, RemoveEffectMovesTheCurrentEffectBack) {
 }
 
 TEST(EffectProjectTest, BackgroundKindFollowsTheExtension) {
-    EXPECT_EQ(CEffectProject::BackgroundKindOf("/tmp/intro.SWF"), BackgroundKind::Swf);
-    EXPECT_EQ(CEffectProject::BackgroundKindOf("/tmp/anim.gif"), BackgroundKind::Gif);
-    EXPECT_EQ(CEffectProject::BackgroundKindOf("/tmp/photo.jpg"), BackgroundKind::Image);
-    EXPECT_EQ(CEffectProject::BackgroundKindOf("/tmp/folder.d/noext"), BackgroundKind::None);
-    EXPECT_EQ(CEffectProject().GetBackgroundKind(), BackgroundKind::None);
+    EXPECT_EQ(MediaKindOf("/tmp/intro.SWF"), MediaKind::Movie);
+    EXPECT_EQ(MediaKindOf("/tmp/anim.gif"), MediaKind::Animated);
+    EXPECT_EQ(MediaKindOf("/tmp/photo.jpg"), MediaKind::Still);
+    EXPECT_EQ(MediaKindOf("/tmp/folder.d/noext"), MediaKind::None);
+    EXPECT_EQ(CEffectProject().GetBackgroundKind(), MediaKind::None);
 }
 
 TEST(EffectProjectTest, LoadBackgroundReadsAPicture) {
@@ -349,7 +394,7 @@ TEST(EffectProjectTest, LoadBackgroundReadsAPicture) {
     project.ClearModified();
     ASSERT_TRUE(project.SetBackgroundPath(folder.File("back.bmp")));
     EXPECT_TRUE(project.IsModified());
-    EXPECT_EQ(project.GetBackgroundKind(), BackgroundKind::Image);
+    EXPECT_EQ(project.GetBackgroundKind(), MediaKind::Still);
     EXPECT_EQ(project.BackgroundWidth(), 40);
     EXPECT_EQ(project.BackgroundHeight(), 30);
     EXPECT_EQ(project.BackgroundFrameCount(), 1);
@@ -369,7 +414,7 @@ TEST(EffectProjectTest, AMovieGivesItsHeaderAsBackgroundAndAsMask) {
     WriteMovie(movie, 160, 90);
     CEffectProject project;
     ASSERT_TRUE(project.SetBackgroundPath(movie));
-    EXPECT_EQ(project.GetBackgroundKind(), BackgroundKind::Swf);
+    EXPECT_EQ(project.GetBackgroundKind(), MediaKind::Movie);
     EXPECT_EQ(project.BackgroundWidth(), 160);
     EXPECT_EQ(project.BackgroundHeight(), 90);
     EXPECT_EQ(project.BackgroundFrameCount(), 24);

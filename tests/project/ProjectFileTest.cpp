@@ -23,7 +23,7 @@ namespace {
 
 // The size settings of a format.
 const SPublishSize& SizeOf(const CEffectProject& project, PublishFormat format) {
-    return project.FormatSettings(format)->size;
+    return project.PublishSettings().Find(format)->size;
 }
 
 Bytes Serialized(CEffectProject& project) {
@@ -78,12 +78,14 @@ void FillProject(CEffectProject& project) {
     project.SetFrameRate(25.0f);
     project.SetDuration(250);
     project.SetEffectMode(EffectMode::Intro);
-    project.SetVideoCodec(VideoCodec::Flash8);
-    project.SetFormatCreateHtml(PublishFormat::Swf, false);
-    project.SetFormatUseProjectSize(PublishFormat::Swf, false);
-    project.SetFormatFrameRate(PublishFormat::Swf, 77.25f); // a value found nowhere else in the file
-    project.SetMovieName("Gl\xC3\xBC"
-                         "hen"); // UTF-8 is stored as it is
+    project.EditPublish([&](CPublishSettings& publish) {
+        publish.SetVideoCodec(VideoCodec::Flash8);
+        publish.SetCreateHtml(PublishFormat::Swf, false);
+        publish.SetUseProjectSize(PublishFormat::Swf, false);
+        publish.SetFrameRate(PublishFormat::Swf, 77.25f); // a value found nowhere else in the file
+        publish.SetMovieName("Gl\xC3\xBC"
+                             "hen"); // UTF-8 is stored as it is
+    });
     project.SetTransparentColor(MakeColorRef(1, 2, 3));
     CParticleEffect* aurora = project.CurrentEditableEffect();
     aurora->SetOffsetX(-12.5f);
@@ -155,8 +157,8 @@ TEST_F(ProjectFileTest, SavedProjectReadsBackIdentically) {
     EXPECT_EQ(loaded.CurrentEffect(), loaded.EffectAt(1));
     EXPECT_EQ(loaded.CurrentEditableEffect()->PresetId(), 11);
     EXPECT_EQ(loaded.CurrentEditableEffect()->ParticleTypeAt(1)->Repeat(), 3);
-    EXPECT_EQ(loaded.MovieName(), "Gl\xC3\xBC"
-                                  "hen");
+    EXPECT_EQ(loaded.PublishSettings().MovieName(), "Gl\xC3\xBC"
+                                                    "hen");
     EXPECT_EQ(SizeOf(loaded, PublishFormat::Swf).frameRate, 77.25f);
     EXPECT_FALSE(loaded.PublishSettings().Video(PublishFormat::Swf).createHtml);
 }
@@ -167,7 +169,7 @@ TEST_F(ProjectFileTest, PublishAlphaModeIsStoredAfterTheEffectsOnlyWhenChosen) {
     CEffectProject project;
     FillPlainProject(project);
     const Bytes plain = Serialized(project);
-    EXPECT_EQ(project.PublishAlpha(), AlphaMode::Straight);
+    EXPECT_EQ(project.PublishSettings().Alpha(), AlphaMode::Straight);
 
     const Bytes tag = {'A', 'L', 'P', 'H'};
     const struct {
@@ -175,7 +177,7 @@ TEST_F(ProjectFileTest, PublishAlphaModeIsStoredAfterTheEffectsOnlyWhenChosen) {
         std::size_t extraBytes;
     } cases[] = {{AlphaMode::Straight, 0}, {AlphaMode::Classic, 8}, {AlphaMode::Premultiplied, 8}};
     for (const auto& c : cases) {
-        project.SetPublishAlpha(c.mode);
+        project.EditPublish([&](CPublishSettings& publish) { publish.SetAlpha(c.mode); });
         const Bytes bytes = Serialized(project);
         ASSERT_EQ(bytes.size(), plain.size() + c.extraBytes);
         EXPECT_TRUE(std::equal(plain.begin(), plain.end(), bytes.begin()));
@@ -185,7 +187,7 @@ TEST_F(ProjectFileTest, PublishAlphaModeIsStoredAfterTheEffectsOnlyWhenChosen) {
         }
         CEffectProject loaded;
         ASSERT_TRUE(LoadBytes(loaded, bytes, folder)) << loaded.LastFileError();
-        EXPECT_EQ(loaded.PublishAlpha(), c.mode);
+        EXPECT_EQ(loaded.PublishSettings().Alpha(), c.mode);
         EXPECT_EQ(Serialized(loaded), bytes);
     }
 
@@ -203,10 +205,10 @@ TEST_F(ProjectFileTest, PublishAlphaModeIsStoredAfterTheEffectsOnlyWhenChosen) {
         bytes.insert(bytes.end(), odd.tail.begin(), odd.tail.end());
         CEffectProject loaded;
         ASSERT_TRUE(LoadBytes(loaded, bytes, folder)) << odd.name << ": " << loaded.LastFileError();
-        EXPECT_EQ(loaded.PublishAlpha(), AlphaMode::Straight) << odd.name;
+        EXPECT_EQ(loaded.PublishSettings().Alpha(), AlphaMode::Straight) << odd.name;
     }
-    project.SetPublishAlpha(static_cast<AlphaMode>(7));
-    EXPECT_EQ(project.PublishAlpha(), AlphaMode::Straight);
+    project.EditPublish([&](CPublishSettings& publish) { publish.SetAlpha(static_cast<AlphaMode>(7)); });
+    EXPECT_EQ(project.PublishSettings().Alpha(), AlphaMode::Straight);
 }
 
 TEST_F(ProjectFileTest, OlderVersionsLeaveTheirMissingFieldsAtTheResetValues) {
@@ -240,7 +242,7 @@ TEST_F(ProjectFileTest, OlderVersionsLeaveTheirMissingFieldsAtTheResetValues) {
         ASSERT_TRUE(LoadBytes(project, old, folder)) << c.version << ": " << project.LastFileError();
         EXPECT_EQ(project.PublishSettings().Video(PublishFormat::Swf).createHtml, c.swfCreateHtml)
             << c.version;
-        EXPECT_EQ(project.GetVideoCodec(), c.codec) << c.version;
+        EXPECT_EQ(project.PublishSettings().GetVideoCodec(), c.codec) << c.version;
         EXPECT_EQ(project.GetEffectMode(), c.mode) << c.version;
         EXPECT_EQ(project.IndexOf(project.CurrentEffect()), c.currentIndex) << c.version;
         EXPECT_EQ(project.StageWidth(), 640) << c.version;
@@ -269,21 +271,33 @@ TEST_F(ProjectFileTest, NewerFormatsAreStoredAsVersionSixAndOnlyWhenUsed) {
         int version;
     } cases[] = {
         {"only the older formats", [](CEffectProject&) {}, 5},
-        {"WebM chosen", [](CEffectProject& p) { p.SetPublishFormat(PublishFormat::WebM); }, 6},
-        {"TIFF frames", [](CEffectProject& p) { p.SetImageFormat(ImageFormat::Tiff); }, 6},
+        {"WebM chosen",
+         [](CEffectProject& p) {
+             p.EditPublish([&](CPublishSettings& publish) { publish.ChooseFormat(PublishFormat::WebM); });
+         },
+         6},
+        {"TIFF frames",
+         [](CEffectProject& p) {
+             p.EditPublish([&](CPublishSettings& publish) { publish.SetImageFormat(ImageFormat::Tiff); });
+         },
+         6},
         {"MOV size of its own",
          [](CEffectProject& p) {
-             p.SetFormatUseProjectSize(PublishFormat::Mov, false);
-             p.SetFormatKeepAspect(PublishFormat::Mov, false);
-             p.SetFormatWidth(PublishFormat::Mov, 1280);
-             p.SetFormatHeight(PublishFormat::Mov, 720);
+             p.EditPublish([&](CPublishSettings& publish) {
+                 publish.SetUseProjectSize(PublishFormat::Mov, false);
+                 publish.SetKeepAspect(PublishFormat::Mov, false);
+                 publish.SetWidth(PublishFormat::Mov, 1280);
+                 publish.SetHeight(PublishFormat::Mov, 720);
+             });
          },
          6},
         {"MP4 quality and page",
          [](CEffectProject& p) {
-             p.SetFormatQuality(PublishFormat::Mp4, 0);
-             p.SetFormatCreateHtml(PublishFormat::Mp4, true);
-             p.SetFormatBackground(PublishFormat::WebM, PublishBackground::Transparent);
+             p.EditPublish([&](CPublishSettings& publish) {
+                 publish.SetQuality(PublishFormat::Mp4, 0);
+                 publish.SetCreateHtml(PublishFormat::Mp4, true);
+                 publish.SetBackground(PublishFormat::WebM, PublishBackground::Transparent);
+             });
          },
          6},
     };
@@ -300,7 +314,8 @@ TEST_F(ProjectFileTest, NewerFormatsAreStoredAsVersionSixAndOnlyWhenUsed) {
         std::vector<std::string> messages;
         ASSERT_TRUE(loaded.Load(path, messages)) << c.what << ": " << loaded.LastFileError();
         EXPECT_EQ(Serialized(loaded), saved) << c.what;
-        EXPECT_EQ(loaded.GetPublishFormat(), original.GetPublishFormat()) << c.what;
+        EXPECT_EQ(loaded.PublishSettings().ChosenFormat(), original.PublishSettings().ChosenFormat())
+            << c.what;
         EXPECT_EQ(loaded.PublishSettings().Image().imageFormat,
                   original.PublishSettings().Image().imageFormat)
             << c.what;
@@ -312,14 +327,18 @@ TEST_F(ProjectFileTest, NewerFormatsAreStoredAsVersionSixAndOnlyWhenUsed) {
 // MP4 has no alpha: the setter keeps its background and a file asking for it gets the workspace.
 TEST_F(ProjectFileTest, Mp4NeverTakesATransparentBackground) {
     CEffectProject project;
-    project.SetPublishFormat(PublishFormat::Mp4);
-    project.SetFormatBackground(PublishFormat::Mp4, PublishBackground::Transparent);
+    project.EditPublish([&](CPublishSettings& publish) {
+        publish.ChooseFormat(PublishFormat::Mp4);
+        publish.SetBackground(PublishFormat::Mp4, PublishBackground::Transparent);
+    });
     EXPECT_EQ(project.PublishSettings().Video(PublishFormat::Mp4).background, PublishBackground::Workspace);
     EXPECT_FALSE(project.PublishIsTransparent());
 
     // The background field is the one byte that changes with it.
     const Bytes workspace = Serialized(project);
-    project.SetFormatBackground(PublishFormat::Mp4, PublishBackground::FlatColor);
+    project.EditPublish([&](CPublishSettings& publish) {
+        publish.SetBackground(PublishFormat::Mp4, PublishBackground::FlatColor);
+    });
     Bytes edited = Serialized(project);
     ASSERT_EQ(edited.size(), workspace.size());
     const auto at = std::mismatch(edited.begin(), edited.end(), workspace.begin()).first - edited.begin();
@@ -456,41 +475,51 @@ TEST_F(ProjectFileTest, ExtremeValuesLoadClampedAsTheSettersClampThem) {
          [](const CEffectProject& p) { return p.DurationFrames(); }, 100000},
         {"AVI width INT_MAX",
          [](CEffectProject& p) {
-             p.SetFormatUseProjectSize(PublishFormat::Avi, false);
-             p.SetFormatWidth(PublishFormat::Avi, 4324);
+             p.EditPublish([&](CPublishSettings& publish) {
+                 publish.SetUseProjectSize(PublishFormat::Avi, false);
+                 publish.SetWidth(PublishFormat::Avi, 4324);
+             });
          },
          IntBytes(4324), IntBytes(most),
          [](const CEffectProject& p) { return SizeOf(p, PublishFormat::Avi).width; }, 10000},
         {"AVI height odd and negative",
          [](CEffectProject& p) {
-             p.SetFormatUseProjectSize(PublishFormat::Avi, false);
-             p.SetFormatHeight(PublishFormat::Avi, 4326);
+             p.EditPublish([&](CPublishSettings& publish) {
+                 publish.SetUseProjectSize(PublishFormat::Avi, false);
+                 publish.SetHeight(PublishFormat::Avi, 4326);
+             });
          },
          IntBytes(4326), IntBytes(-7),
          [](const CEffectProject& p) { return SizeOf(p, PublishFormat::Avi).height; }, 10},
         {"GIF frame rate",
          [](CEffectProject& p) {
-             p.SetFormatUseProjectSize(PublishFormat::GifAnimation, false);
-             p.SetFormatFrameRate(PublishFormat::GifAnimation, 66.5f);
+             p.EditPublish([&](CPublishSettings& publish) {
+                 publish.SetUseProjectSize(PublishFormat::GifAnimation, false);
+                 publish.SetFrameRate(PublishFormat::GifAnimation, 66.5f);
+             });
          },
          floatBytes(66.5f), floatBytes(-1e30f),
          [](const CEffectProject& p) { return SizeOf(p, PublishFormat::GifAnimation).frameRate; }, 1},
         {"MOV width INT_MAX",
          [](CEffectProject& p) {
-             p.SetFormatUseProjectSize(PublishFormat::Mov, false);
-             p.SetFormatWidth(PublishFormat::Mov, 4328);
+             p.EditPublish([&](CPublishSettings& publish) {
+                 publish.SetUseProjectSize(PublishFormat::Mov, false);
+                 publish.SetWidth(PublishFormat::Mov, 4328);
+             });
          },
          IntBytes(4328), IntBytes(most),
          [](const CEffectProject& p) { return SizeOf(p, PublishFormat::Mov).width; }, 10000},
         // The quality follows the rate in a movie record.
         {"WebM quality INT_MAX",
          [](CEffectProject& p) {
-             p.SetFormatUseProjectSize(PublishFormat::WebM, false);
-             p.SetFormatFrameRate(PublishFormat::WebM, 66.25f);
-             p.SetFormatQuality(PublishFormat::WebM, 3);
+             p.EditPublish([&](CPublishSettings& publish) {
+                 publish.SetUseProjectSize(PublishFormat::WebM, false);
+                 publish.SetFrameRate(PublishFormat::WebM, 66.25f);
+                 publish.SetQuality(PublishFormat::WebM, 3);
+             });
          },
          join(floatBytes(66.25f), IntBytes(3)), join(floatBytes(66.25f), IntBytes(most)),
-         [](const CEffectProject& p) { return p.FormatSettings(PublishFormat::WebM)->quality; }, 5},
+         [](const CEffectProject& p) { return p.PublishSettings().Find(PublishFormat::WebM)->quality; }, 5},
         {"tolerance INT_MAX", [](CEffectProject& p) { p.CurrentEditableEffect()->SetTolerance(77); },
          IntBytes(77), IntBytes(most),
          [](const CEffectProject& p) { return p.CurrentEditableEffect()->Tolerance(); }, 100},

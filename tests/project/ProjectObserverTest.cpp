@@ -41,19 +41,34 @@ TEST(ProjectObserverTest, EachStoredChangeSaysWhatChanged) {
          ProjectChange::Background},
         {"transparent colour", [](CEffectProject& p) { p.SetTransparentColor(MakeColorRef(1, 2, 3)); },
          ProjectChange::Background},
-        {"publish format", [](CEffectProject& p) { p.SetPublishFormat(PublishFormat::Flv); },
+        {"publish format",
+         [](CEffectProject& p) {
+             p.EditPublish([&](CPublishSettings& publish) { publish.ChooseFormat(PublishFormat::Flv); });
+         },
          ProjectChange::PublishSettings},
-        {"AVI width", [](CEffectProject& p) { p.SetFormatWidth(PublishFormat::Avi, 64); },
+        {"AVI width",
+         [](CEffectProject& p) {
+             p.EditPublish([&](CPublishSettings& publish) { publish.SetWidth(PublishFormat::Avi, 64); });
+         },
          ProjectChange::PublishSettings},
         {"SWF quality",
          [](CEffectProject& p) {
-             p.SetFormatQuality(PublishFormat::Swf,
-                                p.PublishSettings().Video(PublishFormat::Swf).quality == 1 ? 2 : 1);
+             p.EditPublish([&](CPublishSettings& publish) {
+                 publish.SetQuality(PublishFormat::Swf,
+                                    p.PublishSettings().Video(PublishFormat::Swf).quality == 1 ? 2 : 1);
+             });
          },
          ProjectChange::PublishSettings},
-        {"MOV quality", [](CEffectProject& p) { p.SetFormatQuality(PublishFormat::Mov, 0); },
+        {"MOV quality",
+         [](CEffectProject& p) {
+             p.EditPublish([&](CPublishSettings& publish) { publish.SetQuality(PublishFormat::Mov, 0); });
+         },
          ProjectChange::PublishSettings},
-        {"WebM page", [](CEffectProject& p) { p.SetFormatCreateHtml(PublishFormat::WebM, true); },
+        {"WebM page",
+         [](CEffectProject& p) {
+             p.EditPublish(
+                 [&](CPublishSettings& publish) { publish.SetCreateHtml(PublishFormat::WebM, true); });
+         },
          ProjectChange::PublishSettings},
     };
     for (const auto& c : cases) {
@@ -77,7 +92,9 @@ TEST(ProjectObserverTest, UnchangedValuesAndRemovedObserversHearNothing) {
     project.AddObserver(&log);
     project.AddObserver(&log); // added once only
     project.SetStageWidth(project.StageWidth());
-    project.SetFormatQuality(PublishFormat::Swf, project.PublishSettings().Video(PublishFormat::Swf).quality);
+    project.EditPublish([&](CPublishSettings& publish) {
+        publish.SetQuality(PublishFormat::Swf, project.PublishSettings().Video(PublishFormat::Swf).quality);
+    });
     EXPECT_TRUE(log.changes.empty());
     project.SetStageHeight(project.StageHeight() + 1);
     EXPECT_EQ(log.changes, std::vector<ProjectChange>{ProjectChange::Stage});

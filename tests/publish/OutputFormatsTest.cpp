@@ -78,16 +78,22 @@ std::uint64_t FolderChecksum(const std::string& folder) {
 
 void SetUpProject(CEffectProject& project, const Case& c, const std::string& folder) {
     project.SetDuration(kFrames);
-    project.SetPublishFormat(c.format);
-    project.SetFormatUseProjectSize(c.format, false);
-    project.SetFormatKeepAspect(c.format, false);
-    project.SetFormatWidth(c.format, kWidth);
-    project.SetFormatHeight(c.format, kHeight);
-    project.SetFormatBackground(c.format, c.transparent ? PublishBackground::Transparent
-                                                        : PublishBackground::Workspace);
-    project.SetImageFormat(c.picture);
-    project.SetOutputFolder(folder);
-    project.SetOutputPath(folder + "/Movie");
+    project.EditPublish([&](CPublishSettings& publish) {
+        publish.ChooseFormat(c.format);
+        publish.SetUseProjectSize(c.format, false);
+        publish.SetKeepAspect(c.format, false);
+        publish.SetWidth(c.format, kWidth);
+        publish.SetHeight(c.format, kHeight);
+    });
+    project.EditPublish([&](CPublishSettings& publish) {
+        publish.SetBackground(c.format,
+                              c.transparent ? PublishBackground::Transparent : PublishBackground::Workspace);
+    });
+    project.EditPublish([&](CPublishSettings& publish) {
+        publish.SetImageFormat(c.picture);
+        publish.SetOutputFolder(folder);
+        publish.SetOutputPath(folder + "/Movie");
+    });
 }
 
 void PrintTo(const Case& c, std::ostream* out) {

@@ -95,13 +95,15 @@ public:
         project_.SetStageWidth(32);
         project_.SetStageHeight(24);
         project_.SetDuration(8);
-        project_.SetPublishFormat(test.format);
-        project_.SetImageFormat(test.imageFormat);
-        project_.SetSaveAlphaSeparately(test.alphaSeparately);
-        project_.SetFormatCreateHtml(test.format, test.html);
-        project_.SetMovieName("Movie");
-        project_.SetOutputFolder(folder);
-        project_.SetOutputPath(folder + "/Movie.out");
+        project_.EditPublish([&](CPublishSettings& publish) {
+            publish.ChooseFormat(test.format);
+            publish.SetImageFormat(test.imageFormat);
+            publish.SetSaveAlphaSeparately(test.alphaSeparately);
+            publish.SetCreateHtml(test.format, test.html);
+            publish.SetMovieName("Movie");
+            publish.SetOutputFolder(folder);
+            publish.SetOutputPath(folder + "/Movie.out");
+        });
     }
 
     CPublishJob::Outcome Publish(unsigned seed, CPublishObserver& observer) {
@@ -118,10 +120,11 @@ public:
     const std::string& ErrorText() const { return error_; }
     // The file a failed run must name: the movie, or the first picture of a sequence.
     std::string FirstFile() const {
-        if (project_.GetPublishFormat() != PublishFormat::ImageFiles)
-            return CPublishJob::OutputFilePath(project_, project_.GetPublishFormat());
+        if (project_.PublishSettings().ChosenFormat() != PublishFormat::ImageFiles) {
+            return CPublishJob::OutputFilePath(project_, project_.PublishSettings().ChosenFormat());
+        }
         const char* const extensions[] = {".bmp", ".jpg", ".png", ".tif"};
-        return project_.OutputFolder() + "/Movie-00000" +
+        return project_.PublishSettings().OutputFolder() + "/Movie-00000" +
                extensions[static_cast<int>(project_.PublishSettings().Image().imageFormat)];
     }
 

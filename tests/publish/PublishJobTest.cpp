@@ -65,8 +65,10 @@ protected:
     void SetUp() override {
         project.InitDefaults();
         project.SetDuration(12);
-        project.SetPublishFormat(PublishFormat::ImageFiles);
-        project.SetOutputFolder(folder.File("frames"));
+        project.EditPublish([&](CPublishSettings& publish) {
+            publish.ChooseFormat(PublishFormat::ImageFiles);
+            publish.SetOutputFolder(folder.File("frames"));
+        });
         project.SetStageWidth(16);
         project.SetStageHeight(12);
     }
@@ -137,8 +139,10 @@ TEST_F(PublishJobTest, FailuresStopTheRunWithTheCause) {
     EXPECT_NE(failingWriter.ErrorText().find("Movie-00002.png"), std::string::npos)
         << failingWriter.ErrorText();
 
-    project.SetPublishFormat(PublishFormat::Avi);
-    project.SetOutputPath(folder.File("missing/Movie"));
+    project.EditPublish([&](CPublishSettings& publish) {
+        publish.ChooseFormat(PublishFormat::Avi);
+        publish.SetOutputPath(folder.File("missing/Movie"));
+    });
     CPublishJob failingAvi(project, source);
     EXPECT_EQ(failingAvi.Run(observer), CPublishJob::Failed);
     EXPECT_EQ(failingAvi.ErrorText().rfind("Failed to initialize AVI encoder!", 0), 0u)
@@ -147,8 +151,10 @@ TEST_F(PublishJobTest, FailuresStopTheRunWithTheCause) {
 }
 
 TEST_F(PublishJobTest, AviRunsWriteTheStageFramesWithAlphaWhenTransparent) {
-    project.SetPublishFormat(PublishFormat::Avi);
-    project.SetOutputPath(folder.File("clip.old"));
+    project.EditPublish([&](CPublishSettings& publish) {
+        publish.ChooseFormat(PublishFormat::Avi);
+        publish.SetOutputPath(folder.File("clip.old"));
+    });
     source.width = project.PublishWidth();
     source.height = project.PublishHeight();
     CPublishJob job(project, source);
@@ -176,9 +182,11 @@ TEST_F(PublishJobTest, VideoRunsWriteTheMovieAndThePageBesideAnSwf) {
     source.height = project.PublishHeight();
     for (const auto& c : cases) {
         std::filesystem::remove(folder.File("clip.html"));
-        project.SetPublishFormat(c.format);
-        project.SetFormatCreateHtml(c.format, c.html);
-        project.SetOutputPath(folder.File("clip"));
+        project.EditPublish([&](CPublishSettings& publish) {
+            publish.ChooseFormat(c.format);
+            publish.SetCreateHtml(c.format, c.html);
+            publish.SetOutputPath(folder.File("clip"));
+        });
         CPublishJob job(project, source);
         ASSERT_EQ(job.Run(observer), CPublishJob::Completed) << job.ErrorText();
         EXPECT_GT(std::filesystem::file_size(folder.File(c.movie)), 100u) << c.movie;
@@ -187,8 +195,10 @@ TEST_F(PublishJobTest, VideoRunsWriteTheMovieAndThePageBesideAnSwf) {
 }
 
 TEST_F(PublishJobTest, Mp4RoundsAnOddSizeUpToEvenAndACancelledMovieEndsQuietly) {
-    project.SetPublishFormat(PublishFormat::Mp4);
-    project.SetOutputPath(folder.File("clip"));
+    project.EditPublish([&](CPublishSettings& publish) {
+        publish.ChooseFormat(PublishFormat::Mp4);
+        publish.SetOutputPath(folder.File("clip"));
+    });
     project.SetStageWidth(17);
     project.SetStageHeight(13);
     EXPECT_EQ(project.PublishWidth(), 18);
@@ -198,16 +208,18 @@ TEST_F(PublishJobTest, Mp4RoundsAnOddSizeUpToEvenAndACancelledMovieEndsQuietly) 
     CPublishJob job(project, source);
     ASSERT_EQ(job.Run(observer), CPublishJob::Completed) << job.ErrorText();
 
-    project.SetPublishFormat(PublishFormat::WebM);
+    project.EditPublish([&](CPublishSettings& publish) { publish.ChooseFormat(PublishFormat::WebM); });
     observer.cancelAfterCaptions = 3;
     CPublishJob cancelled(project, source);
     EXPECT_EQ(cancelled.Run(observer), CPublishJob::Cancelled);
 }
 
 TEST_F(PublishJobTest, FormatsWithoutAWriterAreRefusedBeforeAnythingIsWritten) {
-    project.SetPublishFormat(PublishFormat::Swf);
-    project.SetVideoCodec(VideoCodec::Flash8);
-    project.SetOutputPath(folder.File("clip"));
+    project.EditPublish([&](CPublishSettings& publish) {
+        publish.ChooseFormat(PublishFormat::Swf);
+        publish.SetVideoCodec(VideoCodec::Flash8);
+        publish.SetOutputPath(folder.File("clip"));
+    });
     CPublishJob flash8(project, source);
     EXPECT_EQ(flash8.Run(observer), CPublishJob::Failed);
     EXPECT_NE(flash8.ErrorText().find("VP6"), std::string::npos) << flash8.ErrorText();
@@ -233,7 +245,7 @@ TEST(PublishOutputPathTest, TheExtensionOfTheFileNameIsReplaced) {
         {"/out/clip.old/Movie", PublishFormat::Avi, "/out/clip.old/Movie.avi"},
     };
     for (const auto& c : cases) {
-        project.SetOutputPath(c.outputPath);
+        project.EditPublish([&](CPublishSettings& publish) { publish.SetOutputPath(c.outputPath); });
         EXPECT_EQ(CPublishJob::OutputFilePath(project, c.format), c.expected);
     }
 }

@@ -67,7 +67,7 @@ TEST_F(GLRendererTest, ReadBackOfATwoByTwoOutputIsSixteenBytesBottomRowFirst) {
 
 TEST_F(GLRendererTest, ClearColorFollowsTheBackgroundSettings) {
     project_->SetFlatBackgroundColor(MakeColorRef(10, 20, 30));
-    project_->SetPublishFlatColor(MakeColorRef(40, 50, 60));
+    project_->EditPublish([&](CPublishSettings& publish) { publish.SetFlatColor(MakeColorRef(40, 50, 60)); });
     const Rgba flat = {10, 20, 30, 255};
     const Rgba publishFlat = {40, 50, 60, 255};
     const struct {

@@ -22,7 +22,9 @@ bool HasVisiblePixels(const CRgbImage& picture) {
 
 TEST(HeadlessRendererTest, StillFrameEqualsThatFrameOfAPublishRunWithTheLoopPrebuilt) {
     auto project = MakeFireProject(64, 48, EffectMode::Looping);
-    project->SetFormatBackground(PublishFormat::Avi, PublishBackground::Transparent);
+    project->EditPublish([&](CPublishSettings& publish) {
+        publish.SetBackground(PublishFormat::Avi, PublishBackground::Transparent);
+    });
     project->SetDuration(project->MaxLifeFrames() + 8);
     const int prebuildStart = project->IntroEndingEndFrame();
     ASSERT_GT(prebuildStart, 0);

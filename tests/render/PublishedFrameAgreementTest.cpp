@@ -80,7 +80,7 @@ protected:
         project.SetPreset(PresetNameOf(c.preset), true);
         project.SetRandomSeed(11);
         project.SetFlatBackgroundColor(MakeColorRef(30, 60, 90));
-        project.SetPublishAlpha(c.background.alpha);
+        project.EditPublish([&](CPublishSettings& publish) { publish.SetAlpha(c.background.alpha); });
         if (c.background.picture) {
             EXPECT_TRUE(MakeGradient(200, 150).SaveBmp(folder_.File("background.bmp")));
             project.SetUseBackgroundImage(true);

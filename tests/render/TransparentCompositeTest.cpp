@@ -26,7 +26,7 @@ struct SPublished {
 
 SPublished Publish(CEffectProject& project, PublishBackground background, AlphaMode alpha, int width,
                    int height) {
-    project.SetPublishAlpha(alpha);
+    project.EditPublish([&](CPublishSettings& publish) { publish.SetAlpha(alpha); });
     CHeadlessRenderer renderer(project, FrameRenderer::Cpu);
     renderer.SetOutputSize(width, height);
     renderer.SetPublishBackground(background);
@@ -115,7 +115,8 @@ TEST_P(TransparentCompositeTest, CompositeOverABackdropIsTheRenderOverIt) {
     ASSERT_TRUE(layer.rendered);
     for (const SBackdrop& backdrop : kBackdrops) {
         const auto level = static_cast<ColorRef>(backdrop.level);
-        project.SetPublishFlatColor(MakeColorRef(level, level, level));
+        project.EditPublish(
+            [&](CPublishSettings& publish) { publish.SetFlatColor(MakeColorRef(level, level, level)); });
         const SPublished reference = Publish(project, PublishBackground::FlatColor, c.alpha, 160, 120);
         ASSERT_TRUE(reference.rendered);
         const SComparison comparison = CompareComposite(layer.frame, reference.frame, backdrop.level,
@@ -155,7 +156,7 @@ TEST_P(TransparentBadInputTest, GivesASensibleFrame) {
     if (c.keyEqualsFlatColor) {
         const ColorRef key = MakeColorRef(0, 255, 0);
         project->SetFlatBackgroundColor(key);
-        project->SetPublishFlatColor(key);
+        project->EditPublish([&](CPublishSettings& publish) { publish.SetFlatColor(key); });
         project->SetTransparencyMode(TransparencyMode::Manual);
         project->SetTransparentColor(key);
     }
