@@ -99,20 +99,19 @@ CAviFileWriter::~CAviFileWriter() {
     Abandon();
 }
 
-bool CAviFileWriter::Open(const std::string& path, const SAviStreamInfo& info) {
+SIoResult CAviFileWriter::Open(const std::string& path, const SAviStreamInfo& info) {
     if (file_ != nullptr || info.rate == 0 || info.scale == 0) {
-        return false;
+        return SIoResult::Failure();
     }
     error_.clear();
-    if (!replacing_.Create(path)) {
-        error_ = replacing_.ErrorText();
-        return false;
+    if (const SIoResult created = replacing_.Create(path); !created) {
+        return created;
     }
     file_ = std::fopen(replacing_.TemporaryPath().c_str(), "wb");
     if (file_ == nullptr) {
-        error_ = std::strerror(errno);
+        const SIoResult failure = SIoResult::SystemFailure();
         replacing_.Discard();
-        return false;
+        return failure;
     }
     failed_ = false;
     info_ = info;
@@ -127,9 +126,9 @@ bool CAviFileWriter::Open(const std::string& path, const SAviStreamInfo& info) {
     moviStart_ = headers.size() - 12;
     if (!Write(headers.data(), headers.size())) {
         Abandon();
-        return false;
+        return SIoResult::Failure(error_);
     }
-    return true;
+    return SIoResult::Success();
 }
 
 bool CAviFileWriter::WriteFrame(const std::uint8_t* data, std::size_t size, bool keyFrame) {
@@ -164,11 +163,7 @@ bool CAviFileWriter::Close() {
         replacing_.Discard();
         return false;
     }
-    if (!replacing_.Commit()) {
-        error_ = replacing_.ErrorText();
-        return false;
-    }
-    return true;
+    return replacing_.Commit().succeeded;
 }
 
 std::vector<std::uint8_t> CAviFileWriter::BuildHeaders() const {
