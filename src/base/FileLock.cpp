@@ -46,8 +46,9 @@ SIoResult CFileLock::Lock(const std::string& path, std::chrono::milliseconds wai
         case Attempt::Busy:
             break;
         }
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (std::chrono::steady_clock::now() >= deadline) {
             return SIoResult::Failure("another program is changing it; try again when it has finished");
+        }
         std::this_thread::sleep_for(kRetryInterval);
     }
 }

@@ -125,10 +125,12 @@ SIoResult CReplacingFile::CloseAndMove(Replace mode, bool flush) {
     const int descriptor = descriptor_;
     descriptor_ = -1;
     SIoResult stored = !flush || ::fsync(descriptor) == 0 ? SIoResult::Success() : SIoResult::SystemFailure();
-    if (::close(descriptor) != 0 && stored)
+    if (::close(descriptor) != 0 && stored) {
         stored = SIoResult::SystemFailure();
-    if (stored)
+    }
+    if (stored) {
         stored = MoveIntoPlace(mode);
+    }
     ::unlink(temporaryPath_.c_str()); // gone already when it was moved or linked
     temporaryPath_.clear();
     return stored;
@@ -161,8 +163,9 @@ SIoResult CReplacingFile::Write(const void* data, std::size_t size) {
 
 SIoResult SyncFileSystemOf(const std::string& path) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
+    if (descriptor < 0) {
         return SIoResult::SystemFailure();
+    }
     const SIoResult synced = ::syncfs(descriptor) == 0 ? SIoResult::Success() : SIoResult::SystemFailure();
     ::close(descriptor);
     return synced;
@@ -172,10 +175,12 @@ SIoResult ReplaceFileWith(const std::string& path, const std::function<SIoResult
                           CReplacingFile::Replace mode) {
     CReplacingFile file;
     SIoResult result = file.Create(path);
-    if (result)
+    if (result) {
         result = write(file);
-    if (result)
+    }
+    if (result) {
         result = file.Commit(mode);
+    }
     return result;
 }
 
