@@ -87,8 +87,8 @@ double Publish(PublishFormat format, int frames, const std::string& folder) {
     CQuietObserver observer;
     CPublishJob job(project, source);
     const Clock::time_point start = Clock::now();
-    if (job.Run(observer) != CPublishJob::Completed) {
-        std::printf("publish failed: %s\n", job.ErrorText().c_str());
+    if (const CPublishJob::SResult result = job.Run(observer); result.outcome != CPublishJob::Completed) {
+        std::printf("publish failed: %s\n", result.failure.message.c_str());
         return -1;
     }
     return SecondsSince(start);

@@ -119,11 +119,12 @@ void TimeSteps(const SCase& c, FrameRenderer drawing, int width, int height, int
                const std::string& folder) {
     CEffectProject project;
     Configure(project, c, width, height, frames, folder);
-    std::string error;
-    std::unique_ptr<CFrameSink> sink = CPublishJob::MakeSink(project, error);
+    std::unique_ptr<CFrameSink> sink = CPublishJob::MakeSink(project);
     CHeadlessRenderer renderer(project, drawing);
-    if (!sink || !sink->Open() || !renderer.StartPublishing()) {
-        std::printf("%s: cannot start: %s %s\n", c.name, error.c_str(), renderer.ErrorText().c_str());
+    const SIoResult opened = sink ? sink->Open() : SIoResult::Failure("no writer");
+    if (!opened || !renderer.StartPublishing()) {
+        std::printf("%s: cannot start: %s %s\n", c.name, opened.message.c_str(),
+                    renderer.ErrorText().c_str());
         return;
     }
     double simulate = 0, draw = 0, readBack = 0, write = 0;
@@ -163,10 +164,11 @@ SRunTimes TimeRunPhases(const SCase& c, FrameRenderer drawing, int width, int he
     CQuietObserver observer;
     CPublishJob job(project, source);
     const Clock::time_point start = Clock::now();
-    const CPublishJob::Outcome outcome = job.Run(observer);
+    const CPublishJob::SResult result = job.Run(observer);
     const Clock::time_point end = Clock::now();
-    if (outcome != CPublishJob::Completed)
-        std::printf("%s: %s\n", c.name, job.ErrorText().c_str());
+    if (result.outcome != CPublishJob::Completed) {
+        std::printf("%s: %s\n", c.name, result.failure.message.c_str());
+    }
     return {Seconds(start, observer.firstFrame), Seconds(observer.firstFrame, observer.lastFrame),
             Seconds(observer.lastFrame, end)};
 }

@@ -353,7 +353,7 @@ void CMainWindow::OpenFile(const QString& path) {
         result = LoadProjectKeepingOnFailure(project_, ToPath(path));
     }
     const int count = static_cast<int>(result.messages.size());
-    if (result.loaded) {
+    if (result.read) {
         if (count > 0) {
             CErrorReportDialog::Show(this, "Warning",
                                      QString("The project file is opened with (%1) warnings").arg(count),
@@ -367,7 +367,7 @@ void CMainWindow::OpenFile(const QString& path) {
                                  QString("Failed to open the project file due (%1) errors").arg(count),
                                  result.messages);
     } else {
-        prompts_.ShowError(OpenFailureText(path), FromPath(result.error));
+        prompts_.ShowError(OpenFailureText(path), FromPath(result.read.message));
     }
 }
 
@@ -383,7 +383,7 @@ bool CMainWindow::Save() {
     if (!project_.HasPath()) {
         return SaveAs();
     }
-    bool saved;
+    SIoResult saved;
     {
         const CWaitCursor wait;
         saved = project_.Save();
@@ -391,10 +391,10 @@ bool CMainWindow::Save() {
     if (saved) {
         undo_->MarkSaved();
     } else {
-        prompts_.ShowError("Failed to save the project file!\n\n" + FromPath(project_.LastFileError()));
+        prompts_.ShowError("Failed to save the project file!\n\n" + FromPath(saved.message));
     }
     UpdateTitle();
-    return saved;
+    return saved.succeeded;
 }
 
 bool CMainWindow::SaveAs() {
@@ -404,7 +404,7 @@ bool CMainWindow::SaveAs() {
         start = FromPath(JoinPath(ToPath(start), "Untitled.pdm"));
     }
     const QString path = prompts_.ChooseProjectToSave(start);
-    bool saved = false;
+    SIoResult saved = SIoResult::Failure();
     if (!path.isEmpty()) {
         {
             const CWaitCursor wait;
@@ -414,11 +414,11 @@ bool CMainWindow::SaveAs() {
             RememberProject(path);
             undo_->MarkSaved();
         } else {
-            prompts_.ShowError("Failed to save the project file!\n\n" + FromPath(project_.LastFileError()));
+            prompts_.ShowError("Failed to save the project file!\n\n" + FromPath(saved.message));
         }
     }
     UpdateTitle();
-    return saved;
+    return saved.succeeded;
 }
 
 void CMainWindow::Exit() {

@@ -6,14 +6,11 @@ SProjectLoadResult LoadProjectKeepingOnFailure(CEffectProject& project, const st
     SProjectLoadResult result;
     // The reader resets the project before it reads, so it first reads into a trial copy.
     CEffectProject trial;
-    if (!trial.Load(path, result.messages)) {
-        result.error = trial.LastFileError();
+    result.read = trial.Load(path, result.messages);
+    if (!result.read) {
         return result;
     }
     result.messages.clear();
-    result.loaded = project.Load(path, result.messages);
-    if (!result.loaded) {
-        result.error = project.LastFileError();
-    }
+    result.read = project.Load(path, result.messages);
     return result;
 }

@@ -3,12 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "base/IoResult.h"
+
 class CEffectProject;
 
 struct SProjectLoadResult {
-    bool loaded = false;
+    SIoResult read; // a failure's message names the file, the cause and where
     std::vector<std::string> messages;
-    std::string error; // the file, the cause and where, when it failed
 };
 
 // Opens a project file into project only when the whole file reads: a file that fails leaves the

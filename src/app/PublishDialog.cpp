@@ -131,12 +131,12 @@ void CPublishDialog::reject() {
 }
 
 void CPublishDialog::OnRunFinished() {
-    outcome_ = run_->Outcome();
+    outcome_ = run_->Result().outcome;
     if (asking_ || !isVisible()) {
         return; // the question, once answered, finishes the dialog
     }
     if (outcome_ == CPublishJob::Failed) {
-        prompts_.ShowError(QString::fromStdString(run_->ErrorText()));
+        prompts_.ShowError(QString::fromStdString(run_->Result().failure.message));
     } else if (outcome_ == CPublishJob::Cancelled) {
         publishPrompts_.ShowNotice(QString::fromStdString(CPublishJob::CancelledText(project_)));
     }

@@ -14,15 +14,14 @@ class CShownFrameSource : public CPublishFrameSource {
 public:
     CShownFrameSource(CPublishFrameSource& source, CPublishRun& run) : source_(source), run_(run) {}
 
-    bool Start(const PrebuildProgress& progress) override { return source_.Start(progress); }
-    bool RenderFrame(int index, CRgbImage& frame) override {
-        if (!source_.RenderFrame(index, frame)) {
-            return false;
+    SIoResult Start(const PrebuildProgress& progress) override { return source_.Start(progress); }
+    SIoResult RenderFrame(int index, CRgbImage& frame) override {
+        SIoResult rendered = source_.RenderFrame(index, frame);
+        if (rendered) {
+            run_.OfferFrame(frame);
         }
-        run_.OfferFrame(frame);
-        return true;
+        return rendered;
     }
-    const std::string& ErrorText() const override { return source_.ErrorText(); }
 
 private:
     CPublishFrameSource& source_;
@@ -59,8 +58,7 @@ void CPublishRun::Work() {
     CRenderedFrameSource rendered(renderer);
     CShownFrameSource shown(rendered, *this);
     CPublishJob job(project_, shown);
-    outcome_ = job.Run(*this);
-    error_ = job.ErrorText();
+    result_ = job.Run(*this);
 }
 
 void CPublishRun::OnWorkDone() {

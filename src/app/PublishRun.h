@@ -33,8 +33,7 @@ public:
     void CancelAndWait();
 
     // Valid once Finished was signalled.
-    CPublishJob::Outcome Outcome() const { return outcome_; }
-    const std::string& ErrorText() const { return error_; }
+    const CPublishJob::SResult& Result() const { return result_; }
     // The latest frame made, top row first.
     QImage LatestFrame();
 
@@ -62,6 +61,5 @@ private:
     bool frameWaiting_ = false;
     QImage latestFrame_;
     bool finished_ = false;
-    CPublishJob::Outcome outcome_ = CPublishJob::Failed;
-    std::string error_;
+    CPublishJob::SResult result_ = CPublishJob::SResult::Ended(CPublishJob::Failed);
 };

@@ -8,7 +8,8 @@
 #include <vector>
 
 // A failure while reading a project archive: the data ended early or held something impossible.
-// Offset is the byte position of the read that failed.
+// Offset is the byte position of the read that failed. Thrown only inside the reader of project
+// records, whose edge (CEffectProject::ReadRecord) turns it into a result.
 class CArchiveError : public std::runtime_error {
 public:
     CArchiveError(std::size_t offset, const std::string& message)

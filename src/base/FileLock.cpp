@@ -31,35 +31,34 @@ CFileLock::~CFileLock() {
     Unlock();
 }
 
-bool CFileLock::Lock(const std::string& path, std::chrono::milliseconds wait) {
+SIoResult CFileLock::Lock(const std::string& path, std::chrono::milliseconds wait) {
     Unlock();
-    error_.clear();
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
-        switch (TryOnce(path)) {
+        SIoResult failure;
+        switch (TryOnce(path, failure)) {
         case Attempt::Locked:
-            return true;
+            return SIoResult::Success();
         case Attempt::Failed:
-            return false;
+            return failure;
         case Attempt::Replaced:
             continue;
         case Attempt::Busy:
             break;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
-            error_ = "another program is changing it; try again when it has finished";
-            return false;
+            return SIoResult::Failure("another program is changing it; try again when it has finished");
         }
         std::this_thread::sleep_for(kRetryInterval);
     }
 }
 
-CFileLock::Attempt CFileLock::TryOnce(const std::string& path) {
+CFileLock::Attempt CFileLock::TryOnce(const std::string& path, SIoResult& failure) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
         if (errno == ENOENT || errno == EACCES)
             return Attempt::Locked; // nothing there to change yet, or nothing to lock it with
-        error_ = std::strerror(errno);
+        failure = SIoResult::SystemFailure();
         return Attempt::Failed;
     }
     struct stat opened {};
@@ -78,7 +77,7 @@ CFileLock::Attempt CFileLock::TryOnce(const std::string& path) {
             return Attempt::Busy;
         if (cause == ENOLCK || cause == EOPNOTSUPP || cause == EINVAL)
             return Attempt::Locked; // a file system without locks: saving must still work there
-        error_ = std::strerror(cause);
+        failure = SIoResult::Failure(std::strerror(cause));
         return Attempt::Failed;
     }
     // The holder before may have renamed a new file over the path: that one is the project now.

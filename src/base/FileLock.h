@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/IoResult.h"
+
 #include <chrono>
 #include <string>
 
@@ -21,18 +23,17 @@ public:
     CFileLock& operator=(const CFileLock&) = delete;
 
     // Locks the file path names (links followed). A file that does not exist yet needs no lock,
-    // and one on a file system without locks (or unreadable) cannot have one: true. False with ErrorText() when another program keeps it locked longer than wait or it
+    // and one on a file system without locks (or unreadable) cannot have one: success. Fails,
+    // with the cause as the message, when another program keeps it locked longer than wait or it
     // cannot be opened.
-    bool Lock(const std::string& path, std::chrono::milliseconds wait = kDefaultWait);
+    SIoResult Lock(const std::string& path, std::chrono::milliseconds wait = kDefaultWait);
     void Unlock();
-
-    const std::string& ErrorText() const { return error_; }
 
 private:
     enum class Attempt { Locked, Busy, Replaced, Failed };
 
-    Attempt TryOnce(const std::string& path);
+    // A failed attempt leaves its cause in failure.
+    Attempt TryOnce(const std::string& path, SIoResult& failure);
 
     int descriptor_ = -1;
-    std::string error_;
 };

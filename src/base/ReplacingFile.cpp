@@ -76,19 +76,19 @@ CReplacingFile::~CReplacingFile() {
     Discard();
 }
 
-bool CReplacingFile::Create(const std::string& target) {
+SIoResult CReplacingFile::Create(const std::string& target) {
     Discard();
-    error_.clear();
     if (target.empty())
-        return Fail("no file name");
+        return SIoResult::Failure("no file name");
     targetPath_ = LinkTargetOf(target);
     struct stat previous {};
     const bool exists = ::stat(targetPath_.c_str(), &previous) == 0;
     if (exists && !S_ISREG(previous.st_mode))
-        return Fail(S_ISDIR(previous.st_mode) ? std::strerror(EISDIR) : "it is not a regular file");
+        return SIoResult::Failure(S_ISDIR(previous.st_mode) ? std::strerror(EISDIR)
+                                                            : "it is not a regular file");
     if (exists) {
         if (const std::string protection = WriteProtectionOf(targetPath_); !protection.empty())
-            return Fail(protection);
+            return SIoResult::Failure(protection);
     }
     const std::string folder = FolderOf(targetPath_).empty() ? std::string(".") : FolderOf(targetPath_);
     // Publishing and saving may both make files at once, on different threads.
@@ -103,41 +103,48 @@ bool CReplacingFile::Create(const std::string& target) {
     }
     if (descriptor_ < 0) {
         temporaryPath_.clear();
-        return FailWithErrno();
+        return SIoResult::SystemFailure();
     }
     if (exists)
         ::fchmod(descriptor_, previous.st_mode & 07777); // keep the permissions of the file replaced
-    return true;
+    return SIoResult::Success();
 }
 
-bool CReplacingFile::Commit(Replace mode) {
+SIoResult CReplacingFile::Commit(Replace mode) {
     return CloseAndMove(mode, true);
 }
 
-bool CReplacingFile::CommitSynced(Replace mode) {
+SIoResult CReplacingFile::CommitSynced(Replace mode) {
     return CloseAndMove(mode, false);
 }
 
-bool CReplacingFile::CloseAndMove(Replace mode, bool flush) {
+// The first failure is the one reported; the file is closed and the temporary name removed anyway.
+SIoResult CReplacingFile::CloseAndMove(Replace mode, bool flush) {
     if (descriptor_ < 0)
-        return Fail("the file was not created");
+        return SIoResult::Failure("the file was not created");
     const int descriptor = descriptor_;
     descriptor_ = -1;
-    bool stored = !flush || ::fsync(descriptor) == 0 || FailWithErrno();
-    stored = (::close(descriptor) == 0 || FailWithErrno()) && stored;
-    stored = stored && MoveIntoPlace(mode);
+    SIoResult stored = !flush || ::fsync(descriptor) == 0 ? SIoResult::Success() : SIoResult::SystemFailure();
+    if (::close(descriptor) != 0 && stored) {
+        stored = SIoResult::SystemFailure();
+    }
+    if (stored) {
+        stored = MoveIntoPlace(mode);
+    }
     ::unlink(temporaryPath_.c_str()); // gone already when it was moved or linked
     temporaryPath_.clear();
     return stored;
 }
 
 // link() refuses an existing name where rename() would replace it.
-bool CReplacingFile::MoveIntoPlace(Replace mode) {
-    if (mode == Replace::Existing)
-        return std::rename(temporaryPath_.c_str(), targetPath_.c_str()) == 0 || FailWithErrno();
+SIoResult CReplacingFile::MoveIntoPlace(Replace mode) {
+    if (mode == Replace::Existing) {
+        return std::rename(temporaryPath_.c_str(), targetPath_.c_str()) == 0 ? SIoResult::Success()
+                                                                             : SIoResult::SystemFailure();
+    }
     if (::link(temporaryPath_.c_str(), targetPath_.c_str()) == 0)
-        return true;
-    return errno == EEXIST ? Fail("the file already exists") : FailWithErrno();
+        return SIoResult::Success();
+    return errno == EEXIST ? SIoResult::Failure("the file already exists") : SIoResult::SystemFailure();
 }
 
 void CReplacingFile::Discard() {
@@ -149,46 +156,36 @@ void CReplacingFile::Discard() {
     temporaryPath_.clear();
 }
 
-bool CReplacingFile::Write(const void* data, std::size_t size) {
-    return WriteAll(descriptor_, static_cast<const std::uint8_t*>(data), size);
+SIoResult CReplacingFile::Write(const void* data, std::size_t size) {
+    return WriteAll(descriptor_, static_cast<const std::uint8_t*>(data), size) ? SIoResult::Success()
+                                                                               : SIoResult::SystemFailure();
 }
 
-bool CReplacingFile::Fail(const std::string& cause) {
-    if (error_.empty())
-        error_ = cause;
-    return false;
-}
-
-bool CReplacingFile::FailWithErrno() {
-    return Fail(std::strerror(errno));
-}
-
-bool SyncFileSystemOf(const std::string& path, std::string& error) {
+SIoResult SyncFileSystemOf(const std::string& path) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0 || ::syncfs(descriptor) != 0) {
-        error = std::strerror(errno);
-        if (descriptor >= 0)
-            ::close(descriptor);
-        return false;
+    if (descriptor < 0) {
+        return SIoResult::SystemFailure();
     }
+    const SIoResult synced = ::syncfs(descriptor) == 0 ? SIoResult::Success() : SIoResult::SystemFailure();
     ::close(descriptor);
-    return true;
+    return synced;
 }
 
-bool ReplaceFileContents(const std::string& path, const void* data, std::size_t size, std::string& error,
-                         CReplacingFile::Replace mode) {
+SIoResult ReplaceFileWith(const std::string& path, const std::function<SIoResult(CReplacingFile&)>& write,
+                          CReplacingFile::Replace mode) {
     CReplacingFile file;
-    if (!file.Create(path)) {
-        error = file.ErrorText();
-        return false;
+    SIoResult result = file.Create(path);
+    if (result) {
+        result = write(file);
     }
-    if (!file.Write(data, size)) {
-        error = std::strerror(errno);
-        return false;
+    if (result) {
+        result = file.Commit(mode);
     }
-    if (!file.Commit(mode)) {
-        error = file.ErrorText();
-        return false;
-    }
-    return true;
+    return result;
+}
+
+SIoResult ReplaceFileContents(const std::string& path, const void* data, std::size_t size,
+                              CReplacingFile::Replace mode) {
+    return ReplaceFileWith(
+        path, [&](CReplacingFile& file) { return file.Write(data, size); }, mode);
 }

@@ -18,9 +18,10 @@ void LoadProjectOrFail(CEffectProject& project, const std::string& path) {
     if (!FileExists(path))
         throw CCommandFailure("Project file " + path + " does not exist!");
     std::vector<std::string> messages;
-    if (!project.Load(path, messages))
-        throw CCommandFailure(project.LastFileError().empty() ? "Failed to open the project file " + path
-                                                              : project.LastFileError());
+    if (const SIoResult read = project.Load(path, messages); !read) {
+        throw CCommandFailure(read.message.empty() ? "Failed to open the project file " + path
+                                                   : read.message);
+    }
 }
 
 void WarnAboutMedia(const CMediaSources& media) {
@@ -29,9 +30,10 @@ void WarnAboutMedia(const CMediaSources& media) {
 }
 
 void SaveProjectOrFail(CEffectProject& project, const std::string& path) {
-    if (!project.SaveAs(path))
-        throw CCommandFailure(project.LastFileError().empty() ? "Failed to save the project file " + path
-                                                              : project.LastFileError());
+    if (const SIoResult saved = project.SaveAs(path); !saved) {
+        throw CCommandFailure(saved.message.empty() ? "Failed to save the project file " + path
+                                                    : saved.message);
+    }
 }
 
 void RefuseExistingProject(const std::string& path, const CCommandLine& line) {
@@ -41,13 +43,15 @@ void RefuseExistingProject(const std::string& path, const CCommandLine& line) {
 
 void SaveNewProjectOrFail(CEffectProject& project, const std::string& path, const CCommandLine& line) {
     const auto mode = line.Has("--force") ? CReplacingFile::Replace::Existing : CReplacingFile::Replace::NeverExisting;
-    if (!project.SaveAs(path, mode))
-        throw CCommandFailure(project.LastFileError());
+    if (const SIoResult saved = project.SaveAs(path, mode); !saved) {
+        throw CCommandFailure(saved.message);
+    }
 }
 
 void LockProjectOrFail(CFileLock& lock, const std::string& path) {
-    if (!lock.Lock(path))
-        throw CCommandFailure("Cannot change the project file " + path + ": " + lock.ErrorText());
+    if (const SIoResult locked = lock.Lock(path); !locked) {
+        throw CCommandFailure("Cannot change the project file " + path + ": " + locked.message);
+    }
 }
 
 void ApplyAlphaMode(CEffectProject& project, const CCommandLine& line) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+// The command line's edge: the commands turn a refused value or a failed result of the layers
+// below into one of these two, and main prints it.
 // A wrong command line: the tool prints the message with the usage and exits with status 2.
 class CUsageError : public std::runtime_error {
 public:

@@ -12,9 +12,9 @@ int RunImportCommand(const CommandArguments& arguments) {
     const std::string& jsonPath = line.Positional()[1];
     RefuseExistingProject(outPath, line);
     Json document;
-    std::string error;
-    if (!CJsonText::ParseFile(jsonPath, document, error))
-        throw CCommandFailure(error);
+    if (const SIoResult read = CJsonText::ParseFile(jsonPath, document); !read) {
+        throw CCommandFailure(read.message);
+    }
     if (!document.is_object())
         throw CCommandFailure("the JSON file " + jsonPath + " does not hold an object, as info prints one");
     CEffectProject project;

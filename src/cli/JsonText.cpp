@@ -30,30 +30,26 @@ int NestingDepth(const std::string& text) {
 
 } // namespace
 
-bool CJsonText::Parse(const std::string& text, Json& value, std::string& error) {
+SIoResult CJsonText::Parse(const std::string& text, Json& value) {
     if (text.size() > kMostBytes) {
-        error = "larger than " + std::to_string(kMostBytes / (1024 * 1024)) + " MiB";
-        return false;
+        return SIoResult::Failure("larger than " + std::to_string(kMostBytes / (1024 * 1024)) + " MiB");
     }
     if (NestingDepth(text) > kMostDepth) {
-        error = "nested more than " + std::to_string(kMostDepth) + " levels deep";
-        return false;
+        return SIoResult::Failure("nested more than " + std::to_string(kMostDepth) + " levels deep");
     }
     try {
         value = Json::parse(text);
     } catch (const Json::exception& parseError) {
         // A syntax error, or a number too large for a double (1e999).
-        error = std::string("not valid JSON (") + parseError.what() + ")";
-        return false;
+        return SIoResult::Failure(std::string("not valid JSON (") + parseError.what() + ")");
     }
-    return true;
+    return SIoResult::Success();
 }
 
-bool CJsonText::ParseFile(const std::string& path, Json& value, std::string& error) {
+SIoResult CJsonText::ParseFile(const std::string& path, Json& value) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        error = "cannot open the JSON file " + path;
-        return false;
+        return SIoResult::Failure("cannot open the JSON file " + path);
     }
     std::string text;
     char buffer[65536];
@@ -63,12 +59,10 @@ bool CJsonText::ParseFile(const std::string& path, Json& value, std::string& err
             break;
     }
     if (file.bad()) {
-        error = "cannot read the JSON file " + path;
-        return false;
+        return SIoResult::Failure("cannot read the JSON file " + path);
     }
-    if (!Parse(text, value, error)) {
-        error = "the JSON file " + path + " is " + error;
-        return false;
+    if (const SIoResult parsed = Parse(text, value); !parsed) {
+        return SIoResult::Failure("the JSON file " + path + " is " + parsed.message);
     }
-    return true;
+    return SIoResult::Success();
 }

@@ -143,9 +143,9 @@ std::string Shown(const Json& value) {
 
 Json ParseListText(const std::string& key, const std::string& text) {
     Json list;
-    std::string error;
-    if (!CJsonText::Parse(text, list, error))
-        throw CUsageError(key + ": the list is " + error);
+    if (const SIoResult parsed = CJsonText::Parse(text, list); !parsed) {
+        throw CUsageError(key + ": the list is " + parsed.message);
+    }
     if (!list.is_array())
         throw CUsageError(key + ": takes a JSON list such as [{\"time\":0,\"value\":1}]");
     return list;
@@ -312,9 +312,9 @@ void CProjectEditor::AssignCurve(CEffectNode& node, const CKeyPath& key, std::si
     if (segments.size() != at + 2 || segments[at].HasIndex() || segments[at + 1].HasIndex())
         throw CUsageError(key.Text() + ": name one curve, such as " + key.Prefix(at + 1) + ".lifeCurve");
     Json curve;
-    std::string error;
-    if (!CJsonText::Parse(valueText, curve, error))
-        throw CUsageError(key.Text() + ": the curve is " + error);
+    if (const SIoResult parsed = CJsonText::Parse(valueText, curve); !parsed) {
+        throw CUsageError(key.Text() + ": the curve is " + parsed.message);
+    }
     ImportCurves(node, Json{{segments[at + 1].name, curve}}, key.Prefix(at + 1));
 }
 
@@ -465,12 +465,14 @@ void CProjectEditor::NoteContradictingPresetName(const Json& object, const std::
 template <typename Record>
 void CProjectEditor::Apply(Record& record, const TField<Record>& field, const Json& value,
                            const std::string& key, const std::string& asked) {
+    SIoResult applied;
     try {
-        field.set(record, FieldValueOf(field.type.kind, value));
+        applied = field.set(record, FieldValueOf(field.type.kind, value));
     } catch (const CFieldRefused& refused) {
-        if (refused.GetCause() == CFieldRefused::Cause::File)
-            throw CCommandFailure(key + ": " + refused.what());
         throw CUsageError(key + ": " + refused.what());
+    }
+    if (!applied) {
+        throw CCommandFailure(key + ": " + applied.message);
     }
     NoteDifference(key, asked, value, FieldJsonOf(field, record));
 }

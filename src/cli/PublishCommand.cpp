@@ -164,13 +164,15 @@ int RunPublishCommand(const CommandArguments& arguments) {
     CConsoleProgress progress;
     CPublishJob job(project, source);
     job.LimitFrames(frames.first, frames.last);
-    const CPublishJob::Outcome outcome = job.Run(progress);
+    const CPublishJob::SResult result = job.Run(progress);
     progress.Done();
     WarnAboutMedia(renderer.Media());
-    if (outcome == CPublishJob::Cancelled)
+    if (result.outcome == CPublishJob::Cancelled) {
         throw CCommandFailure(CPublishJob::CancelledText(project));
-    if (outcome == CPublishJob::Failed)
-        throw CCommandFailure(job.ErrorText());
+    }
+    if (result.outcome == CPublishJob::Failed) {
+        throw CCommandFailure(result.failure.message);
+    }
     std::printf("%s\n", OutputDescription(project).c_str());
     return 0;
 }

@@ -5,14 +5,11 @@
 #include "project/FieldSchema.h"
 #include "render/HeadlessRenderer.h"
 
-#include <cerrno>
-#include <cstring>
-
 namespace {
 
 // Writes the picture by the file's extension: PNG with its alpha (as a published PNG sequence
 // keeps it), or BMP and JPEG without.
-bool SavePicture(const CRgbImage& topDown, const std::string& path) {
+SIoResult SavePicture(const CRgbImage& topDown, const std::string& path) {
     const std::string extension = LowerExtensionOf(path);
     if (extension == "bmp")
         return topDown.SaveBmp(path);
@@ -52,9 +49,8 @@ int RunRenderCommand(const CommandArguments& arguments) {
         throw CCommandFailure("Cannot render frame " + std::to_string(frame) + " of " + project.GetPath() +
                               ": " + renderer.ErrorText());
     picture.FlipRows();
-    errno = 0;
-    if (!SavePicture(picture, output))
-        throw CCommandFailure("Cannot write " + output + ": " +
-                              (errno ? std::strerror(errno) : "the picture could not be encoded"));
+    if (const SIoResult saved = SavePicture(picture, output); !saved) {
+        throw CCommandFailure("Cannot write " + output + ": " + saved.message);
+    }
     return 0;
 }

@@ -14,9 +14,9 @@ struct SMediaProbe {
     float movieFrameRate = 0.0f; // a movie's
     int firstFrameDelay = 0;     // a picture's, in hundredths of a second
     CRgbImage picture;           // a picture's, for whoever needs its pixels
-    std::string error;           // why a picture could not be read
 };
 
 // Reads file as a movie or as a picture, as the caller takes it by its name. A movie is read in
-// memory, inflated when compressed. False when the file is missing or is not what it was taken for.
-bool ProbeMedia(const std::string& file, bool movie, SMediaProbe& probe);
+// memory, inflated when compressed. Fails when the file is missing or is not what it was taken
+// for; a picture's failure carries the reader's reason when it gave one.
+SIoResult ProbeMedia(const std::string& file, bool movie, SMediaProbe& probe);

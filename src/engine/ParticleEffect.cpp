@@ -279,20 +279,19 @@ bool CParticleEffect::SetMaskImage(const std::string& path) {
     return true;
 }
 
-bool CParticleEffect::ReadMaskSource(const std::string& path, SMaskSourceFile& source) {
+SIoResult CParticleEffect::ReadMaskSource(const std::string& path, SMaskSourceFile& source) {
     const std::string file = ResolvePath(path);
     source.movie = MediaKindOf(path) == MediaKind::Movie;
     SMediaProbe probe;
-    if (!ProbeMedia(file, source.movie, probe)) {
-        source.readError = probe.error;
-        return false;
+    if (SIoResult read = ProbeMedia(file, source.movie, probe); !read) {
+        return read;
     }
     if (source.movie)
         TakeMovieMask(probe, source);
     else
         TakePictureMask(probe, source);
     source.signature = FileSignature(file);
-    return true;
+    return SIoResult::Success();
 }
 
 void CParticleEffect::SetMaskImage(const std::string& path, const SMaskSourceFile& source) {

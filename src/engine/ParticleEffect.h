@@ -36,8 +36,6 @@ struct SMaskSourceFile {
     // The picture's most frequent color (not for movies).
     ColorRef keyColor = 0;
     std::string signature;
-    // Why a picture could not be read, for the message that names it.
-    std::string readError;
 };
 
 class CParticleEffect : public CEffectNode {
@@ -103,9 +101,9 @@ public:
     // frames, timing, file signature and, for pictures, the key color. False when it cannot be
     // read; the path is kept and every other setting stays as it was.
     bool SetMaskImage(const std::string& path);
-    // The two halves of SetMaskImage: reading the file (false when it cannot be read), and
-    // recording what was read.
-    static bool ReadMaskSource(const std::string& path, SMaskSourceFile& source);
+    // The two halves of SetMaskImage: reading the file (failing when it cannot be read, with a
+    // picture reader's reason when it gave one), and recording what was read.
+    static SIoResult ReadMaskSource(const std::string& path, SMaskSourceFile& source);
     void SetMaskImage(const std::string& path, const SMaskSourceFile& source);
     void SetSpritePath(const std::string& path);
     // The mask must be built anew: discards the cached births, so every run rebuilds it.

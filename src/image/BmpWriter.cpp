@@ -1,7 +1,8 @@
 #include "image/BmpWriter.h"
 
+#include "base/ReplacingFile.h"
 #include "image/ByteWriter.h"
-#include "image/FileBytes.h"
+#include "image/PictureWriteFailure.h"
 
 namespace {
 
@@ -10,15 +11,16 @@ constexpr std::uint32_t kInfoHeaderSize = 40;
 
 } // namespace
 
-bool WriteBmp24(const std::string& path, const SPixelView& picture) {
+SIoResult WriteBmp24(CReplacingFile& file, const SPixelView& picture) {
+    errno = 0;
     if (picture.bits == nullptr || picture.width < 1 || picture.height < 1) {
-        return false;
+        return PictureWriteFailure();
     }
     const std::uint64_t stride = (static_cast<std::uint64_t>(picture.width) * 3 + 3) / 4 * 4;
     const std::uint64_t imageSize = stride * static_cast<std::uint64_t>(picture.height);
     const std::uint64_t fileSize = kFileHeaderSize + kInfoHeaderSize + imageSize;
     if (fileSize > 0xFFFFFFFFu) {
-        return false;
+        return PictureWriteFailure();
     }
     std::vector<std::uint8_t> bytes;
     CByteWriter out(bytes);
@@ -51,5 +53,5 @@ bool WriteBmp24(const std::string& path, const SPixelView& picture) {
             out.U8(0); // row padding
         }
     }
-    return WriteFileBytes(path, bytes.data(), bytes.size());
+    return file.Write(bytes.data(), bytes.size());
 }

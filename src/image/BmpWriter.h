@@ -1,9 +1,10 @@
 #pragma once
 
-#include <string>
-
+#include "base/IoResult.h"
 #include "image/PixelView.h"
 
-// Writes a standard uncompressed 24-bit bitmap (bottom-up rows of B, G, R padded to 4 bytes);
-// any alpha is dropped.
-bool WriteBmp24(const std::string& path, const SPixelView& picture);
+class CReplacingFile;
+
+// Encodes a standard uncompressed 24-bit bitmap (bottom-up rows of B, G, R padded to 4 bytes) into
+// file (created, not yet committed); any alpha is dropped. A failure's message is the cause.
+SIoResult WriteBmp24(CReplacingFile& file, const SPixelView& picture);

@@ -1,6 +1,5 @@
 #include "image/FileBytes.h"
 
-#include <cstdio>
 #include <fstream>
 
 #include "image/PictureLimits.h"
@@ -19,20 +18,6 @@ bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out) {
     file.seekg(0);
     if (size > 0 && !file.read(reinterpret_cast<char*>(out.data()), size)) {
         out.clear();
-        return false;
-    }
-    return true;
-}
-
-bool WriteFileBytes(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        return false;
-    }
-    file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    file.close();
-    if (!file) {
-        std::remove(path.c_str());
         return false;
     }
     return true;

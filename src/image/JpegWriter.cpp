@@ -1,6 +1,10 @@
 #include "image/JpegWriter.h"
 
+#include "base/ReplacingFile.h"
+#include "image/PictureWriteFailure.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include "image/JpegErrors.h"
@@ -29,32 +33,29 @@ void Compress(jpeg_compress_struct& info, const SPixelView& picture, int quality
 
 } // namespace
 
-bool WriteJpeg(const std::string& path, const SPixelView& picture, int quality) {
+SIoResult WriteJpeg(CReplacingFile& target, const SPixelView& picture, int quality) {
+    errno = 0;
     if (picture.bits == nullptr || picture.width < 1 || picture.height < 1 || picture.width > 65500 ||
         picture.height > 65500) {
-        return false;
+        return PictureWriteFailure();
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = std::fopen(target.TemporaryPath().c_str(), "wb");
     if (file == nullptr) {
-        return false;
+        return PictureWriteFailure();
     }
     std::vector<JSAMPLE> row;
     jpeg_compress_struct info{};
     JpegErrorTrap trap;
     info.err = InstallJpegErrorTrap(trap);
     if (setjmp(trap.jumpBuffer) != 0) {
+        const SIoResult failure = PictureWriteFailure();
         jpeg_destroy_compress(&info);
         std::fclose(file);
-        std::remove(path.c_str());
-        return false;
+        return failure;
     }
     jpeg_create_compress(&info);
     jpeg_stdio_dest(&info, file);
     Compress(info, picture, quality, row);
     jpeg_destroy_compress(&info);
-    const bool closed = std::fclose(file) == 0;
-    if (!closed) {
-        std::remove(path.c_str());
-    }
-    return closed;
+    return std::fclose(file) == 0 ? SIoResult::Success() : PictureWriteFailure();
 }

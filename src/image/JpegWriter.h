@@ -1,8 +1,10 @@
 #pragma once
 
-#include <string>
-
+#include "base/IoResult.h"
 #include "image/PixelView.h"
 
-// Writes a baseline JPEG of the picture's color with the given quality (0..100); alpha is dropped.
-bool WriteJpeg(const std::string& path, const SPixelView& picture, int quality);
+class CReplacingFile;
+
+// Encodes a baseline JPEG of the picture's color with the given quality (0..100) into file
+// (created, not yet committed); alpha is dropped. A failure's message is the cause.
+SIoResult WriteJpeg(CReplacingFile& file, const SPixelView& picture, int quality);

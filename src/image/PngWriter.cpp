@@ -1,5 +1,9 @@
 #include "image/PngWriter.h"
 
+#include "base/ReplacingFile.h"
+#include "image/PictureWriteFailure.h"
+
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
@@ -15,10 +19,10 @@ void WarnQuietly(png_structp, png_const_charp) {
     png_longjmp(png, 1);
 }
 
-bool DiscardFile(std::FILE* file, const std::string& path) {
+SIoResult CloseAfterFailure(std::FILE* file) {
+    const SIoResult failure = PictureWriteFailure();
     std::fclose(file);
-    std::remove(path.c_str());
-    return false;
+    return failure;
 }
 
 // Fast zlib settings with the "up" filter: published frames are mostly flat or smoothly shaded,
@@ -54,31 +58,28 @@ void Encode(png_structp png, png_infop info, const SPixelView& picture, bool kee
 
 } // namespace
 
-bool WritePng(const std::string& path, const SPixelView& picture, bool withAlpha) {
+SIoResult WritePng(CReplacingFile& target, const SPixelView& picture, bool withAlpha) {
+    errno = 0;
     if (picture.bits == nullptr || picture.width < 1 || picture.height < 1) {
-        return false;
+        return PictureWriteFailure();
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = std::fopen(target.TemporaryPath().c_str(), "wb");
     if (file == nullptr) {
-        return false;
+        return PictureWriteFailure();
     }
     std::vector<png_byte> row;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, WarnQuietly);
     png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
     if (info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
-        return DiscardFile(file, path);
+        return CloseAfterFailure(file);
     }
     if (setjmp(png_jmpbuf(png)) != 0) {
         png_destroy_write_struct(&png, &info);
-        return DiscardFile(file, path);
+        return CloseAfterFailure(file);
     }
     png_init_io(png, file);
     Encode(png, info, picture, withAlpha && picture.channels == 4, row);
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(file) != 0) {
-        std::remove(path.c_str());
-        return false;
-    }
-    return true;
+    return std::fclose(file) == 0 ? SIoResult::Success() : PictureWriteFailure();
 }

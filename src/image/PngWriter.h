@@ -1,8 +1,10 @@
 #pragma once
 
-#include <string>
-
+#include "base/IoResult.h"
 #include "image/PixelView.h"
 
-// Writes an 8-bit PNG: RGBA when withAlpha and the picture has 4 channels, RGB otherwise.
-bool WritePng(const std::string& path, const SPixelView& picture, bool withAlpha);
+class CReplacingFile;
+
+// Encodes an 8-bit PNG into file (created, not yet committed): RGBA when withAlpha and the picture
+// has 4 channels, RGB otherwise. A failure's message is the cause.
+SIoResult WritePng(CReplacingFile& file, const SPixelView& picture, bool withAlpha);

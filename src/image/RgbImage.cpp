@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/ReplacingFile.h"
 #include "image/BicubicResampler.h"
 #include "image/BmpWriter.h"
 #include "image/ImageLoader.h"
@@ -189,21 +190,21 @@ SIoResult CRgbImage::Load(const std::string& path, int maxWidth, int maxHeight, 
     return result;
 }
 
-bool CRgbImage::SaveBmp(const std::string& path) const {
-    return !IsEmpty() && WriteBmp24(path, SPixelView{pixels_.data(), width_, height_, channels_});
+SIoResult CRgbImage::SaveBmp(const std::string& path) const {
+    return ReplaceFileWith(path, [this](CReplacingFile& file) { return WriteBmp24(file, View()); });
 }
 
-bool CRgbImage::SaveJpeg(const std::string& path, int quality) const {
-    return !IsEmpty() && WriteJpeg(path, SPixelView{pixels_.data(), width_, height_, channels_}, quality);
+SIoResult CRgbImage::SaveJpeg(const std::string& path, int quality) const {
+    return ReplaceFileWith(path, [&](CReplacingFile& file) { return WriteJpeg(file, View(), quality); });
 }
 
-bool CRgbImage::SavePng(const std::string& path, bool withAlpha) const {
-    return !IsEmpty() && WritePng(path, SPixelView{pixels_.data(), width_, height_, channels_}, withAlpha);
+SIoResult CRgbImage::SavePng(const std::string& path, bool withAlpha) const {
+    return ReplaceFileWith(path, [&](CReplacingFile& file) { return WritePng(file, View(), withAlpha); });
 }
 
-bool CRgbImage::SaveTiff(const std::string& path, bool withAlpha, bool associatedAlpha) const {
-    return !IsEmpty() &&
-           WriteTiff(path, SPixelView{pixels_.data(), width_, height_, channels_}, withAlpha, associatedAlpha);
+SIoResult CRgbImage::SaveTiff(const std::string& path, bool withAlpha, bool associatedAlpha) const {
+    return ReplaceFileWith(
+        path, [&](CReplacingFile& file) { return WriteTiff(file, View(), withAlpha, associatedAlpha); });
 }
 
 void CRgbImage::AddAlpha() {

@@ -7,6 +7,7 @@
 
 #include "base/ColorRef.h"
 #include "base/IoResult.h"
+#include "image/PixelView.h"
 
 // The program's in-memory picture: packed R, G, B (3 channels) or R, G, B, A (4 channels) bytes,
 // rows without padding. Pictures read from files hold their top row first; pictures drawn by or
@@ -40,12 +41,13 @@ public:
     bool IsLoaded() const { return loaded_; }
 
     // Writers for a top-row-first picture. 24-bit BMP and JPEG drop any alpha; PNG and TIFF keep alpha when
-    // withAlpha and the picture has 4 channels. A failed write removes the half-written file.
-    bool SaveBmp(const std::string& path) const;
-    bool SaveJpeg(const std::string& path, int quality) const;
-    bool SavePng(const std::string& path, bool withAlpha) const;
+    // withAlpha and the picture has 4 channels. The file is written through a CReplacingFile, so a
+    // failed write leaves what was at path as it was. A failure's message is the cause.
+    SIoResult SaveBmp(const std::string& path) const;
+    SIoResult SaveJpeg(const std::string& path, int quality) const;
+    SIoResult SavePng(const std::string& path, bool withAlpha) const;
     // associatedAlpha marks the alpha as premultiplied.
-    bool SaveTiff(const std::string& path, bool withAlpha, bool associatedAlpha = false) const;
+    SIoResult SaveTiff(const std::string& path, bool withAlpha, bool associatedAlpha = false) const;
 
     // Frames of an animated picture. An index outside 0..count-1 selects frame 0.
     void SelectFrame(int index);
@@ -94,6 +96,8 @@ public:
     std::size_t ByteSize() const { return pixels_.size(); }
     std::uint8_t* Bits() { return pixels_.data(); }
     const std::uint8_t* Bits() const { return pixels_.data(); }
+    // The pixel buffer as the picture writers read it.
+    SPixelView View() const { return SPixelView{pixels_.data(), width_, height_, channels_}; }
     // RGB bytes of stored frame i (the buffer itself for a single-frame picture).
     const std::uint8_t* FrameBits(int index) const;
 

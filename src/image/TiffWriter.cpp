@@ -1,5 +1,9 @@
 #include "image/TiffWriter.h"
 
+#include "base/ReplacingFile.h"
+#include "image/PictureWriteFailure.h"
+
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -53,22 +57,24 @@ bool WriteRows(TIFF* tiff, const SPixelView& picture, int channels) {
 
 } // namespace
 
-bool WriteTiff(const std::string& path, const SPixelView& picture, bool withAlpha, bool associatedAlpha) {
-    if (picture.bits == nullptr || picture.width < 1 || picture.height < 1)
-        return false;
+SIoResult WriteTiff(CReplacingFile& file, const SPixelView& picture, bool withAlpha, bool associatedAlpha) {
+    errno = 0;
+    if (picture.bits == nullptr || picture.width < 1 || picture.height < 1) {
+        return PictureWriteFailure();
+    }
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(options, IgnoreMessage, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options, IgnoreMessage, nullptr);
-    std::unique_ptr<TIFF, TiffCloser> tiff(TIFFOpenExt(path.c_str(), "w", options));
+    std::unique_ptr<TIFF, TiffCloser> tiff(TIFFOpenExt(file.TemporaryPath().c_str(), "w", options));
     TIFFOpenOptionsFree(options);
-    if (!tiff)
-        return false;
+    if (!tiff) {
+        return PictureWriteFailure();
+    }
     const int channels = withAlpha && picture.channels == 4 ? 4 : 3;
     SetFields(tiff.get(), picture, channels, associatedAlpha);
-    bool written = WriteRows(tiff.get(), picture, channels) && TIFFFlush(tiff.get()) == 1;
+    const bool written = WriteRows(tiff.get(), picture, channels) && TIFFFlush(tiff.get()) == 1;
+    const SIoResult result = written ? SIoResult::Success() : PictureWriteFailure();
     // TIFFClose reports nothing, so a failing flush above is the last word on the file.
     tiff.reset();
-    if (!written)
-        std::remove(path.c_str());
-    return written;
+    return result;
 }

@@ -80,26 +80,23 @@ bool CEffectProject::InitDefaults() {
     return true;
 }
 
-bool CEffectProject::Save(CReplacingFile::Replace mode) {
+SIoResult CEffectProject::Save(CReplacingFile::Replace mode) {
     CArchive archive;
     Serialize(archive);
-    std::string error;
     CFileLock lock;
-    if (!lock.Lock(path_)) {
-        lastFileError_ = "Failed to save the project file " + path_ + ": " + lock.ErrorText();
-        return false;
+    SIoResult saved = lock.Lock(path_);
+    if (saved) {
+        saved = WriteProjectFile(path_, archive.Bytes(), mode);
     }
-    if (!WriteProjectFile(path_, archive.Bytes(), error, mode)) {
-        lastFileError_ = "Failed to save the project file " + path_ + ": " + error;
-        return false;
+    if (!saved) {
+        return SIoResult::Failure("Failed to save the project file " + path_ + ": " + saved.message);
     }
-    lastFileError_.clear();
     modified_ = false;
-    return true;
+    return saved;
 }
 
 // The new movie name goes into the saved file too, so the file and the project agree.
-bool CEffectProject::SaveAs(const std::string& newPath, CReplacingFile::Replace mode) {
+SIoResult CEffectProject::SaveAs(const std::string& newPath, CReplacingFile::Replace mode) {
     const std::string oldPath = path_;
     std::string& movieName = publish_.movieName_;
     const std::string oldMovieName = movieName;
@@ -107,34 +104,41 @@ bool CEffectProject::SaveAs(const std::string& newPath, CReplacingFile::Replace 
     if (EqualsNoCase(movieName, "Movie")) {
         movieName = WithoutExtension(FileNameOf(newPath));
     }
-    if (Save(mode)) {
-        return true;
+    SIoResult saved = Save(mode);
+    if (!saved) {
+        path_ = oldPath;
+        movieName = oldMovieName;
     }
-    path_ = oldPath;
-    movieName = oldMovieName;
-    return false;
+    return saved;
 }
 
-bool CEffectProject::Load(const std::string& filePath, std::vector<std::string>& /*messages*/) {
-    Reset();
+SIoResult CEffectProject::Load(const std::string& filePath, std::vector<std::string>& /*messages*/) {
     std::vector<std::uint8_t> bytes;
-    std::string error;
-    if (!ReadProjectFile(filePath, bytes, error)) {
-        lastFileError_ = "Failed to read project file " + filePath + ": " + error;
-        return false;
+    SIoResult read = ReadProjectFile(filePath, bytes);
+    if (read) {
+        read = ReadRecord(std::move(bytes));
+    } else {
+        Reset();
     }
-    CArchive archive(std::move(bytes));
+    if (!read) {
+        return SIoResult::Failure("Failed to read project file " + filePath + ": " + read.message);
+    }
+    path_ = filePath;
+    modified_ = false;
+    return read;
+}
+
+// The archive reader throws; its failure ends here, as the result of the read.
+SIoResult CEffectProject::ReadRecord(std::vector<std::uint8_t> record) {
+    Reset();
+    CArchive archive(std::move(record));
     try {
         Serialize(archive);
     } catch (const CArchiveError& failure) {
-        lastFileError_ = "Failed to read project file " + filePath + ": " + failure.what() + " at byte " +
-                         std::to_string(failure.Offset());
-        return false;
+        return SIoResult::Failure(failure.what() + std::string(" at byte ") +
+                                  std::to_string(failure.Offset()));
     }
-    lastFileError_.clear();
-    path_ = filePath;
-    modified_ = false;
-    return true;
+    return SIoResult::Success();
 }
 
 bool CEffectProject::Serialize(CArchive& archive) {

@@ -61,18 +61,21 @@ public:
     // Writes the project to its path through a temporary file beside it, so a failed save keeps
     // the previous file, holding the file's lock (CFileLock) meanwhile so that another program's
     // change of it is not lost half-way. A read-only file is refused. Clears modified on success.
-    bool Save(CReplacingFile::Replace mode = CReplacingFile::Replace::Existing);
+    // A failure's message names the file and the cause.
+    SIoResult Save(CReplacingFile::Replace mode = CReplacingFile::Replace::Existing);
     // Saves under a new path; a movie name still "Movie" becomes the new file's name. On failure
     // path and movie name are kept. With NeverExisting an existing file is not replaced.
-    bool SaveAs(const std::string& newPath, CReplacingFile::Replace mode = CReplacingFile::Replace::Existing);
-    // Resets, then reads the file. On failure the project keeps what was read and LastFileError()
+    SIoResult SaveAs(const std::string& newPath,
+                     CReplacingFile::Replace mode = CReplacingFile::Replace::Existing);
+    // Resets, then reads the file. On failure the project keeps what was read and the message
     // tells the file, the cause and the byte offset. messages receives nothing from the reader.
-    bool Load(const std::string& filePath, std::vector<std::string>& messages);
-    // The message of the last failed Save or Load.
-    const std::string& LastFileError() const { return lastFileError_; }
+    SIoResult Load(const std::string& filePath, std::vector<std::string>& messages);
+    // Resets, then reads a whole project record (a file's bytes, an undo step). On failure the
+    // project keeps what was read and the message tells the cause and the byte offset.
+    SIoResult ReadRecord(std::vector<std::uint8_t> record);
     // Writes or reads the whole project record (CProjectRecord, the layout of project files and
     // undo steps). Returns true when it ran to the end; loading raises CArchiveError on a short or
-    // malformed record.
+    // malformed record, which ReadRecord turns into its result.
     bool Serialize(CArchive& archive);
 
     bool IsModified() const { return modified_; }
@@ -229,6 +232,5 @@ private:
     std::string path_;
     bool modified_ = false;
     int randomSeed_ = 0;
-    std::string lastFileError_;
     std::vector<CProjectObserver*> observers_;
 };

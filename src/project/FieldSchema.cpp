@@ -61,10 +61,11 @@ template <typename Value> Value FromValue(const FieldValue& value) {
         return std::get<Value>(value);
 }
 
+// A field whose setter reads the file its value names and fails when it cannot.
 template <typename Record>
-TField<Record> MakeField(std::string name, const SFieldType& type,
+TField<Record> FileField(std::string name, const SFieldType& type,
                          std::function<FieldValue(const Record&)> get,
-                         std::function<void(Record&, const FieldValue&)> set) {
+                         std::function<SIoResult(Record&, const FieldValue&)> set) {
     TField<Record> field;
     field.name = std::move(name);
     field.type = type;
@@ -72,6 +73,20 @@ TField<Record> MakeField(std::string name, const SFieldType& type,
     field.get = std::move(get);
     field.set = std::move(set);
     return field;
+}
+
+// A field whose setter reads no file.
+template <typename Record> TField<Record> MakeField(std::string name, const SFieldType& type,
+                                                    std::function<FieldValue(const Record&)> get,
+                                                    std::function<void(Record&, const FieldValue&)> set) {
+    if (!set) {
+        return FileField<Record>(std::move(name), type, std::move(get), {});
+    }
+    return FileField<Record>(std::move(name), type, std::move(get),
+                             [set = std::move(set)](Record& record, const FieldValue& value) {
+                                 set(record, value);
+                                 return SIoResult::Success();
+                             });
 }
 
 // A field read and written through a getter and a setter of the record (or of its base class).
@@ -173,16 +188,17 @@ TField<P> BackgroundField(const std::string& prefix, PublishFormat format) {
 void SetCurrentEffectIndex(P& project, const FieldValue& value) {
     const int index = std::get<int>(value);
     if (!project.EffectAt(index))
-        throw CFieldRefused(CFieldRefused::Cause::Value, "currentEffectIndex: no effect at position " +
-                                                             std::to_string(index) + " (the project has " +
-                                                             std::to_string(project.EffectCount()) + ")");
+        throw CFieldRefused("currentEffectIndex: no effect at position " + std::to_string(index) +
+                            " (the project has " + std::to_string(project.EffectCount()) + ")");
     project.SetCurrentEffect(index);
 }
 
-void SetBackgroundPath(P& project, const FieldValue& value) {
+SIoResult SetBackgroundPath(P& project, const FieldValue& value) {
     const std::string& path = std::get<std::string>(value);
-    if (!project.SetBackgroundPath(path))
-        throw CFieldRefused(CFieldRefused::Cause::File, "Failed to open the background file " + path);
+    if (!project.SetBackgroundPath(path)) {
+        return SIoResult::Failure("Failed to open the background file " + path);
+    }
+    return SIoResult::Success();
 }
 
 std::vector<TField<P>> StageFields() {
@@ -214,7 +230,7 @@ std::vector<TField<P>> StageFields() {
         ReadOnly<P>("maxLifeFrames", Integer, &P::MaxLifeFrames),
         ReadOnly<P>("introEndingEndFrame", Integer, &P::IntroEndingEndFrame),
         Member<P>("useBackgroundImage", Flag, &P::UsesBackgroundImage, &P::SetUseBackgroundImage),
-        MakeField<P>(
+        FileField<P>(
             "backgroundPath", Text, [](const P& p) { return FieldValue(p.BackgroundPath()); },
             SetBackgroundPath),
         ReadOnly<P>("backgroundWidth", Integer, &P::BackgroundWidth),
@@ -305,11 +321,12 @@ std::vector<TField<P>> MakeProjectFields() {
     return fields;
 }
 
-void SetMaskImage(E& effect, const FieldValue& value) {
+SIoResult SetMaskImage(E& effect, const FieldValue& value) {
     const std::string& path = std::get<std::string>(value);
-    if (!effect.SetMaskImage(path))
-        throw CFieldRefused(CFieldRefused::Cause::File,
-                            "Failed to open the image file " + path + " as the emitter picture");
+    if (!effect.SetMaskImage(path)) {
+        return SIoResult::Failure("Failed to open the image file " + path + " as the emitter picture");
+    }
+    return SIoResult::Success();
 }
 
 // The Fine Tune page keeps the vertical scale equal to the horizontal one while the aspect is kept.
@@ -365,7 +382,7 @@ std::vector<TField<E>> EffectMaskFields() {
             "scaleY", Number, [](const E& e) { return FieldValue(e.ScaleY()); }, SetScaleY),
         ReadOnly<E>("areaKind", Integer, &E::AreaKind),
         Member<E>("useBackground", Flag, &E::UseBackground, &E::SetUseBackground),
-        MakeField<E>(
+        FileField<E>(
             "maskImagePath", Text, [](const E& e) { return FieldValue(e.MaskImagePath()); }, SetMaskImage),
         ReadOnly<E>("maskWidth", Integer, &E::MaskWidth),
         ReadOnly<E>("maskHeight", Integer, &E::MaskHeight),
@@ -399,18 +416,20 @@ std::vector<TField<E>> MakeEffectFields() {
     return fields;
 }
 
-void SetTexture(T& type, const FieldValue& value) {
+SIoResult SetTexture(T& type, const FieldValue& value) {
     const std::string& path = std::get<std::string>(value);
     type.SetTexture(path);
-    if (!path.empty() && type.TextureImage().IsEmpty())
-        throw CFieldRefused(CFieldRefused::Cause::File, "Failed to open the texture picture " + path);
+    if (!path.empty() && type.TextureImage().IsEmpty()) {
+        return SIoResult::Failure("Failed to open the texture picture " + path);
+    }
+    return SIoResult::Success();
 }
 
 std::vector<TField<T>> MakeParticleTypeFields() {
     return {
         Member<T>("name", Text, &T::Name, &T::SetName),
         Member<T>("enabled", Flag, &T::Enabled, &T::SetEnabled),
-        MakeField<T>(
+        FileField<T>(
             "texturePath", Text, [](const T& t) { return FieldValue(t.TexturePath()); }, SetTexture),
         MakeField<T>("textureLoaded", Flag,
                      [](const T& t) { return FieldValue(!t.TextureImage().IsEmpty()); }, {}),
@@ -575,7 +594,7 @@ std::string FieldTip(const SFieldInfo& field) {
 void ChangeFirstEffectPreset(CEffectProject& project, const std::string& name) {
     const int presetId = PresetIdOfName(FileNameOf(name));
     if (presetId <= 0)
-        throw CFieldRefused(CFieldRefused::Cause::Value, UnknownPresetNote(name));
+        throw CFieldRefused(UnknownPresetNote(name));
     project.SetPreset(PresetNameOf(presetId), true);
     project.SetCurrentEffect(0);
 }

@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/IoResult.h"
+
 // What a field of the project holds, and so which values it takes.
 enum class FieldKind {
     Integer, // a whole number within 32 bits
@@ -35,16 +37,12 @@ struct SFieldRange {
     double highest = 0.0;
 };
 
-// A setter's refusal of a value: one it cannot take (no such effect, no such preset), or a file it
-// names that cannot be read.
+// A setter's refusal of a value it cannot take (no such effect, no such preset): the field-value
+// parser's refusal, which the command line reports as a usage error. A file the value names that
+// cannot be read is no refusal but the setter's failed result.
 class CFieldRefused : public std::runtime_error {
 public:
-    enum class Cause { Value, File };
-    CFieldRefused(Cause cause, const std::string& message) : std::runtime_error(message), cause_(cause) {}
-    Cause GetCause() const { return cause_; }
-
-private:
-    Cause cause_;
+    using std::runtime_error::runtime_error;
 };
 
 // What a field says of itself, whatever record it belongs to.
@@ -62,10 +60,11 @@ struct SFieldInfo {
 
 // One field of a record: its description, the getter and, unless it is derived or set only by the
 // presets, the setter the program's pages use (with its clamp, rounding, preset rebuild and
-// modified flag). The setter may raise CFieldRefused.
+// modified flag). The setter may raise CFieldRefused; it fails, with the message for the user, when
+// the value names a file that cannot be read.
 template <typename Record> struct TField : SFieldInfo {
     std::function<FieldValue(const Record&)> get;
-    std::function<void(Record&, const FieldValue&)> set; // empty: read-only
+    std::function<SIoResult(Record&, const FieldValue&)> set; // empty: read-only
 
     bool IsReadOnly() const { return !set; }
 

@@ -11,10 +11,6 @@
 
 namespace {
 
-std::string SystemError() {
-    return std::strerror(errno);
-}
-
 // Closes the descriptor when it goes out of scope.
 class CFileDescriptor {
 public:
@@ -39,21 +35,19 @@ private:
 
 } // namespace
 
-bool ReadProjectFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
+SIoResult ReadProjectFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
     bytes.clear();
     CFileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat status {};
     if (file.Get() < 0 || ::fstat(file.Get(), &status) != 0) {
-        error = SystemError();
-        return false;
+        return SIoResult::SystemFailure();
     }
     if (!S_ISREG(status.st_mode)) {
-        error = "not a regular file";
-        return false;
+        return SIoResult::Failure("not a regular file");
     }
     if (static_cast<std::uint64_t>(status.st_size) > kMaxProjectFileBytes) {
-        error = "file too large for a project (" + std::to_string(status.st_size) + " bytes)";
-        return false;
+        return SIoResult::Failure("file too large for a project (" + std::to_string(status.st_size) +
+                                  " bytes)");
     }
     std::uint8_t buffer[4096];
     for (;;) {
@@ -61,20 +55,19 @@ bool ReadProjectFile(const std::string& path, std::vector<std::uint8_t>& bytes, 
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0) {
-            error = SystemError();
-            return false;
+            return SIoResult::SystemFailure();
         }
-        if (count == 0)
-            return true;
+        if (count == 0) {
+            return SIoResult::Success();
+        }
         if (bytes.size() + static_cast<std::size_t>(count) > kMaxProjectFileBytes) {
-            error = "file too large for a project";
-            return false;
+            return SIoResult::Failure("file too large for a project");
         }
         bytes.insert(bytes.end(), buffer, buffer + count);
     }
 }
 
-bool WriteProjectFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error,
-                      CReplacingFile::Replace mode) {
-    return ReplaceFileContents(path, bytes.data(), bytes.size(), error, mode);
+SIoResult WriteProjectFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                           CReplacingFile::Replace mode) {
+    return ReplaceFileContents(path, bytes.data(), bytes.size(), mode);
 }

@@ -64,8 +64,7 @@ bool WriteLinesAtomically(const std::string& path, const std::vector<std::string
     std::string text;
     for (const std::string& line : lines)
         text += line + '\n';
-    std::string cause;
-    return ReplaceFileContents(path, text.data(), text.size(), cause);
+    return ReplaceFileContents(path, text.data(), text.size()).succeeded;
 }
 
 } // namespace

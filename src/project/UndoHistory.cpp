@@ -72,9 +72,7 @@ bool CUndoHistory::Redo() {
 // so it always reads back.
 void CUndoHistory::Restore(std::size_t index) {
     current_ = index;
-    project_.Reset();
-    CArchive archive(steps_[index]);
-    project_.Serialize(archive);
+    project_.ReadRecord(steps_[index]);
     if (static_cast<long long>(index) == savedStep_) {
         project_.ClearModified();
     } else {

@@ -111,20 +111,19 @@ CAviFileWriter::~CAviFileWriter() {
     Abandon();
 }
 
-bool CAviFileWriter::Open(const std::string& path, const SAviStreamInfo& info) {
+SIoResult CAviFileWriter::Open(const std::string& path, const SAviStreamInfo& info) {
     if (file_ != nullptr || info.rate == 0 || info.scale == 0) {
-        return false;
+        return SIoResult::Failure();
     }
     error_.clear();
-    if (!replacing_.Create(path)) {
-        error_ = replacing_.ErrorText();
-        return false;
+    if (const SIoResult created = replacing_.Create(path); !created) {
+        return created;
     }
     file_ = std::fopen(replacing_.TemporaryPath().c_str(), "wb");
     if (file_ == nullptr) {
-        error_ = std::strerror(errno);
+        const SIoResult failure = SIoResult::SystemFailure();
         replacing_.Discard();
-        return false;
+        return failure;
     }
     flushAhead_ = std::make_unique<CFlushAhead>(fileno(file_));
     failed_ = false;
@@ -140,9 +139,9 @@ bool CAviFileWriter::Open(const std::string& path, const SAviStreamInfo& info) {
     moviStart_ = headers.size() - 12;
     if (!Write(headers.data(), headers.size())) {
         Abandon();
-        return false;
+        return SIoResult::Failure(error_);
     }
-    return true;
+    return SIoResult::Success();
 }
 
 bool CAviFileWriter::WriteFrame(const std::uint8_t* data, std::size_t size, bool keyFrame) {
@@ -178,13 +177,9 @@ bool CAviFileWriter::Close() {
         return false;
     }
     const int replaced = ::open(replacing_.TargetPath().c_str(), O_RDONLY | O_CLOEXEC); // none: -1
-    const bool committed = replacing_.Commit();
+    const SIoResult committed = replacing_.Commit();
     CloseInBackground(replaced);
-    if (!committed) {
-        error_ = replacing_.ErrorText();
-        return false;
-    }
-    return true;
+    return committed.succeeded;
 }
 
 std::vector<std::uint8_t> CAviFileWriter::BuildHeaders() const {

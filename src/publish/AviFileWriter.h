@@ -42,9 +42,10 @@ public:
     CAviFileWriter(const CAviFileWriter&) = delete;
     CAviFileWriter& operator=(const CAviFileWriter&) = delete;
 
-    // Creates the (temporary) file and writes the headers. False when already open, when the file
-    // cannot be created or the headers cannot be written; ErrorText() says why.
-    bool Open(const std::string& path, const SAviStreamInfo& info);
+    // Creates the (temporary) file and writes the headers. Fails when already open, when the file
+    // cannot be created or the headers cannot be written; the message is the cause only, empty
+    // when the file system gave no reason.
+    SIoResult Open(const std::string& path, const SAviStreamInfo& info);
     // Appends one frame as the stream's next sample.
     bool WriteFrame(const std::uint8_t* data, std::size_t size, bool keyFrame);
     // Ends the last part, writes the indexes and the final counts and puts the file in place.
@@ -54,8 +55,6 @@ public:
     void Abandon();
 
     bool IsOpen() const { return file_ != nullptr; }
-    // Why Open or Close failed (the cause only); empty when the file system gave no reason.
-    const std::string& ErrorText() const { return error_; }
     std::uint32_t FrameCount() const { return totalFrames_; }
     std::uint32_t RiffPartCount() const { return riffParts_; }
 
@@ -98,7 +97,7 @@ private:
     std::FILE* file_ = nullptr;
     std::unique_ptr<CFlushAhead> flushAhead_; // of file_, while it is open
     bool failed_ = false;
-    std::string error_;
+    std::string error_; // the first cause the system gave
     SAviStreamInfo info_;
     std::uint32_t chunkId_ = 0;
     std::uint64_t position_ = 0; // end of the data written so far

@@ -32,25 +32,24 @@ void RgbaToBgr(const std::uint8_t* source, std::size_t pixels, std::uint8_t* tar
 
 } // namespace
 
-bool CAviFrameSink::Open() {
+SIoResult CAviFrameSink::Open() {
     const SDibHeader header = MakeDibHeader(settings_.width, settings_.height, settings_.withAlpha ? 32 : 24);
-    const SOpenResult opened =
+    const SIoResult opened =
         publisher_.Open(settings_.path, header, settings_.frameCount, settings_.framesPerSecond,
                         settings_.codec, settings_.quality, settings_.keyFrameRate, settings_.dataRate);
-    if (opened)
-        return true;
-    error_ = "Failed to initialize AVI encoder!\n" + settings_.path + ": " + opened.cause;
-    return false;
+    if (opened) {
+        return opened;
+    }
+    return SIoResult::Failure("Failed to initialize AVI encoder!\n" + settings_.path + ": " + opened.message);
 }
 
-bool CAviFrameSink::Write(int index, const CRgbImage& rgbaBottomUp) {
+SIoResult CAviFrameSink::Write(int index, const CRgbImage& rgbaBottomUp) {
     const int bytesPerPixel = settings_.withAlpha ? 4 : 3;
     const std::size_t pixels =
         static_cast<std::size_t>(settings_.width) * static_cast<std::size_t>(settings_.height);
     if (rgbaBottomUp.Channels() != 4 || rgbaBottomUp.ByteSize() != pixels * 4) {
-        error_ = FormatText("Failed to encode AVI frame %d!", index) +
-                 "\nThe frame does not have the output size.";
-        return false;
+        return SIoResult::Failure(FormatText("Failed to encode AVI frame %d!", index) +
+                                  "\nThe frame does not have the output size.");
     }
     streamFrame_.resize(pixels * static_cast<std::size_t>(bytesPerPixel));
     if (bytesPerPixel == 4) {
@@ -58,16 +57,16 @@ bool CAviFrameSink::Write(int index, const CRgbImage& rgbaBottomUp) {
     } else {
         RgbaToBgr(rgbaBottomUp.Bits(), pixels, streamFrame_.data());
     }
-    if (publisher_.WriteFrame(streamFrame_.data()))
-        return true;
-    error_ = FormatText("Failed to encode AVI frame %d!", index) + "\n" + settings_.path +
-             ": the frame could not be compressed or written (is the disk full?)";
-    return false;
+    if (publisher_.WriteFrame(streamFrame_.data())) {
+        return SIoResult::Success();
+    }
+    return SIoResult::Failure(FormatText("Failed to encode AVI frame %d!", index) + "\n" + settings_.path +
+                              ": the frame could not be compressed or written (is the disk full?)");
 }
 
-bool CAviFrameSink::Finish() {
-    if (publisher_.Close())
-        return true;
-    error_ = "Failed to finish the AVI file " + settings_.path + " (is the disk full?)";
-    return false;
+SIoResult CAviFrameSink::Finish() {
+    if (publisher_.Close()) {
+        return SIoResult::Success();
+    }
+    return SIoResult::Failure("Failed to finish the AVI file " + settings_.path + " (is the disk full?)");
 }

@@ -26,14 +26,12 @@ public:
 
     explicit CAviFrameSink(SSettings settings) : settings_(std::move(settings)) {}
 
-    bool Open() override;
-    bool Write(int index, const CRgbImage& rgbaBottomUp) override;
-    bool Finish() override;
-    const std::string& ErrorText() const override { return error_; }
+    SIoResult Open() override;
+    SIoResult Write(int index, const CRgbImage& rgbaBottomUp) override;
+    SIoResult Finish() override;
 
 private:
     SSettings settings_;
     CAviPublisher publisher_;
     std::vector<std::uint8_t> streamFrame_;
-    std::string error_;
 };

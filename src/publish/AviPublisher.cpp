@@ -1,5 +1,7 @@
 #include "publish/AviPublisher.h"
 
+#include "publish/FolderProblem.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -48,11 +50,11 @@ CAviPublisher::~CAviPublisher() {
     Abandon();
 }
 
-SOpenResult CAviPublisher::Open(const std::string& path, const SDibHeader& header, int frameCount,
-                                float framesPerSecond, std::uint32_t codec, int quality, int keyFrameRate,
-                                int /*dataRate*/) {
+SIoResult CAviPublisher::Open(const std::string& path, const SDibHeader& header, int frameCount,
+                              float framesPerSecond, std::uint32_t codec, int quality, int keyFrameRate,
+                              int /*dataRate*/) {
     const std::uint32_t rate = StreamRate(framesPerSecond);
-    const SOpenResult request = CheckRequest(path, header, rate, codec);
+    const SIoResult request = CheckRequest(path, header, rate, codec);
     if (!request) {
         return request;
     }
@@ -62,12 +64,13 @@ SOpenResult CAviPublisher::Open(const std::string& path, const SDibHeader& heade
     info.quality = std::clamp(quality, -1, 10000);
     info.format = header;
     if (IsCompressor(codec) && !OpenCompressor(codec, header, rate, quality, keyFrameRate, info)) {
-        return {CompressorRefusal(codec, header)};
+        return SIoResult::Failure(CompressorRefusal(codec, header));
     }
-    if (!file_.Open(path, info)) {
+    if (const SIoResult created = file_.Open(path, info); !created) {
         encoder_.reset();
-        return {file_.ErrorText().empty() ? std::string(kFileNotCreated)
-                                          : std::string(kFileNotCreated) + " (" + file_.ErrorText() + ")"};
+        return SIoResult::Failure(created.message.empty()
+                                      ? std::string(kFileNotCreated)
+                                      : std::string(kFileNotCreated) + " (" + created.message + ")");
     }
     maxFrames_ = std::max(frameCount, 0);
     framesWritten_ = 0;
@@ -76,24 +79,24 @@ SOpenResult CAviPublisher::Open(const std::string& path, const SDibHeader& heade
     storedRowBytes_ = (rowBytes_ + 3) & ~std::size_t{3};
     paddedFrame_.assign(rowBytes_ == storedRowBytes_ ? 0 : storedRowBytes_ * height_, 0);
     open_ = true;
-    return {};
+    return SIoResult::Success();
 }
 
 // The folder speaks first: a refusal of the compressor is only worth telling about a file that
 // could be created.
-SOpenResult CAviPublisher::CheckRequest(const std::string& path, const SDibHeader& header, std::uint32_t rate,
-                                        std::uint32_t codec) const {
+SIoResult CAviPublisher::CheckRequest(const std::string& path, const SDibHeader& header, std::uint32_t rate,
+                                      std::uint32_t codec) const {
     if (open_ || path.empty() || rate == 0) {
-        return {kFileNotCreated};
+        return SIoResult::Failure(kFileNotCreated);
     }
     const std::string folderProblem = FolderProblem(path);
     if (!folderProblem.empty()) {
-        return {folderProblem};
+        return SIoResult::Failure(folderProblem);
     }
     if (!IsSupportedInputHeader(header)) {
-        return {IsCompressor(codec) ? CompressorRefusal(codec, header) : kFileNotCreated};
+        return SIoResult::Failure(IsCompressor(codec) ? CompressorRefusal(codec, header) : kFileNotCreated);
     }
-    return {};
+    return SIoResult::Success();
 }
 
 bool CAviPublisher::OpenCompressor(std::uint32_t codec, const SDibHeader& header, std::uint32_t rate,

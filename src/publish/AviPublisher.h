@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/IoResult.h"
 #include "publish/AviCodecs.h"
 #include "publish/AviFileWriter.h"
-#include "publish/OpenResult.h"
 #include "publish/VideoEncoder.h"
 
 #include <cstdint>
@@ -25,11 +25,12 @@ public:
     // codec: 0 or 'DIB ' uncompressed, else a compressor FOURCC; quality 0..10000 (negative:
     // default); a key frame every keyFrameRate frames (0: as few as possible, negative: default).
     // The data rate is kept by the settings only: the compressors here are steered by quality.
-    // Fails, saying why, when the folder cannot take the file, the compressor is unknown or refuses
-    // the frames, or the file cannot be created (also: no path, the writer open, a frame rate that
-    // is not positive, a header beyond what AVI carries).
-    SOpenResult Open(const std::string& path, const SDibHeader& header, int frameCount, float framesPerSecond,
-                     std::uint32_t codec, int quality, int keyFrameRate, int dataRate);
+    // Fails when the folder cannot take the file, the compressor is unknown or refuses the frames,
+    // or the file cannot be created (also: no path, the writer open, a frame rate that is not
+    // positive, a header beyond what AVI carries); the message says why, in the words the user is
+    // shown after the file's path ("the folder /out does not exist").
+    SIoResult Open(const std::string& path, const SDibHeader& header, int frameCount, float framesPerSecond,
+                   std::uint32_t codec, int quality, int keyFrameRate, int dataRate);
     // Appends one frame: width x height pixels of B,G,R(,A) as the header says, rows bottom-up.
     // False (and the writer closed) when not open, when the announced frame count is exceeded, or
     // when the frame cannot be compressed or written.
@@ -43,8 +44,8 @@ public:
     int FramesWritten() const { return framesWritten_; }
 
 private:
-    SOpenResult CheckRequest(const std::string& path, const SDibHeader& header, std::uint32_t rate,
-                             std::uint32_t codec) const;
+    SIoResult CheckRequest(const std::string& path, const SDibHeader& header, std::uint32_t rate,
+                           std::uint32_t codec) const;
     bool OpenCompressor(std::uint32_t codec, const SDibHeader& header, std::uint32_t rate, int quality,
                         int keyFrameRate, SAviStreamInfo& info);
     bool WriteUncompressed(const std::uint8_t* pixels);

@@ -14,20 +14,21 @@ CFrameWriterThread::~CFrameWriterThread() {
     thread_.join();
 }
 
-bool CFrameWriterThread::Push(int index, CRgbImage frame) {
+SIoResult CFrameWriterThread::Push(int index, CRgbImage frame) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return failed_ || queue_.size() < kQueueLimit; });
-    if (failed_)
-        return false;
+    if (failed_) {
+        return failure_;
+    }
     queue_.emplace_back(index, std::move(frame));
     changed_.notify_all();
-    return true;
+    return SIoResult::Success();
 }
 
-bool CFrameWriterThread::Flush() {
+SIoResult CFrameWriterThread::Flush() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return failed_ || (queue_.empty() && !writing_); });
-    return !failed_;
+    return failed_ ? failure_ : SIoResult::Success();
 }
 
 CRgbImage CFrameWriterThread::TakeWrittenFrame() {
@@ -49,11 +50,12 @@ void CFrameWriterThread::WriteLoop() {
         queue_.pop_front();
         writing_ = true;
         lock.unlock();
-        const bool written = sink_.Write(item.first, item.second);
+        SIoResult written = sink_.Write(item.first, item.second);
         lock.lock();
         writing_ = false;
         if (!written) {
             failed_ = true;
+            failure_ = std::move(written);
             queue_.clear();
         } else if (written_.size() <= kQueueLimit) {
             written_.push_back(std::move(item.second));

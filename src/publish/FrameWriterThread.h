@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/IoResult.h"
 #include "image/RgbImage.h"
 
 #include <condition_variable>
@@ -23,11 +24,11 @@ public:
     CFrameWriterThread(const CFrameWriterThread&) = delete;
     CFrameWriterThread& operator=(const CFrameWriterThread&) = delete;
 
-    // Queues a frame, waiting while the queue is full. False once a frame could not be written
-    // (the sink's ErrorText says why); later frames are then dropped.
-    bool Push(int index, CRgbImage frame);
-    // Waits until every queued frame is written. False when one failed.
-    bool Flush();
+    // Queues a frame, waiting while the queue is full. Fails with the sink's failure once a frame
+    // could not be written; later frames are then dropped.
+    SIoResult Push(int index, CRgbImage frame);
+    // Waits until every queued frame is written. Fails with the sink's failure when one failed.
+    SIoResult Flush();
     // A frame already written, to be drawn over; an empty picture when none is free yet.
     CRgbImage TakeWrittenFrame();
 
@@ -43,6 +44,7 @@ private:
     std::vector<CRgbImage> written_;
     bool writing_ = false;
     bool failed_ = false;
+    SIoResult failure_; // the sink's, once failed_
     bool stopping_ = false;
     std::thread thread_;
 };

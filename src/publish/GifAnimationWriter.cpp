@@ -42,27 +42,31 @@ int CGifAnimationWriter::FrameDelay(int index, float framesPerSecond) {
     return static_cast<int>(FrameStart(index + 1, rate) - FrameStart(index, rate));
 }
 
-bool CGifAnimationWriter::Open() {
+SIoResult CGifAnimationWriter::Open() {
     const int width = settings_.width, height = settings_.height;
-    if (width < 1 || height < 1 || width > kMaxDimension || height > kMaxDimension)
+    if (width < 1 || height < 1 || width > kMaxDimension || height > kMaxDimension) {
         return Fail("a GIF animation can be 1 to " + std::to_string(kMaxDimension) +
                     " pixels wide and high, not " + std::to_string(width) + " x " + std::to_string(height));
-    if (!replacing_.Create(settings_.path))
-        return Fail(replacing_.ErrorText());
+    }
+    if (const SIoResult created = replacing_.Create(settings_.path); !created) {
+        return Fail(created.message);
+    }
     // giflib creates its files readable by the owner only; this one already has the mode it keeps.
     int status = 0;
     file_ = EGifOpenFileName(replacing_.TemporaryPath().c_str(), false, &status);
-    if (!file_)
+    if (!file_) {
         return Fail(std::strerror(errno));
+    }
     EGifSetGifVersion(file_, true);
     // No global palette: every frame brings its own.
     const int colorResolution = 8;
     if (EGifPutScreenDesc(file_, width, height, colorResolution, 0, nullptr) == GIF_ERROR ||
-        !WriteLoopExtension())
+        !WriteLoopExtension()) {
         return Fail("the file could not be written (is the disk full?)");
+    }
     previous_.assign(PixelCount(width, height) * 4, 0);
     input_.assign(PixelCount(width, height) * 4, 0);
-    return true;
+    return SIoResult::Success();
 }
 
 bool CGifAnimationWriter::WriteLoopExtension() {
@@ -104,20 +108,24 @@ CGifAnimationWriter::SRectangle CGifAnimationWriter::PrepareInput(const CRgbImag
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
-bool CGifAnimationWriter::Write(int index, const CRgbImage& rgbaBottomUp) {
+SIoResult CGifAnimationWriter::Write(int index, const CRgbImage& rgbaBottomUp) {
     if (rgbaBottomUp.Channels() != 4 || rgbaBottomUp.Width() != settings_.width ||
-        rgbaBottomUp.Height() != settings_.height)
+        rgbaBottomUp.Height() != settings_.height) {
         return Fail("frame " + std::to_string(index) + " does not have the output size");
+    }
     const SRectangle area = PrepareInput(rgbaBottomUp);
     std::vector<const std::uint8_t*> rows;
     for (int y = area.top; y < area.top + area.height; ++y)
         rows.push_back(input_.data() +
                        (PixelCount(settings_.width, y) + static_cast<std::size_t>(area.left)) * 4);
     CGifQuantiser::SResult quantised;
-    if (!quantiser_.Quantise(rows.data(), area.width, area.height, quantised))
+    if (!quantiser_.Quantise(rows.data(), area.width, area.height, quantised)) {
         return Fail("frame " + std::to_string(index) + " could not be reduced to a palette");
-    return WriteFrame(index, area, quantised) ||
-           Fail("frame " + std::to_string(index) + " could not be written (is the disk full?)");
+    }
+    if (!WriteFrame(index, area, quantised)) {
+        return Fail("frame " + std::to_string(index) + " could not be written (is the disk full?)");
+    }
+    return SIoResult::Success();
 }
 
 bool CGifAnimationWriter::WriteFrame(int index, const SRectangle& area,
@@ -149,7 +157,7 @@ bool CGifAnimationWriter::WriteFrame(int index, const SRectangle& area,
     return EGifPutLine(file_, pixels, area.width * area.height) != GIF_ERROR;
 }
 
-bool CGifAnimationWriter::Finish() {
+SIoResult CGifAnimationWriter::Finish() {
     GifFileType* file = file_;
     file_ = nullptr;
     int status = 0;
@@ -157,10 +165,10 @@ bool CGifAnimationWriter::Finish() {
         replacing_.Discard();
         return Fail("the file could not be finished (is the disk full?)");
     }
-    return replacing_.Commit() || Fail(replacing_.ErrorText());
+    const SIoResult committed = replacing_.Commit();
+    return committed ? committed : Fail(committed.message);
 }
 
-bool CGifAnimationWriter::Fail(const std::string& cause) {
-    error_ = "Cannot write the GIF animation " + settings_.path + ": " + cause;
-    return false;
+SIoResult CGifAnimationWriter::Fail(const std::string& cause) const {
+    return SIoResult::Failure("Cannot write the GIF animation " + settings_.path + ": " + cause);
 }

@@ -33,10 +33,9 @@ public:
     CGifAnimationWriter(const CGifAnimationWriter&) = delete;
     CGifAnimationWriter& operator=(const CGifAnimationWriter&) = delete;
 
-    bool Open() override;
-    bool Write(int index, const CRgbImage& rgbaBottomUp) override;
-    bool Finish() override;
-    const std::string& ErrorText() const override { return error_; }
+    SIoResult Open() override;
+    SIoResult Write(int index, const CRgbImage& rgbaBottomUp) override;
+    SIoResult Finish() override;
 
     // How long frame index stays, in hundredths of a second: the rounding is carried from frame to
     // frame, so that the first n frames always last n / framesPerSecond seconds to the hundredth.
@@ -50,7 +49,8 @@ private:
     SRectangle PrepareInput(const CRgbImage& rgbaBottomUp);
     bool WriteFrame(int index, const SRectangle& area, const CGifQuantiser::SResult& quantised);
     bool WriteLoopExtension();
-    bool Fail(const std::string& cause);
+    // The message naming the file and the cause.
+    SIoResult Fail(const std::string& cause) const;
 
     SSettings settings_;
     CGifQuantiser quantiser_;
@@ -59,5 +59,4 @@ private:
     std::vector<std::uint8_t> previous_; // the last frame's pixels, RGBA top row first
     std::vector<std::uint8_t> input_;    // what goes to the quantiser: alpha 0 where nothing is drawn
     bool hasPrevious_ = false;
-    std::string error_;
 };

@@ -96,6 +96,5 @@ std::string VideoPageText(const std::string& movieFileName, const std::string& m
 }
 
 bool WriteTextFile(const std::string& path, const std::string& text) {
-    std::string error;
-    return ReplaceFileContents(path, text.data(), text.size(), error);
+    return ReplaceFileContents(path, text.data(), text.size()).succeeded;
 }

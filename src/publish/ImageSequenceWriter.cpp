@@ -2,10 +2,12 @@
 
 #include "base/Paths.h"
 #include "base/ReplacingFile.h"
+#include "image/BmpWriter.h"
+#include "image/JpegWriter.h"
+#include "image/PngWriter.h"
+#include "image/TiffWriter.h"
 #include "project/FormatTable.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 CImageSequenceWriter::CImageSequenceWriter(SSettings settings) : settings_(std::move(settings)) {
@@ -15,14 +17,14 @@ CImageSequenceWriter::~CImageSequenceWriter() {
     PutInPlace();
 }
 
-bool CImageSequenceWriter::Open() {
+SIoResult CImageSequenceWriter::Open() {
     std::error_code error;
     std::filesystem::create_directories(settings_.folder, error);
-    if (FolderExists(settings_.folder))
-        return true;
-    error_ = "Cannot create the output folder " + settings_.folder + ": " +
-             (error ? error.message() : std::string("it is not a folder"));
-    return false;
+    if (FolderExists(settings_.folder)) {
+        return SIoResult::Success();
+    }
+    return SIoResult::Failure("Cannot create the output folder " + settings_.folder + ": " +
+                              (error ? error.message() : std::string("it is not a folder")));
 }
 
 std::string CImageSequenceWriter::FrameNumberText(int index) {
@@ -42,64 +44,67 @@ std::string CImageSequenceWriter::AlphaPath(int index) const {
     return JoinPath(settings_.folder, settings_.name + "-alpha-" + FrameNumberText(index) + ".bmp");
 }
 
-bool CImageSequenceWriter::WritePicture(const CRgbImage& topDown, const std::string& path) const {
+SIoResult CImageSequenceWriter::WritePicture(const CRgbImage& topDown, CReplacingFile& file) const {
     switch (settings_.format) {
     case ImageFormat::Bmp:
-        return topDown.SaveBmp(path);
+        return WriteBmp24(file, topDown.View());
     case ImageFormat::Jpeg:
-        return topDown.SaveJpeg(path, settings_.jpegQuality);
+        return WriteJpeg(file, topDown.View(), settings_.jpegQuality);
     // With a separate alpha picture the PNG or TIFF itself carries color only.
     case ImageFormat::Tiff:
-        return topDown.SaveTiff(path, !settings_.alphaSeparately, settings_.premultipliedAlpha);
+        return WriteTiff(file, topDown.View(), !settings_.alphaSeparately, settings_.premultipliedAlpha);
     default:
-        return topDown.SavePng(path, !settings_.alphaSeparately);
+        return WritePng(file, topDown.View(), !settings_.alphaSeparately);
     }
 }
 
-bool CImageSequenceWriter::Write(int index, const CRgbImage& rgbaBottomUp) {
+SIoResult CImageSequenceWriter::Write(int index, const CRgbImage& rgbaBottomUp) {
     CRgbImage topDown;
     topDown.Copy(rgbaBottomUp);
     topDown.FlipRows();
-    const bool written = SaveReplacing(FramePath(index), [&](const std::string& path) {
-        return WritePicture(topDown, path);
-    });
-    if (!written || !settings_.alphaSeparately)
+    const SIoResult written =
+        SaveReplacing(FramePath(index), [&](CReplacingFile& file) { return WritePicture(topDown, file); });
+    if (!written || !settings_.alphaSeparately) {
         return written;
+    }
     CRgbImage alpha;
     alpha.AlphaAsGrey(topDown);
-    return SaveReplacing(AlphaPath(index), [&](const std::string& path) { return alpha.SaveBmp(path); });
+    return SaveReplacing(AlphaPath(index),
+                         [&](CReplacingFile& file) { return WriteBmp24(file, alpha.View()); });
 }
 
-bool CImageSequenceWriter::SaveReplacing(const std::string& path,
-                                         const std::function<bool(const std::string&)>& save) {
+SIoResult CImageSequenceWriter::SaveReplacing(const std::string& path,
+                                              const std::function<SIoResult(CReplacingFile&)>& save) {
     auto file = std::make_unique<CReplacingFile>();
-    if (!file->Create(path))
-        return Fail(path, file->ErrorText());
-    errno = 0;
-    if (!save(file->TemporaryPath()))
-        return Fail(path, errno ? std::string(std::strerror(errno)) : std::string("the picture could not be encoded"));
+    if (const SIoResult created = file->Create(path); !created) {
+        return Fail(path, created.message);
+    }
+    if (const SIoResult saved = save(*file); !saved) {
+        return Fail(path, saved.message);
+    }
     waiting_.push_back(std::move(file));
-    return waiting_.size() < kPicturesPerFlush || PutInPlace();
+    return waiting_.size() < kPicturesPerFlush ? SIoResult::Success() : PutInPlace();
 }
 
 // One flush of the file system makes every waiting picture durable; only then does each replace
 // its target, so a target is never replaced by a picture that a crash could still take away.
-bool CImageSequenceWriter::PutInPlace() {
-    if (waiting_.empty())
-        return true;
+SIoResult CImageSequenceWriter::PutInPlace() {
+    if (waiting_.empty()) {
+        return SIoResult::Success();
+    }
     std::vector<std::unique_ptr<CReplacingFile>> group = std::move(waiting_);
     waiting_.clear();
-    std::string cause;
-    if (!SyncFileSystemOf(group.front()->TemporaryPath(), cause))
-        return Fail(group.front()->TargetPath(), cause); // the temporary files go with the group
-    for (const std::unique_ptr<CReplacingFile>& file : group) {
-        if (!file->CommitSynced())
-            return Fail(file->TargetPath(), file->ErrorText());
+    if (const SIoResult synced = SyncFileSystemOf(group.front()->TemporaryPath()); !synced) {
+        return Fail(group.front()->TargetPath(), synced.message); // the temporary files go with the group
     }
-    return true;
+    for (const std::unique_ptr<CReplacingFile>& file : group) {
+        if (const SIoResult committed = file->CommitSynced(); !committed) {
+            return Fail(file->TargetPath(), committed.message);
+        }
+    }
+    return SIoResult::Success();
 }
 
-bool CImageSequenceWriter::Fail(const std::string& path, const std::string& cause) {
-    error_ = "Cannot write the frame file " + path + ": " + cause;
-    return false;
+SIoResult CImageSequenceWriter::Fail(const std::string& path, const std::string& cause) {
+    return SIoResult::Failure("Cannot write the frame file " + path + ": " + cause);
 }

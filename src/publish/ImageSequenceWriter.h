@@ -33,35 +33,32 @@ public:
     CImageSequenceWriter(const CImageSequenceWriter&) = delete;
     CImageSequenceWriter& operator=(const CImageSequenceWriter&) = delete;
 
-    // Creates the output folder when it is missing. False with ErrorText() when it cannot be
-    // created or is not a folder.
-    bool Open() override;
+    // Creates the output folder when it is missing. Fails when it cannot be created or is not a
+    // folder.
+    SIoResult Open() override;
     // Writes frame index from an RGBA frame with its bottom row first (as the renderer reads it
-    // back). False with ErrorText() naming the file and the cause. The picture is in place by
-    // Finish at the latest.
-    bool Write(int index, const CRgbImage& rgbaBottomUp) override;
-    // Puts the pictures still waiting in place. False with ErrorText() when they cannot be
-    // flushed or moved.
-    bool Finish() override { return PutInPlace(); }
+    // back). The picture is in place by Finish at the latest.
+    SIoResult Write(int index, const CRgbImage& rgbaBottomUp) override;
+    // Puts the pictures still waiting in place. Fails when they cannot be flushed or moved.
+    SIoResult Finish() override { return PutInPlace(); }
 
     // The frame index in decimal with at least five digits.
     static std::string FrameNumberText(int index);
     std::string FramePath(int index) const;
     std::string AlphaPath(int index) const;
-    const std::string& ErrorText() const override { return error_; }
 
 private:
-    bool WritePicture(const CRgbImage& topDown, const std::string& path) const;
+    SIoResult WritePicture(const CRgbImage& topDown, CReplacingFile& file) const;
     // Lets save write the picture to a temporary file, then puts it in place at path.
-    bool SaveReplacing(const std::string& path, const std::function<bool(const std::string&)>& save);
-    bool PutInPlace();
-    bool Fail(const std::string& path, const std::string& cause);
+    SIoResult SaveReplacing(const std::string& path, const std::function<SIoResult(CReplacingFile&)>& save);
+    SIoResult PutInPlace();
+    // The message naming the frame file and the cause.
+    static SIoResult Fail(const std::string& path, const std::string& cause);
 
     // Pictures flushed to the disk together before they go in place.
     static constexpr std::size_t kPicturesPerFlush = 32;
 
     SSettings settings_;
-    std::string error_;
     // Written pictures under their temporary names, in the order written.
     std::vector<std::unique_ptr<CReplacingFile>> waiting_;
 };

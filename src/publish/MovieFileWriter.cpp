@@ -131,21 +131,31 @@ std::string CMovieFileWriter::SizeProblem() const {
     return "";
 }
 
-bool CMovieFileWriter::Open() {
+SIoResult CMovieFileWriter::Open() {
     const SMovieFormat& format = *settings_.format;
-    if (!HasMovieEncoder(format))
+    if (!HasMovieEncoder(format)) {
         return Fail("this machine's libavcodec has no " + std::string(format.encoder) + " encoder, which " +
                     format.Name() + " needs");
-    if (const std::string problem = SizeProblem(); !problem.empty())
+    }
+    if (const std::string problem = SizeProblem(); !problem.empty()) {
         return Fail(problem);
+    }
     // The encoders' own reports would go to the terminal; failures are reported here instead.
     av_log_set_level(AV_LOG_QUIET);
-    return OpenFile() && OpenEncoder() && OpenConverter();
+    SIoResult opened = OpenFile();
+    if (opened) {
+        opened = OpenEncoder();
+    }
+    if (opened) {
+        opened = OpenConverter();
+    }
+    return opened;
 }
 
-bool CMovieFileWriter::OpenFile() {
-    if (!replacing_.Create(settings_.path))
-        return Fail(replacing_.ErrorText());
+SIoResult CMovieFileWriter::OpenFile() {
+    if (const SIoResult created = replacing_.Create(settings_.path); !created) {
+        return Fail(created.message);
+    }
     // The muxer reads the file back by this name when it moves the MP4 index to the front.
     const int allocated = avformat_alloc_output_context2(&av_->container, nullptr, settings_.format->container,
                                                          replacing_.TemporaryPath().c_str());
@@ -162,10 +172,10 @@ bool CMovieFileWriter::OpenFile() {
         return Fail("out of memory");
     }
     av_->container->pb = av_->output;
-    return true;
+    return SIoResult::Success();
 }
 
-bool CMovieFileWriter::OpenEncoder() {
+SIoResult CMovieFileWriter::OpenEncoder() {
     const SMovieFormat& format = *settings_.format;
     const AVCodec* codec = avcodec_find_encoder_by_name(format.encoder);
     av_->encoder = avcodec_alloc_context3(codec);
@@ -199,10 +209,11 @@ bool CMovieFileWriter::OpenEncoder() {
     av_dict_set(&options, "movflags", "+faststart", 0); // MP4 and MOV: the index first, to play while loading
     const int written = avformat_write_header(av_->container, &options);
     av_dict_free(&options);
-    return written >= 0 || Fail("the file could not be written (" + LibavText(written) + ")");
+    return written >= 0 ? SIoResult::Success()
+                        : Fail("the file could not be written (" + LibavText(written) + ")");
 }
 
-bool CMovieFileWriter::OpenConverter() {
+SIoResult CMovieFileWriter::OpenConverter() {
     AVCodecContext* encoder = av_->encoder;
     av_->frame = av_frame_alloc();
     av_->packet = av_packet_alloc();
@@ -218,10 +229,11 @@ bool CMovieFileWriter::OpenConverter() {
                        encoder->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!av_->converter)
         return Fail("no conversion from RGBA to the encoder's pixel layout");
-    return av_->input.Allocate(AV_PIX_FMT_RGBA, encoder->width, encoder->height) || Fail("out of memory");
+    return av_->input.Allocate(AV_PIX_FMT_RGBA, encoder->width, encoder->height) ? SIoResult::Success()
+                                                                                 : Fail("out of memory");
 }
 
-bool CMovieFileWriter::Write(int index, const CRgbImage& rgbaBottomUp) {
+SIoResult CMovieFileWriter::Write(int index, const CRgbImage& rgbaBottomUp) {
     if (rgbaBottomUp.Channels() != 4 || rgbaBottomUp.Width() != settings_.width ||
         rgbaBottomUp.Height() != settings_.height)
         return Fail("frame " + std::to_string(index) + " does not have the output size");
@@ -229,8 +241,11 @@ bool CMovieFileWriter::Write(int index, const CRgbImage& rgbaBottomUp) {
         return Fail("out of memory");
     av_->input.ScaleBottomUp(av_->converter, rgbaBottomUp.Bits(), av_->frame);
     av_->frame->pts = index;
-    return Encode(av_->frame) ||
-           Fail("frame " + std::to_string(index) + " could not be encoded or written (is the disk full?)");
+    if (!Encode(av_->frame)) {
+        return Fail("frame " + std::to_string(index) +
+                    " could not be encoded or written (is the disk full?)");
+    }
+    return SIoResult::Success();
 }
 
 bool CMovieFileWriter::Encode(const AVFrame* frame) {
@@ -249,7 +264,7 @@ bool CMovieFileWriter::Encode(const AVFrame* frame) {
     }
 }
 
-bool CMovieFileWriter::Finish() {
+SIoResult CMovieFileWriter::Finish() {
     if (!Encode(nullptr) || av_write_trailer(av_->container) < 0)
         return Fail("the file could not be finished (is the disk full?)");
     // Moving the index to the front rewrites the file without reporting a failed write, and
@@ -261,8 +276,9 @@ bool CMovieFileWriter::Finish() {
         replacing_.Discard();
         return Fail("the file could not be written (is the disk full?): " + LibavText(error));
     }
-    if (!replacing_.Commit())
-        return Fail(replacing_.ErrorText());
+    if (const SIoResult committed = replacing_.Commit(); !committed) {
+        return Fail(committed.message);
+    }
     return WritePage();
 }
 
@@ -270,20 +286,20 @@ std::string CMovieFileWriter::HtmlPath() const {
     return WithoutExtension(settings_.path) + ".html";
 }
 
-bool CMovieFileWriter::WritePage() {
+SIoResult CMovieFileWriter::WritePage() {
     const SMovieFormat& format = *settings_.format;
-    if (!settings_.createHtml || !format.mimeType)
-        return true;
+    if (!settings_.createHtml || !format.mimeType) {
+        return SIoResult::Success();
+    }
     const std::string page = VideoPageText(FileNameOf(settings_.path), format.mimeType, settings_.width,
                                            settings_.height, settings_.htmlColor);
-    if (WriteTextFile(HtmlPath(), page))
-        return true;
-    error_ = "Cannot write the HTML page " + HtmlPath();
-    return false;
+    if (WriteTextFile(HtmlPath(), page)) {
+        return SIoResult::Success();
+    }
+    return SIoResult::Failure("Cannot write the HTML page " + HtmlPath());
 }
 
-bool CMovieFileWriter::Fail(const std::string& cause) {
-    error_ = "Cannot write the " + std::string(settings_.format->Name()) + " movie " + settings_.path + ": " +
-             cause;
-    return false;
+SIoResult CMovieFileWriter::Fail(const std::string& cause) const {
+    return SIoResult::Failure("Cannot write the " + std::string(settings_.format->Name()) + " movie " +
+                              settings_.path + ": " + cause);
 }

@@ -37,10 +37,9 @@ public:
     CMovieFileWriter(const CMovieFileWriter&) = delete;
     CMovieFileWriter& operator=(const CMovieFileWriter&) = delete;
 
-    bool Open() override;
-    bool Write(int index, const CRgbImage& rgbaBottomUp) override;
-    bool Finish() override;
-    const std::string& ErrorText() const override { return error_; }
+    SIoResult Open() override;
+    SIoResult Write(int index, const CRgbImage& rgbaBottomUp) override;
+    SIoResult Finish() override;
 
     // The page's file: the movie's path with ".html" in place of its extension.
     std::string HtmlPath() const;
@@ -49,15 +48,15 @@ private:
     struct SLibav; // the libav objects, freed together
 
     std::string SizeProblem() const;
-    bool OpenEncoder();
-    bool OpenFile();
-    bool OpenConverter();
+    SIoResult OpenEncoder();
+    SIoResult OpenFile();
+    SIoResult OpenConverter();
     bool Encode(const AVFrame* frame);
-    bool WritePage();
-    bool Fail(const std::string& cause);
+    SIoResult WritePage();
+    // The message naming the movie and the cause.
+    SIoResult Fail(const std::string& cause) const;
 
     SSettings settings_;
     CReplacingFile replacing_; // before av_, whose output writes to it
     std::unique_ptr<SLibav> av_;
-    std::string error_;
 };

@@ -41,13 +41,9 @@ std::string CPublishJob::CancelledText(const CEffectProject& project) {
            " was left as it was";
 }
 
-std::unique_ptr<CFrameSink> CPublishJob::MakeSink(const CEffectProject& project, std::string& error) {
-    if (const SFormatWriter* writer = FindFormatWriter(project.PublishSettings().ChosenFormat())) {
-        return writer->makeSink(project);
-    }
-    error = "Unknown publish format " +
-            std::to_string(static_cast<int>(project.PublishSettings().ChosenFormat()));
-    return nullptr;
+std::unique_ptr<CFrameSink> CPublishJob::MakeSink(const CEffectProject& project) {
+    const SFormatWriter* writer = FindFormatWriter(project.PublishSettings().ChosenFormat());
+    return writer ? writer->makeSink(project) : nullptr;
 }
 
 void CPublishJob::LimitFrames(int first, int last) {
@@ -55,76 +51,76 @@ void CPublishJob::LimitFrames(int first, int last) {
     last_ = last;
 }
 
-CPublishJob::Outcome CPublishJob::Run(CPublishObserver& observer) {
-    error_.clear();
-    std::unique_ptr<CFrameSink> sink = MakeSink(project_, error_);
-    if (!sink)
-        return End(Failed);
-    if (!sink->Open())
-        return Fail(sink->ErrorText());
-    const bool started = source_.Start([&observer](float fraction) {
+CPublishJob::SResult CPublishJob::Run(CPublishObserver& observer) {
+    std::unique_ptr<CFrameSink> sink = MakeSink(project_);
+    if (!sink) {
+        return End(SResult::Failing(SIoResult::Failure(
+            "Unknown publish format " + std::to_string(static_cast<int>(project_.PublishSettings().ChosenFormat())))));
+    }
+    if (SIoResult opened = sink->Open(); !opened) {
+        return End(SResult::Failing(std::move(opened)));
+    }
+    SIoResult started = source_.Start([&observer](float fraction) {
         observer.Progress(static_cast<int>(fraction * kProgressRange), "Pre-building effect loop...");
         return !observer.CancelRequested();
     });
-    if (!started)
-        return observer.CancelRequested() ? End(Cancelled) : Fail(source_.ErrorText());
-    const Outcome outcome = RenderAll(*sink, observer);
-    if (outcome != Completed)
-        return End(outcome);
-    if (!sink->Finish())
-        return Fail(sink->ErrorText());
-    return End(Completed);
+    if (!started) {
+        return End(observer.CancelRequested() ? SResult::Ended(Cancelled)
+                                              : SResult::Failing(std::move(started)));
+    }
+    const SResult rendered = RenderAll(*sink, observer);
+    if (rendered.outcome != Completed) {
+        return End(rendered);
+    }
+    if (SIoResult finished = sink->Finish(); !finished) {
+        return End(SResult::Failing(std::move(finished)));
+    }
+    return End(SResult::Ended(Completed));
 }
 
-CPublishJob::Outcome CPublishJob::SkipToFirst(CPublishObserver& observer) {
+CPublishJob::SResult CPublishJob::SkipToFirst(CPublishObserver& observer) {
     const std::string caption = "Simulating the frames before frame " + std::to_string(first_) + "...";
     for (int index = 0; index < first_; ++index) {
-        if (observer.CancelRequested())
-            return Cancelled;
-        if (!source_.SkipFrame(index)) {
-            error_ = source_.ErrorText();
-            return Failed;
+        if (observer.CancelRequested()) {
+            return SResult::Ended(Cancelled);
+        }
+        if (SIoResult skipped = source_.SkipFrame(index); !skipped) {
+            return SResult::Failing(std::move(skipped));
         }
         observer.Progress(static_cast<int>(static_cast<long long>(index) * kProgressRange / first_), caption);
     }
-    return Completed;
+    return SResult::Ended(Completed);
 }
 
-CPublishJob::Outcome CPublishJob::RenderAll(CFrameSink& sink, CPublishObserver& observer) {
+CPublishJob::SResult CPublishJob::RenderAll(CFrameSink& sink, CPublishObserver& observer) {
     const int count = project_.PublishFrameCount();
     const int last = last_ < 0 ? count - 1 : std::min(last_, count - 1);
-    const Outcome skipped = SkipToFirst(observer);
-    if (skipped != Completed)
+    const SResult skipped = SkipToFirst(observer);
+    if (skipped.outcome != Completed) {
         return skipped;
+    }
     CFrameWriterThread writer(sink);
     for (int index = first_; index <= last; ++index) {
-        if (observer.CancelRequested())
-            return Cancelled;
-        CRgbImage frame = writer.TakeWrittenFrame();
-        if (!source_.RenderFrame(index, frame)) {
-            error_ = source_.ErrorText();
-            return Failed;
+        if (observer.CancelRequested()) {
+            return SResult::Ended(Cancelled);
         }
-        if (!writer.Push(index, std::move(frame))) {
-            error_ = sink.ErrorText();
-            return Failed;
+        CRgbImage frame = writer.TakeWrittenFrame();
+        if (SIoResult rendered = source_.RenderFrame(index, frame); !rendered) {
+            return SResult::Failing(std::move(rendered));
+        }
+        if (SIoResult queued = writer.Push(index, std::move(frame)); !queued) {
+            return SResult::Failing(std::move(queued));
         }
         observer.Progress(static_cast<int>(static_cast<long long>(index) * kProgressRange / count),
                           ExportCaption(index, count));
     }
-    if (!writer.Flush()) {
-        error_ = sink.ErrorText();
-        return Failed;
+    if (SIoResult flushed = writer.Flush(); !flushed) {
+        return SResult::Failing(std::move(flushed));
     }
-    return Completed;
+    return SResult::Ended(Completed);
 }
 
-CPublishJob::Outcome CPublishJob::Fail(const std::string& error) {
-    error_ = error;
-    return End(Failed);
-}
-
-CPublishJob::Outcome CPublishJob::End(Outcome outcome) {
+CPublishJob::SResult CPublishJob::End(SResult result) {
     project_.ClearEffectCaches();
-    return outcome;
+    return result;
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 class CEffectProject;
 class CPublishFrameSource;
@@ -21,14 +22,21 @@ class CPublishJob {
 public:
     enum Outcome { Completed, Cancelled, Failed };
 
+    // How a run ended; a failed run's failure names the file and the cause.
+    struct SResult {
+        Outcome outcome = Completed;
+        SIoResult failure;
+
+        static SResult Ended(Outcome outcome) { return {outcome, {}}; }
+        static SResult Failing(SIoResult failure) { return {Failed, std::move(failure)}; }
+    };
+
     CPublishJob(CEffectProject& project, CPublishFrameSource& source);
 
     // Writes only frames first..last (0 <= first <= last < the frame count), under their own
     // numbers. Meant for formats of one file a frame: another writer would get a partial file.
     void LimitFrames(int first, int last);
-    Outcome Run(CPublishObserver& observer);
-    // What made the run fail, naming the file and the cause.
-    const std::string& ErrorText() const { return error_; }
+    SResult Run(CPublishObserver& observer);
 
     // The output file of a format that writes one file: the output path with the extension of its
     // entry in OutputFormats().
@@ -36,18 +44,16 @@ public:
     // What a cancelled run leaves: a movie's file as it was before the run, or a sequence's pictures
     // written so far (each whole). Shown by the program and the command line alike.
     static std::string CancelledText(const CEffectProject& project);
-    // The writer of the project's publish format, or null with error set.
-    static std::unique_ptr<CFrameSink> MakeSink(const CEffectProject& project, std::string& error);
+    // The writer of the project's publish format, or null for a format without one.
+    static std::unique_ptr<CFrameSink> MakeSink(const CEffectProject& project);
 
 private:
-    Outcome RenderAll(CFrameSink& sink, CPublishObserver& observer);
-    Outcome SkipToFirst(CPublishObserver& observer);
-    Outcome Fail(const std::string& error);
-    Outcome End(Outcome outcome);
+    SResult RenderAll(CFrameSink& sink, CPublishObserver& observer);
+    SResult SkipToFirst(CPublishObserver& observer);
+    SResult End(SResult result);
 
     CEffectProject& project_;
     CPublishFrameSource& source_;
-    std::string error_;
     int first_ = 0;
     int last_ = -1; // below 0: to the project's last frame
 };

@@ -1,15 +1,32 @@
 #include "publish/RenderedFrameSource.h"
 
-bool CRenderedFrameSource::Start(const PrebuildProgress& progress) {
-    bool cancelled = false;
-    const bool started = renderer_.StartPublishing([&](float fraction) {
-        if (!cancelled && progress)
-            cancelled = !progress(fraction);
-    });
-    return started && !cancelled;
+namespace {
+
+// The renderer reports its failures through ErrorText; a source reports them as results.
+SIoResult Outcome(bool succeeded, const CHeadlessRenderer& renderer) {
+    return succeeded ? SIoResult::Success() : SIoResult::Failure(renderer.ErrorText());
 }
 
-bool CRenderedFrameSource::SkipFrame(int index) {
+} // namespace
+
+SIoResult CRenderedFrameSource::Start(const PrebuildProgress& progress) {
+    bool cancelled = false;
+    const bool started = renderer_.StartPublishing([&](float fraction) {
+        if (!cancelled && progress) {
+            cancelled = !progress(fraction);
+        }
+    });
+    if (cancelled) {
+        return SIoResult::Failure();
+    }
+    return Outcome(started, renderer_);
+}
+
+SIoResult CRenderedFrameSource::RenderFrame(int index, CRgbImage& frame) {
+    return Outcome(renderer_.RenderFrame(index, frame), renderer_);
+}
+
+SIoResult CRenderedFrameSource::SkipFrame(int index) {
     renderer_.Timeline().PublishFrame(index);
-    return true;
+    return SIoResult::Success();
 }

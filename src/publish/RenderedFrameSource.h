@@ -8,11 +8,10 @@ class CRenderedFrameSource : public CPublishFrameSource {
 public:
     explicit CRenderedFrameSource(CHeadlessRenderer& renderer) : renderer_(renderer) {}
 
-    bool Start(const PrebuildProgress& progress) override;
-    bool RenderFrame(int index, CRgbImage& frame) override { return renderer_.RenderFrame(index, frame); }
+    SIoResult Start(const PrebuildProgress& progress) override;
+    SIoResult RenderFrame(int index, CRgbImage& frame) override;
     // Runs the frame's simulation steps only: nothing is drawn or read back.
-    bool SkipFrame(int index) override;
-    const std::string& ErrorText() const override { return renderer_.ErrorText(); }
+    SIoResult SkipFrame(int index) override;
 
 private:
     CHeadlessRenderer& renderer_;

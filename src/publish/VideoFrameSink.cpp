@@ -3,38 +3,31 @@
 #include "base/Paths.h"
 #include "publish/HtmlPage.h"
 
-bool CVideoFrameSink::Open() {
+SIoResult CVideoFrameSink::Open() {
     return writer_.Open(settings_.path, settings_.framesPerSecond, settings_.frameCount, settings_.width,
                         settings_.height, kKeyFrameInterval, settings_.quantiser, settings_.flv,
-                        settings_.bitRate, settings_.codec) ||
-           Fail();
+                        settings_.bitRate, settings_.codec);
 }
 
-bool CVideoFrameSink::Write(int index, const CRgbImage& rgbaBottomUp) {
+SIoResult CVideoFrameSink::Write(int index, const CRgbImage& rgbaBottomUp) {
     frame_.Copy(rgbaBottomUp);
     frame_.DropAlpha();
     frame_.FlipRows();
     frame_.SwapRedBlue();
-    return writer_.WriteFrame(index, frame_) || Fail();
+    return writer_.WriteFrame(index, frame_);
 }
 
-bool CVideoFrameSink::Finish() {
-    if (!writer_.Close())
-        return Fail();
-    if (settings_.flv || !settings_.createHtml)
-        return true;
+SIoResult CVideoFrameSink::Finish() {
+    if (const SIoResult closed = writer_.Close(); !closed || settings_.flv || !settings_.createHtml) {
+        return closed;
+    }
     if (WriteHtmlPage(HtmlPath(), FileNameOf(settings_.path), settings_.width, settings_.height,
-                      settings_.htmlColor))
-        return true;
-    error_ = "Cannot write the HTML page " + HtmlPath();
-    return false;
+                      settings_.htmlColor)) {
+        return SIoResult::Success();
+    }
+    return SIoResult::Failure("Cannot write the HTML page " + HtmlPath());
 }
 
 std::string CVideoFrameSink::HtmlPath() const {
     return WithoutExtension(settings_.path) + ".html";
-}
-
-bool CVideoFrameSink::Fail() {
-    error_ = writer_.LastError();
-    return false;
 }

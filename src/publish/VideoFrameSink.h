@@ -29,19 +29,15 @@ public:
 
     explicit CVideoFrameSink(SSettings settings) : settings_(std::move(settings)) {}
 
-    bool Open() override;
-    bool Write(int index, const CRgbImage& rgbaBottomUp) override;
-    bool Finish() override;
-    const std::string& ErrorText() const override { return error_; }
+    SIoResult Open() override;
+    SIoResult Write(int index, const CRgbImage& rgbaBottomUp) override;
+    SIoResult Finish() override;
 
     // The page's file: the movie's path with ".html" in place of ".swf".
     std::string HtmlPath() const;
 
 private:
-    bool Fail();
-
     SSettings settings_;
     CVideoStreamWriter writer_;
     CRgbImage frame_;
-    std::string error_;
 };

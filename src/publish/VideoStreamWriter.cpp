@@ -15,6 +15,7 @@
 
 namespace {
 
+const char* const kNotOpen = "The video file is not open.";
 constexpr std::uint32_t kSwfVideoCharacterId = 1000;
 constexpr std::uint32_t kSwfDisplayDepth = 2;
 constexpr std::uint32_t kSwfLengthPlaceholder = 68696;
@@ -93,16 +94,15 @@ std::string CVideoStreamWriter::CheckSettings(float framesPerSecond, int frameCo
     return {};
 }
 
-bool CVideoStreamWriter::Open(const std::string& path, float framesPerSecond, int frameCount, int width,
-                              int height, int keyFrameInterval, int quantiser, bool flv, int bitRate,
-                              int codec) {
+SIoResult CVideoStreamWriter::Open(const std::string& path, float framesPerSecond, int frameCount, int width,
+                                   int height, int keyFrameInterval, int quantiser, bool flv, int bitRate,
+                                   int codec) {
     if (IsOpen()) {
-        lastError_ = "The video writer is already writing " + path_ + ".";
-        return false;
+        return SIoResult::Failure("The video writer is already writing " + path_ + ".");
     }
-    lastError_ = CheckSettings(framesPerSecond, frameCount, width, height, flv, codec);
-    if (!lastError_.empty()) {
-        return false;
+    if (std::string refusal = CheckSettings(framesPerSecond, frameCount, width, height, flv, codec);
+        !refusal.empty()) {
+        return SIoResult::Failure(std::move(refusal));
     }
     path_ = path;
     framesPerSecond_ = framesPerSecond;
@@ -114,24 +114,29 @@ bool CVideoStreamWriter::Open(const std::string& path, float framesPerSecond, in
     codec_ = codec;
     flv_ = flv;
     failed_ = false;
+    error_.clear();
     try {
         picture_.assign(codec == kSorensonCodec ? CH263Encoder::PictureBufferSize(width, height) : 0, 0);
     } catch (const std::bad_alloc&) {
-        lastError_ = "Not enough memory for " + SizeText(width, height) + " video.";
-        return false;
+        return SIoResult::Failure("Not enough memory for " + SizeText(width, height) + " video.");
     }
-    if (codec == kVp6Codec && !StartVp6(bitRate)) {
-        return false;
+    if (codec == kVp6Codec) {
+        if (const SIoResult started = StartVp6(bitRate); !started) {
+            return started;
+        }
     }
-    if (replacing_.Create(path)) {
+    SIoResult created = replacing_.Create(path);
+    if (created) {
         file_ = std::fopen(replacing_.TemporaryPath().c_str(), "wb");
+        if (file_ == nullptr) {
+            created = SIoResult::SystemFailure();
+        }
     }
     if (file_ == nullptr) {
-        lastError_ = "Cannot create " + path + ": " +
-                     (replacing_.ErrorText().empty() ? SystemError() : replacing_.ErrorText());
         replacing_.Discard();
         vp6_.reset();
-        return false;
+        return SIoResult::Failure("Cannot create " + path + ": " +
+                                  (created.message.empty() ? SystemError() : created.message));
     }
     encoder_.Reset();
     previousTagSize_ = 0;
@@ -142,24 +147,23 @@ bool CVideoStreamWriter::Open(const std::string& path, float framesPerSecond, in
         file_ = nullptr;
         replacing_.Discard();
         vp6_.reset();
-        return false;
+        return Outcome();
     }
-    return true;
+    return SIoResult::Success();
 }
 
-bool CVideoStreamWriter::StartVp6(int bitRate) {
+SIoResult CVideoStreamWriter::StartVp6(int bitRate) {
     const std::string folder = scratchFolder_.empty() ? ScratchFolder() : scratchFolder_;
     if (!ConfigureVp6ForPublish(bitRate, keyFrameInterval_, folder)) {
-        lastError_ = "The VP6 compressor could not be configured.";
-        return false;
+        return SIoResult::Failure("The VP6 compressor could not be configured.");
     }
     vp6_ = std::make_unique<CVP6Codec>(width_, height_);
     if (!vp6_->IsOpen()) {
         vp6_.reset();
-        lastError_ = "The VP6 compressor could not be opened for " + SizeText(width_, height_) + " video.";
-        return false;
+        return SIoResult::Failure("The VP6 compressor could not be opened for " + SizeText(width_, height_) +
+                                  " video.");
     }
-    return true;
+    return SIoResult::Success();
 }
 
 void CVideoStreamWriter::WriteHeader() {
@@ -235,37 +239,35 @@ void CVideoStreamWriter::WriteSwfHeader() {
     out.U8(static_cast<std::uint32_t>(codec)); // codec id
 }
 
-bool CVideoStreamWriter::WriteFrame(int index, const CRgbImage& frame) {
+SIoResult CVideoStreamWriter::WriteFrame(int index, const CRgbImage& frame) {
     if (frame.Channels() != 3) {
-        lastError_ = "Video frames must have 3 bytes a pixel.";
-        return false;
+        return SIoResult::Failure("Video frames must have 3 bytes a pixel.");
     }
     return WriteFrame(index, frame.Bits(), frame.Width(), frame.Height());
 }
 
-bool CVideoStreamWriter::WriteFrame(int index, const std::uint8_t* bgrTopDown, int width, int height) {
+SIoResult CVideoStreamWriter::WriteFrame(int index, const std::uint8_t* bgrTopDown, int width, int height) {
     if (!IsOpen()) {
-        lastError_ = "The video file is not open.";
-        return false;
+        return SIoResult::Failure(kNotOpen);
     }
     if (failed_) {
-        return false;
+        return Outcome();
     }
     if (bgrTopDown == nullptr || width != width_ || height != height_) {
-        lastError_ = "A frame of " + SizeText(width, height) + " pixels cannot go into " +
-                     SizeText(width_, height_) + " video.";
-        return false;
+        return SIoResult::Failure("A frame of " + SizeText(width, height) + " pixels cannot go into " +
+                                  SizeText(width_, height_) + " video.");
     }
     if (index != nextIndex_ || index >= frameCount_) {
-        lastError_ = "Frame " + std::to_string(index) + " arrived where frame " + std::to_string(nextIndex_) +
-                     " of " + std::to_string(frameCount_) + " was due.";
-        return false;
+        return SIoResult::Failure("Frame " + std::to_string(index) + " arrived where frame " +
+                                  std::to_string(nextIndex_) + " of " + std::to_string(frameCount_) +
+                                  " was due.");
     }
     const std::uint8_t* payload = nullptr;
     std::size_t payloadSize = 0;
     bool keyFrame = false;
     if (!EncodeFrame(index, bgrTopDown, payload, payloadSize, keyFrame)) {
-        return Fail("Frame " + std::to_string(index) + " could not be encoded.");
+        Fail("Frame " + std::to_string(index) + " could not be encoded.");
+        return Outcome();
     }
     record_.clear();
     if (flv_) {
@@ -275,7 +277,7 @@ bool CVideoStreamWriter::WriteFrame(int index, const std::uint8_t* bgrTopDown, i
     }
     Write(record_);
     ++nextIndex_;
-    return !failed_;
+    return Outcome();
 }
 
 bool CVideoStreamWriter::EncodeFrame(int index, const std::uint8_t* bgrTopDown, const std::uint8_t*& payload,
@@ -364,10 +366,9 @@ void CVideoStreamWriter::WriteSwfFrame(int index, const std::uint8_t* payload, s
     out.U16Le(SwfTagHeader(SwfTag::ShowFrame, 0));
 }
 
-bool CVideoStreamWriter::Close() {
+SIoResult CVideoStreamWriter::Close() {
     if (!IsOpen()) {
-        lastError_ = "The video file is not open.";
-        return false;
+        return SIoResult::Failure(kNotOpen);
     }
     record_.clear();
     CByteWriter out(record_);
@@ -389,10 +390,10 @@ bool CVideoStreamWriter::Close() {
     file_ = nullptr;
     if (failed_) {
         replacing_.Discard();
-    } else if (!replacing_.Commit()) {
-        Fail("Cannot finish " + path_ + ": " + replacing_.ErrorText());
+    } else if (const SIoResult committed = replacing_.Commit(); !committed) {
+        Fail("Cannot finish " + path_ + ": " + committed.message);
     }
-    return !failed_;
+    return Outcome();
 }
 
 // The length field is written in place once the size is known.
@@ -429,8 +430,12 @@ void CVideoStreamWriter::Write(const std::vector<std::uint8_t>& bytes) {
 
 bool CVideoStreamWriter::Fail(const std::string& message) {
     if (!failed_) {
-        lastError_ = message;
+        error_ = message;
     }
     failed_ = true;
     return false;
+}
+
+SIoResult CVideoStreamWriter::Outcome() const {
+    return failed_ ? SIoResult::Failure(error_) : SIoResult::Success();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/IoResult.h"
 #include "base/ReplacingFile.h"
 #include "publish/H263Encoder.h"
 #include "publish/Vp6Codec.h"
@@ -15,10 +16,10 @@ class CRgbImage;
 
 // Writes the SWF and FLV publish formats: one video stream of Sorenson Spark pictures from
 // CH263Encoder or of VP6 pictures from CVP6Codec. Open, then WriteFrame for frames 0, 1, 2, ...
-// in order, then Close. Every write is checked: after a failure the calls return false and
-// LastError() says why. The file is written under a temporary name beside its path and replaces
-// what was there only when Close completes it; a failure, or destroying an open writer, leaves the
-// old file as it was.
+// in order, then Close. Every write is checked: after a failure every call fails with the message
+// of the first (naming the file or the frame, and the cause). The file is written under a temporary name
+// beside its path and replaces what was there only when Close completes it; a failure, or destroying an open
+// writer, leaves the old file as it was.
 class CVideoStreamWriter {
 public:
     static constexpr int kSorensonCodec = 0; // VideoCodec
@@ -38,27 +39,26 @@ public:
     // set.
     void SetScratchFolder(const std::string& folder) { scratchFolder_ = folder; }
 
-    // Checks the settings, creates the file and writes the header. False, with nothing created,
+    // Checks the settings, creates the file and writes the header. Fails, with nothing created,
     // when the settings cannot be written (size, frame count, frame rate, VP6 without a
-    // compressor) or the writer is already open; false when the file cannot be created or written.
-    bool Open(const std::string& path, float framesPerSecond, int frameCount, int width, int height,
-              int keyFrameInterval, int quantiser, bool flv, int bitRate, int codec);
+    // compressor) or the writer is already open; fails when the file cannot be created or written.
+    SIoResult Open(const std::string& path, float framesPerSecond, int frameCount, int width, int height,
+                   int keyFrameInterval, int quantiser, bool flv, int bitRate, int codec);
     // Codes frame index (the next one in order, below the frame count): width × height pixels of
     // 3 bytes B, G, R, top row first, of the size given to Open.
-    bool WriteFrame(int index, const std::uint8_t* bgrTopDown, int width, int height);
+    SIoResult WriteFrame(int index, const std::uint8_t* bgrTopDown, int width, int height);
     // The same for a 3-channel picture holding B, G, R bytes, top row first.
-    bool WriteFrame(int index, const CRgbImage& frame);
+    SIoResult WriteFrame(int index, const CRgbImage& frame);
     // Finishes the file: the FLV's last tag size, or the SWF's End tag and its real length.
-    // False when it was not open or anything could not be written.
-    bool Close();
+    // Fails when it was not open or anything could not be written.
+    SIoResult Close();
 
     bool IsOpen() const { return file_ != nullptr; }
-    const std::string& LastError() const { return lastError_; }
 
 private:
     std::string CheckSettings(float framesPerSecond, int frameCount, int width, int height, bool flv,
                               int codec) const;
-    bool StartVp6(int bitRate);
+    SIoResult StartVp6(int bitRate);
     void WriteHeader();
     void WriteFlvHeader();
     void WriteSwfHeader();
@@ -68,7 +68,10 @@ private:
     void WriteSwfFrame(int index, const std::uint8_t* payload, std::size_t payloadSize);
     void Write(const std::vector<std::uint8_t>& bytes);
     void FixSwfLength();
+    // Marks the writer failed, keeping the first message.
     bool Fail(const std::string& message);
+    // Success, or the first failure once one happened.
+    SIoResult Outcome() const;
 
     std::string path_;
     float framesPerSecond_ = 0.0f;
@@ -82,7 +85,7 @@ private:
     std::uint32_t previousTagSize_ = 0;
     int nextIndex_ = 0;
     bool failed_ = false;
-    std::string lastError_;
+    std::string error_; // the first failure's message
     std::string scratchFolder_;
     std::unique_ptr<CVP6Codec> vp6_;
     CH263Encoder encoder_;

@@ -35,24 +35,28 @@ void DrawFrameBottomUp(CMovieSource& source, int index, CRgbImage& target) {
     target.FlipRows();
 }
 
-// The player of a background or effect source file, open; null when it cannot be played. Pictures
-// larger than fitLimit on either side are scaled down into that box (0: never).
-// why is set to the reader's reason when there is one.
-std::unique_ptr<CMovieSource> OpenMedia(const std::string& file, MediaKind kind, int fitLimit,
-                                        std::string& why) {
+// A background or effect source file opened: its player, or none and the reader's reason.
+struct SOpenedMedia {
+    std::unique_ptr<CMovieSource> media;
+    SIoResult read;
+};
+
+// Pictures larger than fitLimit on either side are scaled down into that box (0: never).
+SOpenedMedia OpenMedia(const std::string& file, MediaKind kind, int fitLimit) {
     if (kind == MediaKind::Movie) {
-        return OpenMovie(file);
+        std::unique_ptr<CMovieSource> movie = OpenMovie(file);
+        const SIoResult read = movie ? SIoResult::Success() : SIoResult::Failure();
+        return {std::move(movie), read};
     }
     auto picture = std::make_unique<CPictureSource>();
-    const SIoResult opened = picture->Load(file);
+    SIoResult opened = picture->Open(file);
     if (!opened) {
-        why = opened.message;
-        return nullptr;
+        return {nullptr, std::move(opened)};
     }
     if (fitLimit > 0) {
         picture->FitWithin(fitLimit);
     }
-    return picture;
+    return {std::move(picture), std::move(opened)};
 }
 
 std::string TooBigNotice() {
@@ -178,12 +182,12 @@ std::unique_ptr<CMovieSource> CMediaSources::OpenMediaOrNote(const char* role, c
     if (!ExistsOrNote(role, file)) {
         return nullptr;
     }
-    std::string why;
-    std::unique_ptr<CMovieSource> media = OpenMedia(file, kind, fitLimit, why);
+    SOpenedMedia opened = OpenMedia(file, kind, fitLimit);
+    std::unique_ptr<CMovieSource> media = std::move(opened.media);
     const std::string what =
         std::string("The ") + role + (kind == MediaKind::Movie ? " movie " : " picture ") + file;
     if (!media) {
-        problems_.push_back(CannotBeRead(what, why));
+        problems_.push_back(CannotBeRead(what, opened.read.message));
     } else if (const std::string notice = media->Notice(); !notice.empty()) {
         problems_.push_back(what + ": " + notice);
     }
@@ -320,8 +324,9 @@ SEffectSourceResult CMediaSources::SetEffectSource(const std::string& path) {
 
 SEffectSourceResult CMediaSources::ReadEffectSource(const std::string& path, int stageWidth, int stageHeight,
                                                     SMaskSourceFile& source) {
-    if (!CParticleEffect::ReadMaskSource(path, source)) {
-        return {false, source.movie ? kMovieOpenFailed : CannotBeRead("The image file " + path, source.readError)};
+    if (const SIoResult read = CParticleEffect::ReadMaskSource(path, source); !read) {
+        return {false,
+                source.movie ? kMovieOpenFailed : CannotBeRead("The image file " + path, read.message)};
     }
     if (source.movie && (source.width != stageWidth || source.height != stageHeight)) {
         return {false, kMovieSizeDiffers};

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "base/IoResult.h"
 #include "image/RgbImage.h"
 
 // A background or an effect source that plays: a still picture, an animated GIF or a movie, seen
@@ -11,8 +12,9 @@ class CMovieSource {
 public:
     virtual ~CMovieSource() = default;
 
-    // Reads the file; false when it cannot be played.
-    virtual bool Open(const std::string& path) = 0;
+    // Reads the file; fails when it cannot be played, with the reader's reason as the message when
+    // it gave one.
+    virtual SIoResult Open(const std::string& path) = 0;
     // At least 1 once open.
     virtual int FrameCount() const = 0;
     // Frames per second the file asks for; 0 when it has no rate of its own (a still picture).

@@ -23,7 +23,7 @@ void CopyFrame(const CRgbImage& source, int index, CRgbImage& target) {
 
 } // namespace
 
-SIoResult CPictureSource::Load(const std::string& path) {
+SIoResult CPictureSource::Open(const std::string& path) {
     return picture_.Load(path, -1, -1, true);
 }
 

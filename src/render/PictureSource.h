@@ -6,9 +6,7 @@
 // A still picture or an animated GIF as a movie source: its frames as read from the file.
 class CPictureSource : public CMovieSource {
 public:
-    bool Open(const std::string& path) override { return Load(path).succeeded; }
-    // Opens the picture and says why it failed, when its reader gave a reason.
-    SIoResult Load(const std::string& path);
+    SIoResult Open(const std::string& path) override;
     int FrameCount() const override;
     // An animation's rate comes from the delay of its first frame; a still has none.
     float FrameRate() const override;

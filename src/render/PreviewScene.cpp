@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/Archive.h"
 #include "engine/ParticleEffect.h"
 #include "engine/Simulation.h"
 #include "project/EffectProject.h"
@@ -70,14 +69,9 @@ bool CPreviewScene::MakeCurrent() {
 void CPreviewScene::Load(const std::vector<std::uint8_t>& snapshot, bool reloadMedia,
                          const SPreviewDisplay& display) {
     MakeCurrent();
-    project_->Reset();
-    try {
-        CArchive archive(snapshot);
-        project_->Serialize(archive);
-    } catch (const CArchiveError&) {
-        // Written by this program a moment ago: it reads back. Should it not, the run shows the
-        // project as far as it was read.
-    }
+    // Written by this program a moment ago: it reads back. Should it not, the run shows the
+    // project as far as it was read.
+    project_->ReadRecord(snapshot);
     renderer_->SetDisplay(display);
     if (reloadMedia || !loaded_) {
         renderer_->LoadMedia();

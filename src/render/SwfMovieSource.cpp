@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <memory>
 
-bool CSwfMovieSource::Open(const std::string& path) {
+SIoResult CSwfMovieSource::Open(const std::string& path) {
     // A movie without a stage has no frame to draw.
-    return player_.Open(path) && Width() > 0 && Height() > 0;
+    return player_.Open(path) && Width() > 0 && Height() > 0 ? SIoResult::Success() : SIoResult::Failure();
 }
 
 int CSwfMovieSource::FrameCount() const {

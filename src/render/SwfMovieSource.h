@@ -9,7 +9,7 @@
 // own size.
 class CSwfMovieSource : public CMovieSource {
 public:
-    bool Open(const std::string& path) override;
+    SIoResult Open(const std::string& path) override;
     int FrameCount() const override;
     float FrameRate() const override { return player_.FrameRate(); }
     int Width() const override { return player_.Width(); }

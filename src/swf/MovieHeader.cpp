@@ -8,6 +8,7 @@
 
 #include <zlib.h>
 
+#include "base/ReplacingFile.h"
 #include "image/FileBytes.h"
 #include "swf/SwfBitReader.h"
 #include "swf/SwfFormat.h"
@@ -68,12 +69,8 @@ bool ReadUncompressedMovie(const std::string& path, std::vector<std::uint8_t>& m
 
 bool CopyMovieUncompressed(const std::string& sourcePath, const std::string& targetPath) {
     std::vector<std::uint8_t> movie;
-    if (!ReadUncompressedMovie(sourcePath, movie) ||
-        !WriteFileBytes(targetPath, movie.data(), movie.size())) {
-        std::remove(targetPath.c_str());
-        return false;
-    }
-    return true;
+    return ReadUncompressedMovie(sourcePath, movie) &&
+           ReplaceFileContents(targetPath, movie.data(), movie.size()).succeeded;
 }
 
 bool ReadMovieHeader(const std::string& moviePath, float& outFrameRate, int& outFrameCount, int& outWidth,

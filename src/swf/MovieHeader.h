@@ -11,7 +11,7 @@ bool ReadMovieHeader(const std::string& moviePath, float& outFrameRate, int& out
                      int& outHeight);
 
 // Copies a movie to target, inflating a compressed ("CWS") movie into an uncompressed ("FWS") one.
-// Returns whether the target was written; a target that could not be written completely is removed.
+// Returns whether the target was written; a failure leaves the target as it was (CReplacingFile).
 bool CopyMovieUncompressed(const std::string& sourcePath, const std::string& targetPath);
 
 // Reads a movie into memory, inflating a compressed ("CWS") one into its uncompressed ("FWS")

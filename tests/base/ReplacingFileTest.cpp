@@ -1,8 +1,9 @@
+#include "base/ReplacingFile.h"
 #include "base/FileLock.h"
 #include "base/Paths.h"
-#include "base/ReplacingFile.h"
 #include "support/FileContents.h"
 #include "support/FileSizeLimit.h"
+#include "support/IoResultAssert.h"
 #include "support/TempFolder.h"
 
 #include <algorithm>
@@ -31,9 +32,8 @@ unsigned ModeOf(const std::string& path) {
     return status.st_mode & 07777;
 }
 
-bool Replace(const std::string& path, std::string& error,
-             CReplacingFile::Replace mode = CReplacingFile::Replace::Existing) {
-    return ReplaceFileContents(path, kNew.data(), kNew.size(), error, mode);
+SIoResult Replace(const std::string& path, CReplacingFile::Replace mode = CReplacingFile::Replace::Existing) {
+    return ReplaceFileContents(path, kNew.data(), kNew.size(), mode);
 }
 
 TEST(ReplacingFileTest, RefusalsAndFailuresLeaveTheOldFileAndNoTemporaryFile) {
@@ -53,20 +53,21 @@ TEST(ReplacingFileTest, RefusalsAndFailuresLeaveTheOldFileAndNoTemporaryFile) {
         CTempFolder folder;
         const std::string path = folder.Write("project.pdm", kOld);
         test.arrange(path);
-        std::string error;
-        EXPECT_FALSE(Replace(path, error, test.mode));
-        EXPECT_NE(error.find(test.cause), std::string::npos) << error;
+        const SIoResult refused = Replace(path, test.mode);
+        EXPECT_FALSE(refused);
+        EXPECT_NE(refused.message.find(test.cause), std::string::npos) << refused.message;
         EXPECT_EQ(ReadFileBytes(path), kOld);
         EXPECT_EQ(FileNamesIn(folder.Path()), std::vector<std::string>{"project.pdm"});
     }
     CTempFolder folder;
     const std::string path = folder.Write("project.pdm", kOld);
-    std::string error;
+    SIoResult failed;
     {
         const CFileSizeLimit fullDisk(1000);
-        EXPECT_FALSE(Replace(path, error));
+        failed = Replace(path);
     }
-    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(failed);
+    EXPECT_FALSE(failed.message.empty());
     EXPECT_EQ(ReadFileBytes(path), kOld);
     EXPECT_EQ(FileNamesIn(folder.Path()), std::vector<std::string>{"project.pdm"});
 }
@@ -90,8 +91,7 @@ TEST(ReplacingFileTest, SavingThroughALinkReplacesItsTarget) {
     const std::string target = folder.Write("real/project.pdm", kOld);
     const std::string link = folder.File("link.pdm");
     fs::create_symlink("real/project.pdm", link);
-    std::string error;
-    ASSERT_TRUE(Replace(link, error)) << error;
+    ASSERT_TRUE(Succeeded(Replace(link)));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ReadFileBytes(target), kNew);
     EXPECT_EQ(FileNamesIn(folder.File("real")), std::vector<std::string>{"project.pdm"});
@@ -100,11 +100,10 @@ TEST(ReplacingFileTest, SavingThroughALinkReplacesItsTarget) {
 TEST(ReplacingFileTest, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirMode) {
     CTempFolder folder;
     const mode_t saved = ::umask(027);
-    std::string error;
-    EXPECT_TRUE(Replace(folder.File("new.gif"), error)) << error;
+    EXPECT_TRUE(Succeeded(Replace(folder.File("new.gif"))));
     const std::string kept = folder.Write("kept.gif", kOld);
     ::chmod(kept.c_str(), 0604);
-    EXPECT_TRUE(Replace(kept, error)) << error;
+    EXPECT_TRUE(Succeeded(Replace(kept)));
     ::umask(saved);
     EXPECT_EQ(ModeOf(folder.File("new.gif")), 0640u);
     EXPECT_EQ(ModeOf(kept), 0604u);
@@ -117,9 +116,10 @@ TEST(FileLockTest, ASecondWriterWaitsThenGivesUp) {
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
     CFileLock lock;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(lock.Lock(path, std::chrono::milliseconds(100)));
+    const SIoResult busy = lock.Lock(path, std::chrono::milliseconds(100));
+    EXPECT_FALSE(busy);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
-    EXPECT_NE(lock.ErrorText().find("another program"), std::string::npos);
+    EXPECT_NE(busy.message.find("another program"), std::string::npos);
     ::close(other);
     EXPECT_TRUE(lock.Lock(path, std::chrono::milliseconds(100)));
     CFileLock nested; // the same process saving while it holds the lock
@@ -135,8 +135,7 @@ TEST(FileLockTest, AWaitingWriterLocksTheFileThatReplacedTheOldOne) {
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
     std::thread writer([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::string error;
-        Replace(path, error);
+        Replace(path);
         ::close(other);
     });
     CFileLock lock;

@@ -4,6 +4,7 @@
 #include "cli/ProjectJson.h"
 #include "project/EffectProject.h"
 #include "support/ImageTestSupport.h"
+#include "support/IoResultAssert.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -131,10 +132,10 @@ TEST(FieldSchemaTest, EverySettableFieldSurvivesSetSaveLoad) {
         EXPECT_NE(stored, current) << "still " << current;
 
         const std::string path = folder.File("field.pdm");
-        ASSERT_TRUE(project.SaveAs(path)) << project.LastFileError();
+        ASSERT_TRUE(Succeeded(project.SaveAs(path)));
         CEffectProject loaded;
         std::vector<std::string> messages;
-        ASSERT_TRUE(loaded.Load(path, messages)) << loaded.LastFileError();
+        ASSERT_TRUE(Succeeded(loaded.Load(path, messages)));
         EXPECT_EQ(At(ProjectToJson(loaded), key), stored);
     }
 }

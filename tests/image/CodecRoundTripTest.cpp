@@ -7,7 +7,10 @@
 #include <jpeglib.h>
 
 #include "image/RgbImage.h"
+#include "support/FileContents.h"
+#include "support/FileSizeLimit.h"
 #include "support/ImageTestSupport.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -43,7 +46,7 @@ TEST(ImageCodecs, LosslessWritersRoundTrip) {
     CTempFolder folder;
     struct Case {
         const char* name;
-        bool (*save)(const CRgbImage&, const std::string&);
+        SIoResult (*save)(const CRgbImage&, const std::string&);
     };
     const Case cases[] = {
         {"odd.bmp", [](const CRgbImage& p, const std::string& f) { return p.SaveBmp(f); }},
@@ -212,6 +215,36 @@ TEST(ImageCodecs, WritersRefuseWhatTheyCannotWrite) {
     EXPECT_FALSE(picture.SaveBmp(unwritable + ".bmp"));
     EXPECT_FALSE(picture.SavePng(unwritable + ".png", false));
     EXPECT_FALSE(picture.SaveJpeg(unwritable + ".jpg", 90));
+}
+
+// A write that fails part-way (at a file-size limit, as on a full disk) leaves the file that was
+// there before, and no temporary file.
+TEST(ImageCodecs, AFailedWriteKeepsTheEarlierFile) {
+    const struct {
+        const char* name;
+        SIoResult (*save)(const CRgbImage&, const std::string&);
+    } cases[] = {
+        {"a.bmp", [](const CRgbImage& p, const std::string& f) { return p.SaveBmp(f); }},
+        {"a.png", [](const CRgbImage& p, const std::string& f) { return p.SavePng(f, false); }},
+        {"a.jpg", [](const CRgbImage& p, const std::string& f) { return p.SaveJpeg(f, 90); }},
+        {"a.tif", [](const CRgbImage& p, const std::string& f) { return p.SaveTiff(f, false); }},
+    };
+    const Bytes old = {'o', 'l', 'd'};
+    const CRgbImage picture = MakeGradient(64, 64);
+    for (const auto& c : cases) {
+        CTempFolder folder;
+        const std::string path = folder.Write(c.name, old);
+        SIoResult written;
+        {
+            const CFileSizeLimit fullDisk(64);
+            written = c.save(picture, path);
+        }
+        EXPECT_FALSE(written) << c.name;
+        EXPECT_FALSE(written.message.empty()) << c.name;
+        EXPECT_EQ(ReadFileBytes(path), old) << c.name;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1)
+            << c.name << ": a temporary file is left";
+    }
 }
 
 } // namespace

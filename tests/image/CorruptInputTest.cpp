@@ -54,7 +54,7 @@ std::vector<std::uint8_t> JpegClaiming(std::vector<std::uint8_t> jpeg, unsigned 
 }
 
 std::vector<std::uint8_t> SavedWith(const CTempFolder& folder, const std::string& name,
-                                    bool (*save)(const CRgbImage&, const std::string&)) {
+                                    SIoResult (*save)(const CRgbImage&, const std::string&)) {
     EXPECT_TRUE(save(MakeGradient(24, 16), folder.File(name)));
     return ReadFileBytes(folder.File(name));
 }

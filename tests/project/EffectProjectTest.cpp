@@ -9,6 +9,7 @@
 #include "project/UndoHistory.h"
 #include "support/FileContents.h"
 #include "support/ImageTestSupport.h"
+#include "support/IoResultAssert.h"
 #include "support/TempFolder.h"
 
 #include <cmath>
@@ -297,7 +298,7 @@ TEST(EffectProjectTest, SaveAsNamesAMovieStillCalledMovie) {
     for (const Case& c : cases) {
         CEffectProject project;
         project.EditPublish([&](CPublishSettings& publish) { publish.SetMovieName(c.movieName); });
-        ASSERT_TRUE(project.SaveAs(folder.File("Sparks.pdm"))) << project.LastFileError();
+        ASSERT_TRUE(Succeeded(project.SaveAs(folder.File("Sparks.pdm"))));
         EXPECT_EQ(project.PublishSettings().MovieName(), c.expected);
         EXPECT_EQ(project.GetPath(), folder.File("Sparks.pdm"));
         EXPECT_FALSE(project.IsModified());

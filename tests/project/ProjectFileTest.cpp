@@ -4,6 +4,7 @@
 #include "engine/PresetFactory.h"
 #include "project/EffectProject.h"
 #include "support/FileContents.h"
+#include "support/IoResultAssert.h"
 #include "support/TempFolder.h"
 
 #include <algorithm>
@@ -60,11 +61,11 @@ std::size_t Find(const Bytes& bytes, const Bytes& pattern) {
 }
 
 // Loads bytes the way Open does, from a file.
-bool LoadBytes(CEffectProject& project, const Bytes& bytes, const CTempFolder& folder) {
+SIoResult LoadBytes(CEffectProject& project, const Bytes& bytes, const CTempFolder& folder) {
     const std::string path = folder.File("input.pdm");
     WriteFileBytes(path, bytes);
     std::vector<std::string> messages;
-    const bool loaded = project.Load(path, messages);
+    SIoResult loaded = project.Load(path, messages);
     EXPECT_TRUE(messages.empty());
     return loaded;
 }
@@ -143,12 +144,12 @@ TEST_F(ProjectFileTest, SavedProjectReadsBackIdentically) {
     CEffectProject original;
     FillProject(original);
     const std::string path = folder.File("round.pdm");
-    ASSERT_TRUE(original.SaveAs(path)) << original.LastFileError();
+    ASSERT_TRUE(Succeeded(original.SaveAs(path)));
     EXPECT_FALSE(original.IsModified());
 
     CEffectProject loaded;
     std::vector<std::string> messages;
-    ASSERT_TRUE(loaded.Load(path, messages)) << loaded.LastFileError();
+    ASSERT_TRUE(Succeeded(loaded.Load(path, messages)));
     EXPECT_EQ(Serialized(loaded), Serialized(original));
     EXPECT_EQ(Serialized(loaded), ReadFileBytes(path));
     EXPECT_EQ(loaded.GetPath(), path);
@@ -186,7 +187,7 @@ TEST_F(ProjectFileTest, PublishAlphaModeIsStoredAfterTheEffectsOnlyWhenChosen) {
             EXPECT_EQ(IntAt(bytes, bytes.size() - 4), static_cast<int>(c.mode));
         }
         CEffectProject loaded;
-        ASSERT_TRUE(LoadBytes(loaded, bytes, folder)) << loaded.LastFileError();
+        ASSERT_TRUE(Succeeded(LoadBytes(loaded, bytes, folder)));
         EXPECT_EQ(loaded.PublishSettings().Alpha(), c.mode);
         EXPECT_EQ(Serialized(loaded), bytes);
     }
@@ -204,7 +205,7 @@ TEST_F(ProjectFileTest, PublishAlphaModeIsStoredAfterTheEffectsOnlyWhenChosen) {
         Bytes bytes = plain;
         bytes.insert(bytes.end(), odd.tail.begin(), odd.tail.end());
         CEffectProject loaded;
-        ASSERT_TRUE(LoadBytes(loaded, bytes, folder)) << odd.name << ": " << loaded.LastFileError();
+        ASSERT_TRUE(Succeeded(LoadBytes(loaded, bytes, folder))) << odd.name;
         EXPECT_EQ(loaded.PublishSettings().Alpha(), AlphaMode::Straight) << odd.name;
     }
     project.EditPublish([&](CPublishSettings& publish) { publish.SetAlpha(static_cast<AlphaMode>(7)); });
@@ -239,7 +240,7 @@ TEST_F(ProjectFileTest, OlderVersionsLeaveTheirMissingFieldsAtTheResetValues) {
                 Erase(old, 4 + 4 * static_cast<std::size_t>(4 - fieldVersion), 4);
         PutInt(old, 0, c.version);
         CEffectProject project;
-        ASSERT_TRUE(LoadBytes(project, old, folder)) << c.version << ": " << project.LastFileError();
+        ASSERT_TRUE(Succeeded(LoadBytes(project, old, folder))) << c.version;
         EXPECT_EQ(project.PublishSettings().Video(PublishFormat::Swf).createHtml, c.swfCreateHtml)
             << c.version;
         EXPECT_EQ(project.PublishSettings().GetVideoCodec(), c.codec) << c.version;
@@ -306,13 +307,13 @@ TEST_F(ProjectFileTest, NewerFormatsAreStoredAsVersionSixAndOnlyWhenUsed) {
         FillProject(original);
         c.change(original);
         const std::string path = folder.File("formats.pdm");
-        ASSERT_TRUE(original.SaveAs(path)) << original.LastFileError();
+        ASSERT_TRUE(Succeeded(original.SaveAs(path)));
         const Bytes saved = ReadFileBytes(path);
         EXPECT_EQ(IntAt(saved, 0), c.version) << c.what;
 
         CEffectProject loaded;
         std::vector<std::string> messages;
-        ASSERT_TRUE(loaded.Load(path, messages)) << c.what << ": " << loaded.LastFileError();
+        ASSERT_TRUE(Succeeded(loaded.Load(path, messages))) << c.what;
         EXPECT_EQ(Serialized(loaded), saved) << c.what;
         EXPECT_EQ(loaded.PublishSettings().ChosenFormat(), original.PublishSettings().ChosenFormat())
             << c.what;
@@ -344,7 +345,7 @@ TEST_F(ProjectFileTest, Mp4NeverTakesATransparentBackground) {
     const auto at = std::mismatch(edited.begin(), edited.end(), workspace.begin()).first - edited.begin();
     PutInt(edited, static_cast<std::size_t>(at), static_cast<int>(PublishBackground::Transparent));
     CEffectProject loaded;
-    ASSERT_TRUE(LoadBytes(loaded, edited, folder)) << loaded.LastFileError();
+    ASSERT_TRUE(Succeeded(LoadBytes(loaded, edited, folder)));
     EXPECT_EQ(loaded.PublishSettings().Video(PublishFormat::Mp4).background, PublishBackground::Workspace);
 }
 
@@ -412,9 +413,10 @@ TEST_F(ProjectFileTest, EveryCutFileFailsAndKeepsTheCompleteEffects) {
         EXPECT_EQ(project.EffectCount(), size >= firstEffectEnd ? 1 : 0) << size;
     }
     CEffectProject loaded;
-    EXPECT_FALSE(LoadBytes(loaded, Bytes(bytes.begin(), bytes.begin() + 1000), folder));
-    EXPECT_NE(loaded.LastFileError().find("input.pdm"), std::string::npos);
-    EXPECT_NE(loaded.LastFileError().find(" at byte "), std::string::npos);
+    const SIoResult cut = LoadBytes(loaded, Bytes(bytes.begin(), bytes.begin() + 1000), folder);
+    EXPECT_FALSE(cut);
+    EXPECT_NE(cut.message.find("input.pdm"), std::string::npos);
+    EXPECT_NE(cut.message.find(" at byte "), std::string::npos);
 }
 
 // A nested chain of effect records: a blank preset at the top, plain effects as children.
@@ -599,10 +601,10 @@ TEST_F(ProjectFileTest, MalformedFilesGiveAnErrorWithTheOffset) {
     };
     for (const Case& c : cases) {
         CEffectProject project;
-        EXPECT_FALSE(LoadBytes(project, c.bytes, folder)) << c.what;
-        EXPECT_NE(project.LastFileError().find(c.message), std::string::npos)
-            << c.what << ": " << project.LastFileError();
-        EXPECT_NE(project.LastFileError().find(" at byte "), std::string::npos) << c.what;
+        const SIoResult refused = LoadBytes(project, c.bytes, folder);
+        EXPECT_FALSE(refused) << c.what;
+        EXPECT_NE(refused.message.find(c.message), std::string::npos) << c.what << ": " << refused.message;
+        EXPECT_NE(refused.message.find(" at byte "), std::string::npos) << c.what;
         EXPECT_EQ(project.EffectCount(), c.effectsKept) << c.what;
     }
 
@@ -611,7 +613,7 @@ TEST_F(ProjectFileTest, MalformedFilesGiveAnErrorWithTheOffset) {
     shallow.insert(shallow.end(), count.begin(), count.end());
     shallow.insert(shallow.end(), nested.begin(), nested.end());
     CEffectProject project;
-    ASSERT_TRUE(LoadBytes(project, shallow, folder)) << project.LastFileError();
+    ASSERT_TRUE(Succeeded(LoadBytes(project, shallow, folder)));
     EXPECT_EQ(project.EffectCount(), 1);
     EXPECT_EQ(project.EffectAt(0)->ChildAt(0)->ChildAt(0)->Kind(), CEffectNode::kEffectKind);
 }
@@ -623,8 +625,9 @@ TEST_F(ProjectFileTest, FailedSaveKeepsThePreviousFile) {
     const Bytes before = ReadFileBytes(folder.File("keep.pdm"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1); // no temporary left
 
-    EXPECT_FALSE(project.SaveAs(folder.File("missing/keep.pdm")));
-    EXPECT_NE(project.LastFileError().find("missing/keep.pdm"), std::string::npos);
+    const SIoResult refused = project.SaveAs(folder.File("missing/keep.pdm"));
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.message.find("missing/keep.pdm"), std::string::npos);
     EXPECT_EQ(project.GetPath(), folder.File("keep.pdm"));
 
     // A disk that fills up half-way through the save: a child process writes under a file-size

@@ -396,10 +396,10 @@ TEST_F(AviPublisherTest, OpenSaysWhyItFailed) {
     };
     for (const auto& c : cases) {
         CAviPublisher publisher;
-        const SOpenResult opened = publisher.Open(c.path, c.header, 5, kFramesPerSecond, c.codec,
-                                                  kDefaultQuality, kDefaultKeyFrameRate, kDefaultDataRate);
-        EXPECT_FALSE(opened.Opened()) << c.name;
-        EXPECT_EQ(opened.cause, c.cause) << c.name;
+        const SIoResult opened = publisher.Open(c.path, c.header, 5, kFramesPerSecond, c.codec,
+                                                kDefaultQuality, kDefaultKeyFrameRate, kDefaultDataRate);
+        EXPECT_FALSE(opened) << c.name;
+        EXPECT_EQ(opened.message, c.cause) << c.name;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "publish/ParticleFrames.h"
 #include "support/FileSizeLimit.h"
+#include "support/IoResultAssert.h"
 #include "support/MovieProbe.h"
 #include "support/TempFolder.h"
 
@@ -20,7 +21,7 @@ CGifAnimationWriter::SSettings Settings(const std::string& path, int colorBits, 
     return {path, kWidth, kHeight, 25.0f, colorBits, transparent};
 }
 
-bool WriteAll(CGifAnimationWriter& writer, bool transparent) {
+SIoResult WriteAll(CGifAnimationWriter& writer, bool transparent) {
     return WriteParticleFrames(writer, kWidth, kHeight, kFrameCount, transparent);
 }
 
@@ -68,7 +69,7 @@ TEST(GifAnimationWriterTest, FfmpegReadsEveryFrameCloseToTheSource) {
         CTempFolder folder;
         const std::string path = folder.File("movie.gif");
         CGifAnimationWriter writer(Settings(path, c.colorBits, c.transparent));
-        ASSERT_TRUE(WriteAll(writer, c.transparent)) << writer.ErrorText();
+        ASSERT_TRUE(Succeeded(WriteAll(writer, c.transparent)));
 
         const std::optional<SVideoFacts> facts = ProbeVideo(path);
         ASSERT_TRUE(facts);
@@ -117,29 +118,31 @@ TEST(GifAnimationWriterTest, RefusesSizesTheFileCannotHold) {
     CTempFolder folder;
     for (const auto& size : {std::pair{70000, 10}, std::pair{10, 0}}) {
         CGifAnimationWriter writer({folder.File("big.gif"), size.first, size.second, 25.0f, 8, false});
-        EXPECT_FALSE(writer.Open());
-        EXPECT_NE(writer.ErrorText().find("GIF"), std::string::npos) << writer.ErrorText();
-        EXPECT_NE(writer.ErrorText().find(std::to_string(size.first) + " x " + std::to_string(size.second)),
+        const SIoResult refused = writer.Open();
+        EXPECT_FALSE(refused);
+        EXPECT_NE(refused.message.find("GIF"), std::string::npos) << refused.message;
+        EXPECT_NE(refused.message.find(std::to_string(size.first) + " x " + std::to_string(size.second)),
                   std::string::npos)
-            << writer.ErrorText();
+            << refused.message;
     }
 }
 
 TEST(GifAnimationWriterTest, AFullDiskFailsTheRun) {
     CTempFolder folder;
     CGifAnimationWriter writer(Settings(folder.File("full.gif"), 8, false));
-    bool written = false;
+    SIoResult written;
     {
         CFileSizeLimit limit(4000);
         written = WriteAll(writer, false);
     }
     EXPECT_FALSE(written);
-    EXPECT_NE(writer.ErrorText().find("is the disk full?"), std::string::npos) << writer.ErrorText();
+    EXPECT_NE(written.message.find("is the disk full?"), std::string::npos) << written.message;
 }
 
 TEST(GifAnimationWriterTest, AMissingFolderIsNamed) {
     CGifAnimationWriter writer(Settings("/nonexistent-folder/movie.gif", 8, false));
-    EXPECT_FALSE(writer.Open());
-    EXPECT_NE(writer.ErrorText().find("/nonexistent-folder/movie.gif"), std::string::npos);
-    EXPECT_NE(writer.ErrorText().find("No such file or directory"), std::string::npos) << writer.ErrorText();
+    const SIoResult refused = writer.Open();
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.message.find("/nonexistent-folder/movie.gif"), std::string::npos);
+    EXPECT_NE(refused.message.find("No such file or directory"), std::string::npos) << refused.message;
 }

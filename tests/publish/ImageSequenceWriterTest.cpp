@@ -1,4 +1,5 @@
 #include "publish/ImageSequenceWriter.h"
+#include "support/IoResultAssert.h"
 #include "support/TempFolder.h"
 
 #include <filesystem>
@@ -92,8 +93,9 @@ TEST(ImageSequenceWriterTest, AlphaGoesIntoThePngOrIntoASeparateGreyPicture) {
     for (const Case& c : cases) {
         CTempFolder folder;
         CImageSequenceWriter writer({folder.File("frames"), "Movie", c.format, 95, c.separate});
-        ASSERT_TRUE(writer.Open()) << writer.ErrorText();
-        ASSERT_TRUE(writer.Write(3, TestFrame()) && writer.Finish()) << writer.ErrorText();
+        ASSERT_TRUE(Succeeded(writer.Open()));
+        ASSERT_TRUE(Succeeded(writer.Write(3, TestFrame())));
+        ASSERT_TRUE(Succeeded(writer.Finish()));
 
         CRgbImage written;
         ASSERT_TRUE(written.Load(writer.FramePath(3)));
@@ -134,7 +136,9 @@ TEST(ImageSequenceWriterTest, TiffMarksPremultipliedAlphaAsAssociated) {
         CImageSequenceWriter::SSettings settings{folder.Path(), "Movie", ImageFormat::Tiff, 90, false};
         settings.premultipliedAlpha = c.premultiplied;
         CImageSequenceWriter writer(settings);
-        ASSERT_TRUE(writer.Open() && writer.Write(0, TestFrame()) && writer.Finish()) << writer.ErrorText();
+        ASSERT_TRUE(Succeeded(writer.Open()));
+        ASSERT_TRUE(Succeeded(writer.Write(0, TestFrame())));
+        ASSERT_TRUE(Succeeded(writer.Finish()));
         EXPECT_EQ(TiffExtraSample(writer.FramePath(0)), c.extraSample) << c.premultiplied;
         EXPECT_EQ(TiffFirstPixel(writer.FramePath(0)), (std::vector<std::uint8_t>{0, 0, 255, 128}))
             << "the samples are written as given";
@@ -152,9 +156,9 @@ TEST(ImageSequenceWriterTest, EveryWrittenPictureLandsWithoutTemporaryFiles) {
                 CImageSequenceWriter writer({folder.Path(), "Movie", ImageFormat::Bmp, 90, true});
                 ASSERT_TRUE(writer.Open());
                 for (int i = 0; i < count; ++i)
-                    ASSERT_TRUE(writer.Write(i, TestFrame())) << writer.ErrorText();
+                    ASSERT_TRUE(Succeeded(writer.Write(i, TestFrame())));
                 if (finished) {
-                    ASSERT_TRUE(writer.Finish()) << writer.ErrorText();
+                    ASSERT_TRUE(Succeeded(writer.Finish()));
                 }
             }
             int files = 0;
@@ -171,15 +175,17 @@ TEST(ImageSequenceWriterTest, FailuresNameTheFileAndTheCause) {
     CTempFolder folder;
     std::ofstream(folder.File("blocked")) << "a file where the folder should be";
     CImageSequenceWriter blocked({folder.File("blocked"), "Movie", ImageFormat::Png, 90, false});
-    EXPECT_FALSE(blocked.Open());
-    EXPECT_NE(blocked.ErrorText().find(folder.File("blocked")), std::string::npos);
+    const SIoResult refused = blocked.Open();
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.message.find(folder.File("blocked")), std::string::npos);
 
     CImageSequenceWriter writer({folder.Path(), "Movie", ImageFormat::Png, 90, false});
     ASSERT_TRUE(writer.Open());
     std::filesystem::create_directory(writer.FramePath(0)); // the frame's name is taken by a folder
-    EXPECT_FALSE(writer.Write(0, TestFrame()));
-    EXPECT_NE(writer.ErrorText().find(writer.FramePath(0)), std::string::npos);
-    EXPECT_NE(writer.ErrorText().find("Is a directory"), std::string::npos) << writer.ErrorText();
+    const SIoResult failed = writer.Write(0, TestFrame());
+    EXPECT_FALSE(failed);
+    EXPECT_NE(failed.message.find(writer.FramePath(0)), std::string::npos);
+    EXPECT_NE(failed.message.find("Is a directory"), std::string::npos) << failed.message;
 }
 
 } // namespace

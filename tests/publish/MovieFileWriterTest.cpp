@@ -2,6 +2,7 @@
 
 #include "publish/ParticleFrames.h"
 #include "support/FileSizeLimit.h"
+#include "support/IoResultAssert.h"
 #include "support/MovieProbe.h"
 #include "support/TempFolder.h"
 
@@ -18,7 +19,7 @@ constexpr int kWidth = 96;
 constexpr int kHeight = 64;
 constexpr int kFrameCount = 12;
 
-bool WriteAll(CMovieFileWriter& writer, bool transparent, int frames = kFrameCount) {
+SIoResult WriteAll(CMovieFileWriter& writer, bool transparent, int frames = kFrameCount) {
     return WriteParticleFrames(writer, kWidth, kHeight, frames, transparent);
 }
 
@@ -29,8 +30,9 @@ std::string FileText(const std::string& path) {
 
 std::string MessageOf(const CMovieFileWriter::SSettings& settings) {
     CMovieFileWriter writer(settings);
-    EXPECT_FALSE(writer.Open());
-    return writer.ErrorText();
+    const SIoResult refused = writer.Open();
+    EXPECT_FALSE(refused);
+    return refused.message;
 }
 
 } // namespace
@@ -59,7 +61,7 @@ TEST(MovieFileWriterTest, FfmpegReadsEveryFrameWithItsColorAndAlpha) {
         CTempFolder folder;
         const std::string path = folder.File(std::string("movie") + c.format->Extension());
         CMovieFileWriter writer({path, c.format, kWidth, kHeight, c.rate, 1, c.transparent});
-        ASSERT_TRUE(WriteAll(writer, c.transparent)) << writer.ErrorText();
+        ASSERT_TRUE(Succeeded(WriteAll(writer, c.transparent)));
 
         const std::optional<SVideoFacts> facts = ProbeVideo(path);
         ASSERT_TRUE(facts);
@@ -107,7 +109,7 @@ TEST(MovieFileWriterTest, PublishingTheSameFramesTwiceInOneProcessGivesTheSameBy
             mallopt(M_PERTURB, kLeftoverBytes[run]);
             {
                 CMovieFileWriter writer({path, c.format, kWidth, kHeight, 25.0f, 2, c.transparent});
-                EXPECT_TRUE(WriteAll(writer, c.transparent)) << writer.ErrorText();
+                EXPECT_TRUE(Succeeded(WriteAll(writer, c.transparent)));
             }
             mallopt(M_PERTURB, 0);
             published[run] = FileText(path);
@@ -123,7 +125,7 @@ TEST(MovieFileWriterTest, Mp4AndMovKeepTheirIndexAtTheFront) {
         CTempFolder folder;
         const std::string path = folder.File("movie.mp4");
         CMovieFileWriter writer({path, format, kWidth, kHeight, 25.0f, 2, false});
-        ASSERT_TRUE(WriteAll(writer, false)) << writer.ErrorText();
+        ASSERT_TRUE(Succeeded(WriteAll(writer, false)));
         const std::string bytes = FileText(path);
         EXPECT_LT(bytes.find("moov"), bytes.find("mdat")) << format->Name();
     }
@@ -142,7 +144,7 @@ TEST(MovieFileWriterTest, WebMAndMp4GetAPageWithALoopingVideo) {
         CTempFolder folder;
         CMovieFileWriter writer({folder.File(std::string("clip & co") + c.format->Extension()), c.format,
                                  kWidth, kHeight, 25.0f, 2, false, true, MakeColorRef(255, 0, 0)});
-        ASSERT_TRUE(WriteAll(writer, false, 2)) << writer.ErrorText();
+        ASSERT_TRUE(Succeeded(WriteAll(writer, false, 2)));
         EXPECT_EQ(writer.HtmlPath(), folder.File("clip & co.html"));
         const std::string page = FileText(writer.HtmlPath());
         if (*c.source == '\0') {
@@ -192,21 +194,21 @@ TEST(MovieFileWriterTest, AFullDiskFailsTheRunAndACancelledOneEndsQuietly) {
     for (const SMovieFormat* format : {&MovieFormats::WebM, &MovieFormats::Mp4, &MovieFormats::Mov}) {
         CTempFolder folder;
         CMovieFileWriter complete({folder.File("complete"), format, kWidth, kHeight, 25.0f, 0, false});
-        ASSERT_TRUE(WriteAll(complete, false)) << complete.ErrorText();
+        ASSERT_TRUE(Succeeded(WriteAll(complete, false)));
         // Half the size, and only the end missing: where the last write falls short too. H.264
         // files of the same frames differ by a few dozen bytes from one encode to the next within
         // a process, so the end is 256 bytes.
         const auto size = std::filesystem::file_size(folder.File("complete"));
         for (const auto limitBytes : {size / 2, size - 256}) {
             CMovieFileWriter full({folder.File("full"), format, kWidth, kHeight, 25.0f, 0, false});
-            bool written = false;
+            SIoResult written;
             {
                 CFileSizeLimit limit(limitBytes);
                 written = WriteAll(full, false);
             }
             EXPECT_FALSE(written) << format->Name() << " limited to " << limitBytes;
-            EXPECT_NE(full.ErrorText().find("is the disk full?"), std::string::npos) << full.ErrorText();
-            EXPECT_NE(full.ErrorText().find(folder.File("full")), std::string::npos) << full.ErrorText();
+            EXPECT_NE(written.message.find("is the disk full?"), std::string::npos) << written.message;
+            EXPECT_NE(written.message.find(folder.File("full")), std::string::npos) << written.message;
         }
 
         // Cancelled: the writer is dropped halfway without being finished.

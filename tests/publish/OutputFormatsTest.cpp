@@ -1,8 +1,9 @@
+#include "publish/OutputFormats.h"
 #include "base/Checksum.h"
 #include "project/EffectProject.h"
-#include "publish/OutputFormats.h"
 #include "publish/ParticleFrames.h"
 #include "support/FileContents.h"
+#include "support/IoResultAssert.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -113,7 +114,7 @@ TEST_P(FormatGolden, OutputIsUnchanged) {
     {
         const CSingleCore oneCore;
         const std::unique_ptr<CFrameSink> sink = FindFormatWriter(c.format)->makeSink(project);
-        ASSERT_TRUE(WriteParticleFrames(*sink, kWidth, kHeight, kFrames, c.transparent)) << sink->ErrorText();
+        ASSERT_TRUE(Succeeded(WriteParticleFrames(*sink, kWidth, kHeight, kFrames, c.transparent)));
     }
     const std::uint64_t checksum = FolderChecksum(folder.Path());
     EXPECT_EQ(checksum, c.checksum) << std::hex << "0x" << checksum;

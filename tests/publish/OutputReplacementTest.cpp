@@ -2,6 +2,7 @@
 #include "publish/PublishFrameSource.h"
 #include "publish/PublishJob.h"
 #include "publish/PublishObserver.h"
+#include "publish/PublishResultAssert.h"
 #include "support/FileContents.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
@@ -26,22 +27,20 @@ class CNoiseFrames : public CPublishFrameSource {
 public:
     CNoiseFrames(int width, int height, unsigned seed) : width_(width), height_(height), seed_(seed) {}
 
-    bool Start(const PrebuildProgress&) override { return true; }
-    bool RenderFrame(int index, CRgbImage& frame) override {
+    SIoResult Start(const PrebuildProgress&) override { return SIoResult::Success(); }
+    SIoResult RenderFrame(int index, CRgbImage& frame) override {
         frame.Create(width_, height_, true);
         unsigned state = seed_ * 7919u + static_cast<unsigned>(index) * 104729u;
         for (std::size_t i = 0; i < frame.ByteSize(); ++i) {
             state = state * 1664525u + 1013904223u;
             frame.Bits()[i] = static_cast<std::uint8_t>(state >> 24);
         }
-        return true;
+        return SIoResult::Success();
     }
-    const std::string& ErrorText() const override { return error_; }
 
 private:
     int width_, height_;
     unsigned seed_;
-    std::string error_;
 };
 
 class CCancellingObserver : public CPublishObserver {
@@ -106,18 +105,15 @@ public:
         });
     }
 
-    CPublishJob::Outcome Publish(unsigned seed, CPublishObserver& observer) {
+    CPublishJob::SResult Publish(unsigned seed, CPublishObserver& observer) {
         CNoiseFrames frames(project_.PublishWidth(), project_.PublishHeight(), seed);
         CPublishJob job(project_, frames);
-        const CPublishJob::Outcome outcome = job.Run(observer);
-        error_ = job.ErrorText();
-        return outcome;
+        return job.Run(observer);
     }
-    CPublishJob::Outcome Publish(unsigned seed) {
+    CPublishJob::SResult Publish(unsigned seed) {
         CCancellingObserver observer;
         return Publish(seed, observer);
     }
-    const std::string& ErrorText() const { return error_; }
     // The file a failed run must name: the movie, or the first picture of a sequence.
     std::string FirstFile() const {
         if (project_.PublishSettings().ChosenFormat() != PublishFormat::ImageFiles) {
@@ -130,7 +126,6 @@ public:
 
 private:
     CEffectProject project_;
-    std::string error_;
 };
 
 TEST(OutputReplacementTest, AFullDiskLeavesTheEarlierOutputAsItWas) {
@@ -138,18 +133,19 @@ TEST(OutputReplacementTest, AFullDiskLeavesTheEarlierOutputAsItWas) {
         SCOPED_TRACE(test.name);
         CTempFolder folder;
         COutputProject project(test, folder.File("out"));
-        ASSERT_EQ(project.Publish(1), CPublishJob::Completed) << project.ErrorText();
+        ASSERT_TRUE(Completed(project.Publish(1)));
         const FolderContents before = ContentsOf(folder.File("out"));
         std::size_t largest = 0;
         for (const auto& [name, bytes] : before)
             largest = std::max(largest, bytes.size());
-        CPublishJob::Outcome outcome;
+        CPublishJob::SResult result;
         {
             const CFileSizeLimit fullDisk(largest / 2);
-            outcome = project.Publish(2);
+            result = project.Publish(2);
         }
-        EXPECT_EQ(outcome, CPublishJob::Failed);
-        EXPECT_NE(project.ErrorText().find(project.FirstFile()), std::string::npos) << project.ErrorText();
+        EXPECT_EQ(result.outcome, CPublishJob::Failed);
+        EXPECT_NE(result.failure.message.find(project.FirstFile()), std::string::npos)
+            << result.failure.message;
         EXPECT_TRUE(ContentsOf(folder.File("out")) == before) << "files changed, or a temporary file is left";
     }
 }
@@ -162,12 +158,12 @@ TEST(OutputReplacementTest, ACancelledRunLeavesNoHalfWrittenFile) {
         CTempFolder folder;
         COutputProject project(test, folder.File("out"));
         COutputProject reference(test, folder.File("reference"));
-        ASSERT_EQ(project.Publish(1), CPublishJob::Completed) << project.ErrorText();
-        ASSERT_EQ(reference.Publish(2), CPublishJob::Completed) << reference.ErrorText();
+        ASSERT_TRUE(Completed(project.Publish(1)));
+        ASSERT_TRUE(Completed(reference.Publish(2)));
         const FolderContents before = ContentsOf(folder.File("out"));
         const FolderContents complete = ContentsOf(folder.File("reference"));
         CCancellingObserver cancelAfterThreeFrames(3);
-        EXPECT_EQ(project.Publish(2, cancelAfterThreeFrames), CPublishJob::Cancelled);
+        EXPECT_EQ(project.Publish(2, cancelAfterThreeFrames).outcome, CPublishJob::Cancelled);
         const FolderContents after = ContentsOf(folder.File("out"));
         if (test.format != PublishFormat::ImageFiles) {
             EXPECT_TRUE(after == before);
@@ -185,7 +181,7 @@ TEST(OutputReplacementTest, EveryFileGetsThePermissionsOfTheUmask) {
         SCOPED_TRACE(test.name);
         CTempFolder folder;
         COutputProject project(test, folder.File("out"));
-        ASSERT_EQ(project.Publish(1), CPublishJob::Completed) << project.ErrorText();
+        ASSERT_TRUE(Completed(project.Publish(1)));
         for (const auto& entry : fs::directory_iterator(folder.File("out"))) {
             struct stat status {};
             ::stat(entry.path().c_str(), &status);

@@ -56,13 +56,12 @@ CRgbImage ParticleFrame(int width, int height, int index, bool transparent) {
     return frame;
 }
 
-bool WriteParticleFrames(CFrameSink& sink, int width, int height, int frames, bool transparent) {
-    if (!sink.Open())
-        return false;
-    for (int i = 0; i < frames; ++i)
-        if (!sink.Write(i, ParticleFrame(width, height, i, transparent)))
-            return false;
-    return sink.Finish();
+SIoResult WriteParticleFrames(CFrameSink& sink, int width, int height, int frames, bool transparent) {
+    SIoResult written = sink.Open();
+    for (int i = 0; written && i < frames; ++i) {
+        written = sink.Write(i, ParticleFrame(width, height, i, transparent));
+    }
+    return written ? sink.Finish() : written;
 }
 
 std::vector<std::uint8_t> TopRowFirst(const CRgbImage& rgbaBottomUp) {

@@ -3,6 +3,7 @@
 #include "publish/DurationCheck.h"
 #include "publish/PublishFrameSource.h"
 #include "publish/PublishObserver.h"
+#include "publish/PublishResultAssert.h"
 #include "support/TempFolder.h"
 
 #include <filesystem>
@@ -21,30 +22,27 @@ public:
     std::vector<int> rendered;
     std::vector<int> skipped;
 
-    bool Start(const PrebuildProgress& progress) override {
-        for (int i = 0; i < prebuildSteps; ++i)
-            if (!progress(static_cast<float>(i) / static_cast<float>(prebuildSteps)))
-                return false;
-        return true;
+    SIoResult Start(const PrebuildProgress& progress) override {
+        for (int i = 0; i < prebuildSteps; ++i) {
+            if (!progress(static_cast<float>(i) / static_cast<float>(prebuildSteps))) {
+                return SIoResult::Failure();
+            }
+        }
+        return SIoResult::Success();
     }
-    bool RenderFrame(int index, CRgbImage& frame) override {
+    SIoResult RenderFrame(int index, CRgbImage& frame) override {
         if (index == failAt) {
-            error_ = "the renderer failed";
-            return false;
+            return SIoResult::Failure("the renderer failed");
         }
         rendered.push_back(index);
         frame.Create(width, height, true);
         std::fill(frame.Bits(), frame.Bits() + frame.ByteSize(), static_cast<std::uint8_t>(index));
-        return true;
+        return SIoResult::Success();
     }
-    bool SkipFrame(int index) override {
+    SIoResult SkipFrame(int index) override {
         skipped.push_back(index);
-        return true;
+        return SIoResult::Success();
     }
-    const std::string& ErrorText() const override { return error_; }
-
-private:
-    std::string error_;
 };
 
 class CRecordingObserver : public CPublishObserver {
@@ -89,7 +87,7 @@ protected:
 TEST_F(PublishJobTest, RendersEveryFrameOnceInOrderAndWritesIt) {
     source.prebuildSteps = 4;
     CPublishJob job(project, source);
-    ASSERT_EQ(job.Run(observer), CPublishJob::Completed) << job.ErrorText();
+    ASSERT_TRUE(Completed(job.Run(observer)));
     EXPECT_EQ(source.rendered, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     EXPECT_EQ(FilesWritten(), 12);
     ASSERT_EQ(observer.progress.size(), 4u + 12u);
@@ -103,7 +101,7 @@ TEST_F(PublishJobTest, RendersEveryFrameOnceInOrderAndWritesIt) {
 TEST_F(PublishJobTest, APartOfTheFramesStepsThroughTheEarlierOnesWithoutDrawingThem) {
     CPublishJob job(project, source);
     job.LimitFrames(4, 6);
-    ASSERT_EQ(job.Run(observer), CPublishJob::Completed) << job.ErrorText();
+    ASSERT_TRUE(Completed(job.Run(observer)));
     EXPECT_EQ(source.skipped, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(source.rendered, (std::vector<int>{4, 5, 6}));
     EXPECT_EQ(FilesWritten(), 3);
@@ -115,39 +113,39 @@ TEST_F(PublishJobTest, APartOfTheFramesStepsThroughTheEarlierOnesWithoutDrawingT
 TEST_F(PublishJobTest, CancellingStopsAndKeepsWhatWasWritten) {
     observer.cancelAfterCaptions = 5;
     CPublishJob job(project, source);
-    EXPECT_EQ(job.Run(observer), CPublishJob::Cancelled);
+    EXPECT_EQ(job.Run(observer).outcome, CPublishJob::Cancelled);
     EXPECT_EQ(source.rendered.size(), 5u);
     EXPECT_EQ(FilesWritten(), 5);
 
     source.prebuildSteps = 10;
     observer.progress.clear();
     observer.cancelAfterCaptions = 2;
-    EXPECT_EQ(CPublishJob(project, source).Run(observer), CPublishJob::Cancelled);
+    EXPECT_EQ(CPublishJob(project, source).Run(observer).outcome, CPublishJob::Cancelled);
 }
 
 TEST_F(PublishJobTest, FailuresStopTheRunWithTheCause) {
     source.failAt = 3;
-    CPublishJob failingSource(project, source);
-    EXPECT_EQ(failingSource.Run(observer), CPublishJob::Failed);
-    EXPECT_EQ(failingSource.ErrorText(), "the renderer failed");
+    const CPublishJob::SResult failingSource = CPublishJob(project, source).Run(observer);
+    EXPECT_EQ(failingSource.outcome, CPublishJob::Failed);
+    EXPECT_EQ(failingSource.failure.message, "the renderer failed");
 
     source.failAt = -1;
     std::filesystem::remove_all(folder.File("frames"));
     std::filesystem::create_directories(folder.File("frames/Movie-00002.png")); // a frame cannot be written
-    CPublishJob failingWriter(project, source);
-    EXPECT_EQ(failingWriter.Run(observer), CPublishJob::Failed);
-    EXPECT_NE(failingWriter.ErrorText().find("Movie-00002.png"), std::string::npos)
-        << failingWriter.ErrorText();
+    const CPublishJob::SResult failingWriter = CPublishJob(project, source).Run(observer);
+    EXPECT_EQ(failingWriter.outcome, CPublishJob::Failed);
+    EXPECT_NE(failingWriter.failure.message.find("Movie-00002.png"), std::string::npos)
+        << failingWriter.failure.message;
 
     project.EditPublish([&](CPublishSettings& publish) {
         publish.ChooseFormat(PublishFormat::Avi);
         publish.SetOutputPath(folder.File("missing/Movie"));
     });
-    CPublishJob failingAvi(project, source);
-    EXPECT_EQ(failingAvi.Run(observer), CPublishJob::Failed);
-    EXPECT_EQ(failingAvi.ErrorText().rfind("Failed to initialize AVI encoder!", 0), 0u)
-        << failingAvi.ErrorText();
-    EXPECT_NE(failingAvi.ErrorText().find("missing"), std::string::npos);
+    const CPublishJob::SResult failingAvi = CPublishJob(project, source).Run(observer);
+    EXPECT_EQ(failingAvi.outcome, CPublishJob::Failed);
+    EXPECT_EQ(failingAvi.failure.message.rfind("Failed to initialize AVI encoder!", 0), 0u)
+        << failingAvi.failure.message;
+    EXPECT_NE(failingAvi.failure.message.find("missing"), std::string::npos);
 }
 
 TEST_F(PublishJobTest, AviRunsWriteTheStageFramesWithAlphaWhenTransparent) {
@@ -158,7 +156,7 @@ TEST_F(PublishJobTest, AviRunsWriteTheStageFramesWithAlphaWhenTransparent) {
     source.width = project.PublishWidth();
     source.height = project.PublishHeight();
     CPublishJob job(project, source);
-    ASSERT_EQ(job.Run(observer), CPublishJob::Completed) << job.ErrorText();
+    ASSERT_TRUE(Completed(job.Run(observer)));
     EXPECT_TRUE(std::filesystem::exists(folder.File("clip.avi")));
 }
 
@@ -188,7 +186,7 @@ TEST_F(PublishJobTest, VideoRunsWriteTheMovieAndThePageBesideAnSwf) {
             publish.SetOutputPath(folder.File("clip"));
         });
         CPublishJob job(project, source);
-        ASSERT_EQ(job.Run(observer), CPublishJob::Completed) << job.ErrorText();
+        ASSERT_TRUE(Completed(job.Run(observer)));
         EXPECT_GT(std::filesystem::file_size(folder.File(c.movie)), 100u) << c.movie;
         EXPECT_EQ(std::filesystem::exists(folder.File("clip.html")), c.pageExpected) << c.movie;
     }
@@ -206,12 +204,12 @@ TEST_F(PublishJobTest, Mp4RoundsAnOddSizeUpToEvenAndACancelledMovieEndsQuietly) 
     source.width = project.PublishWidth();
     source.height = project.PublishHeight();
     CPublishJob job(project, source);
-    ASSERT_EQ(job.Run(observer), CPublishJob::Completed) << job.ErrorText();
+    ASSERT_TRUE(Completed(job.Run(observer)));
 
     project.EditPublish([&](CPublishSettings& publish) { publish.ChooseFormat(PublishFormat::WebM); });
     observer.cancelAfterCaptions = 3;
     CPublishJob cancelled(project, source);
-    EXPECT_EQ(cancelled.Run(observer), CPublishJob::Cancelled);
+    EXPECT_EQ(cancelled.Run(observer).outcome, CPublishJob::Cancelled);
 }
 
 TEST_F(PublishJobTest, FormatsWithoutAWriterAreRefusedBeforeAnythingIsWritten) {
@@ -220,9 +218,9 @@ TEST_F(PublishJobTest, FormatsWithoutAWriterAreRefusedBeforeAnythingIsWritten) {
         publish.SetVideoCodec(VideoCodec::Flash8);
         publish.SetOutputPath(folder.File("clip"));
     });
-    CPublishJob flash8(project, source);
-    EXPECT_EQ(flash8.Run(observer), CPublishJob::Failed);
-    EXPECT_NE(flash8.ErrorText().find("VP6"), std::string::npos) << flash8.ErrorText();
+    const CPublishJob::SResult flash8 = CPublishJob(project, source).Run(observer);
+    EXPECT_EQ(flash8.outcome, CPublishJob::Failed);
+    EXPECT_NE(flash8.failure.message.find("VP6"), std::string::npos) << flash8.failure.message;
     EXPECT_FALSE(std::filesystem::exists(folder.File("clip.swf")));
     EXPECT_TRUE(source.rendered.empty());
 }

@@ -55,15 +55,17 @@ struct CStream {
 };
 
 // Writes a whole stream; false when any call fails.
-bool WriteStream(CVideoStreamWriter& writer, const std::string& path, bool flv, const CStream& s) {
-    if (!writer.Open(path, s.framesPerSecond, s.frameCount, s.width, s.height, s.keyFrameInterval,
-                     s.quantiser, flv, 550, CVideoStreamWriter::kSorensonCodec)) {
-        return false;
+SIoResult WriteStream(CVideoStreamWriter& writer, const std::string& path, bool flv, const CStream& s) {
+    if (SIoResult opened =
+            writer.Open(path, s.framesPerSecond, s.frameCount, s.width, s.height, s.keyFrameInterval,
+                        s.quantiser, flv, 550, CVideoStreamWriter::kSorensonCodec);
+        !opened) {
+        return opened;
     }
     for (int i = 0; i < s.frameCount; ++i) {
         const Bytes frame = SyntheticFrame(s.scene, s.width, s.height, i);
-        if (!writer.WriteFrame(i, frame.data(), s.width, s.height)) {
-            return false;
+        if (SIoResult written = writer.WriteFrame(i, frame.data(), s.width, s.height); !written) {
+            return written;
         }
     }
     return writer.Close();
@@ -71,7 +73,7 @@ bool WriteStream(CVideoStreamWriter& writer, const std::string& path, bool flv, 
 
 bool WriteStream(const std::string& path, bool flv, const CStream& s) {
     CVideoStreamWriter writer;
-    return WriteStream(writer, path, flv, s);
+    return WriteStream(writer, path, flv, s).succeeded;
 }
 
 // The bytes of a stream written to path; empty when writing failed.
@@ -403,10 +405,10 @@ TEST(VideoStreamWriter, UnwritableSettingsAreRefusedBeforeAnyFileExists) {
         CTempFolder folder;
         const std::string path = folder.File(c.flv ? "bad.flv" : "bad.swf");
         CVideoStreamWriter writer;
-        EXPECT_FALSE(
-            writer.Open(path, c.framesPerSecond, c.frameCount, c.width, c.height, 5, 8, c.flv, 550, c.codec))
-            << c.why;
-        EXPECT_FALSE(writer.LastError().empty()) << c.why;
+        const SIoResult refused =
+            writer.Open(path, c.framesPerSecond, c.frameCount, c.width, c.height, 5, 8, c.flv, 550, c.codec);
+        EXPECT_FALSE(refused) << c.why;
+        EXPECT_FALSE(refused.message.empty()) << c.why;
         EXPECT_FALSE(std::filesystem::exists(path)) << c.why;
     }
     CTempFolder folder;
@@ -420,8 +422,9 @@ TEST(VideoStreamWriter, FileThatCannotBeCreatedWritesNoFrame) {
     CTempFolder folder;
     const std::string path = folder.File("missing/folder/clip.swf");
     CVideoStreamWriter writer;
-    EXPECT_FALSE(writer.Open(path, 20, 10, 16, 16, 5, 8, false, 550, 0));
-    EXPECT_NE(writer.LastError().find(path), std::string::npos);
+    const SIoResult refused = writer.Open(path, 20, 10, 16, 16, 5, 8, false, 550, 0);
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.message.find(path), std::string::npos);
     const Bytes frame = SyntheticFrame(CSyntheticScene::Flat, 16, 16, 0);
     EXPECT_FALSE(writer.WriteFrame(0, frame.data(), 16, 16));
     EXPECT_FALSE(writer.Close());
@@ -479,8 +482,9 @@ TEST(VideoStreamWriter, WriteErrorsAreReportedNotHidden) {
     for (bool flv : {true, false}) {
         CVideoStreamWriter writer;
         const CStream stream{.width = 64, .height = 64, .frameCount = 40, .scene = CSyntheticScene::Noise};
-        EXPECT_FALSE(WriteStream(writer, "/dev/full", flv, stream)) << (flv ? "flv" : "swf");
-        EXPECT_FALSE(writer.LastError().empty());
+        const SIoResult failed = WriteStream(writer, "/dev/full", flv, stream);
+        EXPECT_FALSE(failed) << (flv ? "flv" : "swf");
+        EXPECT_FALSE(failed.message.empty());
     }
 }
 

@@ -112,8 +112,10 @@ TEST(Vp6Codec, WithoutACompressorFlash8IsRefused) {
     for (bool flv : {false, true}) {
         const std::string path = folder.File(flv ? "clip.flv" : "clip.swf");
         CVideoStreamWriter writer;
-        EXPECT_FALSE(writer.Open(path, 20, 10, 64, 48, 5, 8, flv, 550, CVideoStreamWriter::kVp6Codec));
-        EXPECT_EQ(writer.LastError(), kVp6PublishRefusedText);
+        const SIoResult refused =
+            writer.Open(path, 20, 10, 64, 48, 5, 8, flv, 550, CVideoStreamWriter::kVp6Codec);
+        EXPECT_FALSE(refused);
+        EXPECT_EQ(refused.message, kVp6PublishRefusedText);
         EXPECT_FALSE(std::filesystem::exists(path));
     }
 }
@@ -245,8 +247,9 @@ TEST(Vp6Codec, CompressorFailureFailsTheFrame) {
     ASSERT_TRUE(
         writer.Open(folder.File("clip.flv"), 20, 3, 16, 16, 5, 8, true, 550, CVideoStreamWriter::kVp6Codec));
     const Bytes frame(16 * 16 * 3, 0);
-    EXPECT_FALSE(writer.WriteFrame(0, frame.data(), 16, 16));
-    EXPECT_FALSE(writer.LastError().empty());
+    const SIoResult failed = writer.WriteFrame(0, frame.data(), 16, 16);
+    EXPECT_FALSE(failed);
+    EXPECT_FALSE(failed.message.empty());
     EXPECT_FALSE(writer.Close());
 }
 

@@ -1,4 +1,4 @@
-#include "publish/OpenResult.h"
+#include "publish/FolderProblem.h"
 
 #include "base/Paths.h"
 
