@@ -57,8 +57,9 @@ bool CFileLock::Lock(const std::string& path, std::chrono::milliseconds wait) {
 CFileLock::Attempt CFileLock::TryOnce(const std::string& path) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
-        if (errno == ENOENT || errno == EACCES)
+        if (errno == ENOENT || errno == EACCES) {
             return Attempt::Locked; // nothing there to change yet, or nothing to lock it with
+        }
         error_ = std::strerror(errno);
         return Attempt::Failed;
     }
@@ -74,10 +75,12 @@ CFileLock::Attempt CFileLock::TryOnce(const std::string& path) {
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
         const int cause = errno;
         ::close(descriptor);
-        if (cause == EWOULDBLOCK || cause == EINTR)
+        if (cause == EWOULDBLOCK || cause == EINTR) {
             return Attempt::Busy;
-        if (cause == ENOLCK || cause == EOPNOTSUPP || cause == EINVAL)
+        }
+        if (cause == ENOLCK || cause == EOPNOTSUPP || cause == EINVAL) {
             return Attempt::Locked; // a file system without locks: saving must still work there
+        }
         error_ = std::strerror(cause);
         return Attempt::Failed;
     }
@@ -94,8 +97,9 @@ CFileLock::Attempt CFileLock::TryOnce(const std::string& path) {
 }
 
 void CFileLock::Unlock() {
-    if (descriptor_ < 0)
+    if (descriptor_ < 0) {
         return;
+    }
     struct stat opened {};
     ::fstat(descriptor_, &opened);
     {

@@ -24,11 +24,13 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
     }
     while (size > 0) {
         const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
+        if (written < 0 && errno == EINTR) {
             continue;
+        }
         if (written <= 0) {
-            if (written == 0)
+            if (written == 0) {
                 errno = ENOSPC; // a write that takes nothing is a full disk
+            }
             return false;
         }
         data += written;
@@ -49,11 +51,13 @@ std::string LinkTargetOf(const std::string& path) {
     std::string current = path;
     for (int step = 0; step < kMaxLinksFollowed; ++step) {
         struct stat status {};
-        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
             return current;
+        }
         const std::string target = ReadLink(current);
-        if (target.empty())
+        if (target.empty()) {
             return current;
+        }
         const std::string folder = FolderOf(current);
         current = target.front() == '/' || folder.empty() ? target : JoinPath(folder, target);
     }
@@ -62,13 +66,15 @@ std::string LinkTargetOf(const std::string& path) {
 
 std::string WriteProtectionOf(const std::string& path) {
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0)
+    if (::stat(path.c_str(), &status) != 0) {
         return "";
+    }
     // Root may write anything, so its permission checks cannot tell; the bits still say what the
     // owner meant.
     const bool noWriteBit = (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-    if (noWriteBit || (::geteuid() != 0 && ::access(path.c_str(), W_OK) != 0))
+    if (noWriteBit || (::geteuid() != 0 && ::access(path.c_str(), W_OK) != 0)) {
         return "the file is read-only";
+    }
     return "";
 }
 
@@ -79,16 +85,19 @@ CReplacingFile::~CReplacingFile() {
 bool CReplacingFile::Create(const std::string& target) {
     Discard();
     error_.clear();
-    if (target.empty())
+    if (target.empty()) {
         return Fail("no file name");
+    }
     targetPath_ = LinkTargetOf(target);
     struct stat previous {};
     const bool exists = ::stat(targetPath_.c_str(), &previous) == 0;
-    if (exists && !S_ISREG(previous.st_mode))
+    if (exists && !S_ISREG(previous.st_mode)) {
         return Fail(S_ISDIR(previous.st_mode) ? std::strerror(EISDIR) : "it is not a regular file");
+    }
     if (exists) {
-        if (const std::string protection = WriteProtectionOf(targetPath_); !protection.empty())
+        if (const std::string protection = WriteProtectionOf(targetPath_); !protection.empty()) {
             return Fail(protection);
+        }
     }
     const std::string folder = FolderOf(targetPath_).empty() ? std::string(".") : FolderOf(targetPath_);
     // Publishing and saving may both make files at once, on different threads.
@@ -98,15 +107,17 @@ bool CReplacingFile::Create(const std::string& target) {
                                               "-" + std::to_string(++counter) + ".tmp");
         // 0666 less the umask: what the user's new files get.
         descriptor_ = ::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor_ < 0 && errno != EEXIST)
+        if (descriptor_ < 0 && errno != EEXIST) {
             break;
+        }
     }
     if (descriptor_ < 0) {
         temporaryPath_.clear();
         return FailWithErrno();
     }
-    if (exists)
+    if (exists) {
         ::fchmod(descriptor_, previous.st_mode & 07777); // keep the permissions of the file replaced
+    }
     return true;
 }
 
@@ -119,8 +130,9 @@ bool CReplacingFile::CommitSynced(Replace mode) {
 }
 
 bool CReplacingFile::CloseAndMove(Replace mode, bool flush) {
-    if (descriptor_ < 0)
+    if (descriptor_ < 0) {
         return Fail("the file was not created");
+    }
     const int descriptor = descriptor_;
     descriptor_ = -1;
     bool stored = !flush || ::fsync(descriptor) == 0 || FailWithErrno();
@@ -133,19 +145,23 @@ bool CReplacingFile::CloseAndMove(Replace mode, bool flush) {
 
 // link() refuses an existing name where rename() would replace it.
 bool CReplacingFile::MoveIntoPlace(Replace mode) {
-    if (mode == Replace::Existing)
+    if (mode == Replace::Existing) {
         return std::rename(temporaryPath_.c_str(), targetPath_.c_str()) == 0 || FailWithErrno();
-    if (::link(temporaryPath_.c_str(), targetPath_.c_str()) == 0)
+    }
+    if (::link(temporaryPath_.c_str(), targetPath_.c_str()) == 0) {
         return true;
+    }
     return errno == EEXIST ? Fail("the file already exists") : FailWithErrno();
 }
 
 void CReplacingFile::Discard() {
-    if (descriptor_ >= 0)
+    if (descriptor_ >= 0) {
         ::close(descriptor_);
+    }
     descriptor_ = -1;
-    if (!temporaryPath_.empty())
+    if (!temporaryPath_.empty()) {
         ::unlink(temporaryPath_.c_str());
+    }
     temporaryPath_.clear();
 }
 
@@ -154,8 +170,9 @@ bool CReplacingFile::Write(const void* data, std::size_t size) {
 }
 
 bool CReplacingFile::Fail(const std::string& cause) {
-    if (error_.empty())
+    if (error_.empty()) {
         error_ = cause;
+    }
     return false;
 }
 
@@ -167,8 +184,9 @@ bool SyncFileSystemOf(const std::string& path, std::string& error) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0 || ::syncfs(descriptor) != 0) {
         error = std::strerror(errno);
-        if (descriptor >= 0)
+        if (descriptor >= 0) {
             ::close(descriptor);
+        }
         return false;
     }
     ::close(descriptor);

@@ -15,45 +15,53 @@ void StartNewProject(CEffectProject& project) {
 }
 
 void LoadProjectOrFail(CEffectProject& project, const std::string& path) {
-    if (!FileExists(path))
+    if (!FileExists(path)) {
         throw CCommandFailure("Project file " + path + " does not exist!");
+    }
     std::vector<std::string> messages;
-    if (!project.Load(path, messages))
+    if (!project.Load(path, messages)) {
         throw CCommandFailure(project.LastFileError().empty() ? "Failed to open the project file " + path
                                                               : project.LastFileError());
+    }
 }
 
 void WarnAboutMedia(const CMediaSources& media) {
-    for (const std::string& problem : media.Problems())
+    for (const std::string& problem : media.Problems()) {
         std::fprintf(stderr, "vantorix-cli: warning: %s\n", problem.c_str());
+    }
 }
 
 void SaveProjectOrFail(CEffectProject& project, const std::string& path) {
-    if (!project.SaveAs(path))
+    if (!project.SaveAs(path)) {
         throw CCommandFailure(project.LastFileError().empty() ? "Failed to save the project file " + path
                                                               : project.LastFileError());
+    }
 }
 
 void RefuseExistingProject(const std::string& path, const CCommandLine& line) {
-    if (!line.Has("--force") && FileExists(path))
+    if (!line.Has("--force") && FileExists(path)) {
         throw CCommandFailure("Project file " + path + " already exists; --force replaces it");
+    }
 }
 
 void SaveNewProjectOrFail(CEffectProject& project, const std::string& path, const CCommandLine& line) {
     const auto mode = line.Has("--force") ? CReplacingFile::Replace::Existing : CReplacingFile::Replace::NeverExisting;
-    if (!project.SaveAs(path, mode))
+    if (!project.SaveAs(path, mode)) {
         throw CCommandFailure(project.LastFileError());
+    }
 }
 
 void LockProjectOrFail(CFileLock& lock, const std::string& path) {
-    if (!lock.Lock(path))
+    if (!lock.Lock(path)) {
         throw CCommandFailure("Cannot change the project file " + path + ": " + lock.ErrorText());
+    }
 }
 
 void ApplyAlphaMode(CEffectProject& project, const CCommandLine& line) {
     const int choice = line.Choice("--alpha", AlphaModeWords(), -1);
-    if (choice >= 0)
+    if (choice >= 0) {
         project.SetPublishAlpha(static_cast<AlphaMode>(choice));
+    }
 }
 
 FrameRenderer ChosenRenderer(const CCommandLine& line) {

@@ -6,17 +6,20 @@
 
 int RunImportCommand(const CommandArguments& arguments) {
     const CCommandLine line(arguments, {}, {"--force"});
-    if (line.Positional().size() != 2)
+    if (line.Positional().size() != 2) {
         throw CUsageError("expected an output project path and a JSON file");
+    }
     const std::string& outPath = line.Positional()[0];
     const std::string& jsonPath = line.Positional()[1];
     RefuseExistingProject(outPath, line);
     Json document;
     std::string error;
-    if (!CJsonText::ParseFile(jsonPath, document, error))
+    if (!CJsonText::ParseFile(jsonPath, document, error)) {
         throw CCommandFailure(error);
-    if (!document.is_object())
+    }
+    if (!document.is_object()) {
         throw CCommandFailure("the JSON file " + jsonPath + " does not hold an object, as info prints one");
+    }
     CEffectProject project;
     StartNewProject(project);
     CProjectEditor editor(project);

@@ -19,17 +19,20 @@ const std::vector<std::string> kQualityWords = {"best", "very-good", "good", "no
 
 void ApplyFormat(CEffectProject& project, const CCommandLine& line) {
     const int format = line.Choice("--format", PublishFormatWords(), -1);
-    if (format >= 0)
+    if (format >= 0) {
         project.SetPublishFormat(static_cast<PublishFormat>(format));
+    }
     const int imageFormat = line.Choice("--image-format", ImageFormatWords(), -1);
-    if (imageFormat >= 0)
+    if (imageFormat >= 0) {
         project.SetImageFormat(static_cast<ImageFormat>(imageFormat));
+    }
 }
 
 void ApplySize(CEffectProject& project, const CCommandLine& line) {
     int width = 0, height = 0;
-    if (!line.Size("--size", width, height))
+    if (!line.Size("--size", width, height)) {
         return;
+    }
     const PublishFormat format = project.GetPublishFormat();
     project.SetFormatUseProjectSize(format, false);
     project.SetFormatKeepAspect(format, false);
@@ -42,51 +45,62 @@ void ApplyBackgroundAndQuality(CEffectProject& project, const CCommandLine& line
     const int quality = line.Choice("--quality", kQualityWords, -1);
     const auto chosen = static_cast<PublishBackground>(background);
     const PublishFormat format = project.GetPublishFormat();
-    if (chosen == PublishBackground::Transparent && !FormatTakesTransparent(format))
+    if (chosen == PublishBackground::Transparent && !FormatTakesTransparent(format)) {
         throw CUsageError(
             "mp4 cannot carry a transparent background; choose flat or workspace, or webm or mov");
-    if (background >= 0)
+    }
+    if (background >= 0) {
         project.SetFormatBackground(format, chosen);
-    if (quality >= 0 && UsesQualityLevels(format))
+    }
+    if (quality >= 0 && UsesQualityLevels(format)) {
         project.SetFormatQuality(format, quality);
+    }
 }
 
 void ApplyOutput(CEffectProject& project, const CCommandLine& line) {
     if (line.Has("-o")) {
-        if (project.GetPublishFormat() == PublishFormat::ImageFiles)
+        if (project.GetPublishFormat() == PublishFormat::ImageFiles) {
             project.SetOutputFolder(line.Text("-o"));
-        else
+        } else {
             project.SetOutputPath(line.Text("-o"));
+        }
     }
     if (line.Has("--codec")) {
         const std::optional<std::uint32_t> codec = FourccFromText(line.Text("--codec"));
-        if (!codec || (IsCompressor(*codec) && !FindAviCompressor(*codec)))
+        if (!codec || (IsCompressor(*codec) && !FindAviCompressor(*codec))) {
             throw CUsageError("unknown compressor \"" + line.Text("--codec") +
                               "\"; vantorix-cli codecs lists them");
+        }
         project.SetAviCodec(*codec);
     }
-    if (line.Has("--alpha-separate"))
+    if (line.Has("--alpha-separate")) {
         project.SetSaveAlphaSeparately(true);
-    if (line.Has("--html") && line.Has("--no-html"))
+    }
+    if (line.Has("--html") && line.Has("--no-html")) {
         throw CUsageError("--html and --no-html exclude each other");
-    if (!line.Has("--html") && !line.Has("--no-html"))
+    }
+    if (!line.Has("--html") && !line.Has("--no-html")) {
         return;
+    }
     project.SetFormatCreateHtml(project.GetPublishFormat(), line.Has("--html"));
 }
 
 void CheckDuration(const CEffectProject& project, bool answeredYes) {
     const SDurationCheck check = CheckPublishDuration(project);
-    if (check.verdict == SDurationCheck::Refuse)
+    if (check.verdict == SDurationCheck::Refuse) {
         throw CCommandFailure(check.message);
-    if (check.verdict == SDurationCheck::Ask && !answeredYes)
+    }
+    if (check.verdict == SDurationCheck::Ask && !answeredYes) {
         throw CCommandFailure(check.message + "\n(add --yes to publish anyway)");
+    }
 }
 
 // A frame number: digits only, no sign, at most nine of them.
 bool ParseFrameNumber(const std::string& text, int& number) {
     if (text.empty() || text.size() > 9 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return false;
+    }
     number = std::stoi(text);
     return true;
 }
@@ -100,8 +114,9 @@ struct SFrameRange {
 // own. B past the last frame stops at the last one, so that equal chunks cover any length.
 SFrameRange ChosenFrames(const CEffectProject& project, const CCommandLine& line) {
     SFrameRange range;
-    if (!line.Has("--frames"))
+    if (!line.Has("--frames")) {
         return range;
+    }
     if (project.GetPublishFormat() != PublishFormat::ImageFiles) {
         const SOutputFormat* format = FindOutputFormat(project.GetPublishFormat());
         throw CUsageError(
@@ -112,20 +127,23 @@ SFrameRange ChosenFrames(const CEffectProject& project, const CCommandLine& line
     const std::size_t dash = text.find('-');
     int first = 0, last = 0;
     if (dash == std::string::npos || !ParseFrameNumber(text.substr(0, dash), first) ||
-        !ParseFrameNumber(text.substr(dash + 1), last) || first > last)
+        !ParseFrameNumber(text.substr(dash + 1), last) || first > last) {
         throw CUsageError("--frames takes A-B, two frame numbers with A not above B (such as 0-99)");
+    }
     const int count = project.PublishFrameCount();
-    if (first >= count)
+    if (first >= count) {
         throw CUsageError("--frames starts at frame " + std::to_string(first) + ", past the project's " +
                           std::to_string(count) + " frames (0-" + std::to_string(count - 1) + ")");
+    }
     range.first = first;
     range.last = std::min(last, count - 1);
     return range;
 }
 
 std::string OutputDescription(const CEffectProject& project) {
-    if (project.GetPublishFormat() == PublishFormat::ImageFiles)
+    if (project.GetPublishFormat() == PublishFormat::ImageFiles) {
         return project.OutputFolder();
+    }
     return CPublishJob::OutputFilePath(project, project.GetPublishFormat());
 }
 
@@ -154,10 +172,12 @@ int RunPublishCommand(const CommandArguments& arguments) {
     const CPublishJob::Outcome outcome = job.Run(progress);
     progress.Done();
     WarnAboutMedia(renderer.Media());
-    if (outcome == CPublishJob::Cancelled)
+    if (outcome == CPublishJob::Cancelled) {
         throw CCommandFailure(CPublishJob::CancelledText(project));
-    if (outcome == CPublishJob::Failed)
+    }
+    if (outcome == CPublishJob::Failed) {
         throw CCommandFailure(job.ErrorText());
+    }
     std::printf("%s\n", OutputDescription(project).c_str());
     return 0;
 }

@@ -3,8 +3,9 @@
 #include "swf/MovieHeader.h"
 
 bool ProbeMedia(const std::string& file, bool movie, SMediaProbe& probe) {
-    if (movie)
+    if (movie) {
         return ReadMovieHeader(file, probe.movieFrameRate, probe.frameCount, probe.width, probe.height);
+    }
     const SIoResult read = probe.picture.Load(file, -1, -1, true);
     if (!read) {
         probe.error = read.message;

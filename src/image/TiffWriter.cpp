@@ -42,11 +42,14 @@ bool WriteRows(TIFF* tiff, const SPixelView& picture, int channels) {
     std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.width) *
                                   static_cast<std::size_t>(channels));
     for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x)
-            for (int c = 0; c < channels; ++c)
+        for (int x = 0; x < picture.width; ++x) {
+            for (int c = 0; c < channels; ++c) {
                 row[static_cast<std::size_t>(x * channels + c)] = picture.Pixel(x, y)[c];
-        if (TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0) < 0)
+            }
+        }
+        if (TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0) < 0) {
             return false;
+        }
     }
     return true;
 }
@@ -54,21 +57,24 @@ bool WriteRows(TIFF* tiff, const SPixelView& picture, int channels) {
 } // namespace
 
 bool WriteTiff(const std::string& path, const SPixelView& picture, bool withAlpha, bool associatedAlpha) {
-    if (picture.bits == nullptr || picture.width < 1 || picture.height < 1)
+    if (picture.bits == nullptr || picture.width < 1 || picture.height < 1) {
         return false;
+    }
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(options, IgnoreMessage, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options, IgnoreMessage, nullptr);
     std::unique_ptr<TIFF, TiffCloser> tiff(TIFFOpenExt(path.c_str(), "w", options));
     TIFFOpenOptionsFree(options);
-    if (!tiff)
+    if (!tiff) {
         return false;
+    }
     const int channels = withAlpha && picture.channels == 4 ? 4 : 3;
     SetFields(tiff.get(), picture, channels, associatedAlpha);
     bool written = WriteRows(tiff.get(), picture, channels) && TIFFFlush(tiff.get()) == 1;
     // TIFFClose reports nothing, so a failing flush above is the last word on the file.
     tiff.reset();
-    if (!written)
+    if (!written) {
         std::remove(path.c_str());
+    }
     return written;
 }

@@ -47,17 +47,19 @@ constexpr double kLowestParameter = CParticleEffect::kLowestParameter;
 constexpr double kHighestParameter = CParticleEffect::kHighestParameter;
 
 template <typename Value> FieldValue ToValue(const Value& value) {
-    if constexpr (std::is_enum_v<Value>)
+    if constexpr (std::is_enum_v<Value>) {
         return static_cast<int>(value);
-    else
+    } else {
         return value;
+    }
 }
 
 template <typename Value> Value FromValue(const FieldValue& value) {
-    if constexpr (std::is_enum_v<Value>)
+    if constexpr (std::is_enum_v<Value>) {
         return static_cast<Value>(std::get<int>(value));
-    else
+    } else {
         return std::get<Value>(value);
+    }
 }
 
 template <typename Record>
@@ -136,8 +138,9 @@ TField<P> QualityField(const std::string& name, PublishFormat format) {
     TField<P> field = FormatField<int>(
         name, Integer, format, [](const SFormatSettings& s) { return s.quality; }, &P::SetFormatQuality);
     const SFormatRules& rules = CPublishSettings::RulesOf(format);
-    if (rules.minQuality != INT_MIN || rules.maxQuality != INT_MAX)
+    if (rules.minQuality != INT_MIN || rules.maxQuality != INT_MAX) {
         field.range = {true, static_cast<double>(rules.minQuality), static_cast<double>(rules.maxQuality)};
+    }
     return field;
 }
 
@@ -149,17 +152,19 @@ TField<P> BackgroundField(const std::string& prefix, PublishFormat format) {
 
 void SetCurrentEffectIndex(P& project, const FieldValue& value) {
     const int index = std::get<int>(value);
-    if (!project.EffectAt(index))
+    if (!project.EffectAt(index)) {
         throw CFieldRefused(CFieldRefused::Cause::Value, "currentEffectIndex: no effect at position " +
                                                              std::to_string(index) + " (the project has " +
                                                              std::to_string(project.EffectCount()) + ")");
+    }
     project.SetCurrentEffect(index);
 }
 
 void SetBackgroundPath(P& project, const FieldValue& value) {
     const std::string& path = std::get<std::string>(value);
-    if (!project.SetBackgroundPath(path))
+    if (!project.SetBackgroundPath(path)) {
         throw CFieldRefused(CFieldRefused::Cause::File, "Failed to open the background file " + path);
+    }
 }
 
 std::vector<TField<P>> StageFields() {
@@ -283,16 +288,18 @@ std::vector<TField<P>> MakeProjectFields() {
 
 void SetMaskImage(E& effect, const FieldValue& value) {
     const std::string& path = std::get<std::string>(value);
-    if (!effect.SetMaskImage(path))
+    if (!effect.SetMaskImage(path)) {
         throw CFieldRefused(CFieldRefused::Cause::File,
                             "Failed to open the image file " + path + " as the emitter picture");
+    }
 }
 
 // The Fine Tune page keeps the vertical scale equal to the horizontal one while the aspect is kept.
 void SetScaleX(E& effect, const FieldValue& value) {
     effect.SetScaleX(std::get<float>(value));
-    if (effect.KeepAspect())
+    if (effect.KeepAspect()) {
         effect.SetScaleY(effect.ScaleX());
+    }
 }
 
 void SetScaleY(E& effect, const FieldValue& value) {
@@ -369,17 +376,19 @@ std::vector<TField<E>> MakeEffectFields() {
                      {}),
         Member<E>("enabled", Flag, &E::Enabled, &E::SetEnabled),
     };
-    for (std::vector<TField<E>> part : {EffectParameterFields(), EffectMaskFields()})
+    for (std::vector<TField<E>> part : {EffectParameterFields(), EffectMaskFields()}) {
         fields.insert(fields.end(), std::make_move_iterator(part.begin()),
                       std::make_move_iterator(part.end()));
+    }
     return fields;
 }
 
 void SetTexture(T& type, const FieldValue& value) {
     const std::string& path = std::get<std::string>(value);
     type.SetTexture(path);
-    if (!path.empty() && type.TextureImage().IsEmpty())
+    if (!path.empty() && type.TextureImage().IsEmpty()) {
         throw CFieldRefused(CFieldRefused::Cause::File, "Failed to open the texture picture " + path);
+    }
 }
 
 std::vector<TField<T>> MakeParticleTypeFields() {
@@ -444,8 +453,9 @@ std::vector<TField<SOpacityKeyRef>> MakeOpacityKeyFields() {
 
 template <typename Record> std::vector<const SFieldInfo*> InfoOf(const std::vector<TField<Record>>& fields) {
     std::vector<const SFieldInfo*> infos;
-    for (const TField<Record>& field : fields)
+    for (const TField<Record>& field : fields) {
         infos.push_back(&field);
+    }
     return infos;
 }
 
@@ -507,20 +517,25 @@ const std::vector<TField<SOpacityKeyRef>>& OpacityKeyFields() {
 }
 
 const SRecordList* SRecordSchema::FindList(const std::string& name) const {
-    for (const SRecordList& list : lists)
-        if (list.name == name)
+    for (const SRecordList& list : lists) {
+        if (list.name == name) {
             return &list;
+        }
+    }
     return nullptr;
 }
 
 std::vector<std::string> SRecordSchema::Names() const {
     std::vector<std::string> names;
-    for (const SRecordList& list : lists)
+    for (const SRecordList& list : lists) {
         names.push_back(list.name);
-    if (hasCurves)
+    }
+    if (hasCurves) {
         names.push_back(kCurvesName);
-    for (const SFieldInfo* field : fields)
+    }
+    for (const SFieldInfo* field : fields) {
         names.push_back(field->name);
+    }
     return names;
 }
 
@@ -541,17 +556,20 @@ const std::vector<std::string>& AlphaModeWords() {
 
 std::string FieldTip(const SFieldInfo& field) {
     std::string tip = field.help;
-    if (!field.unit.empty())
+    if (!field.unit.empty()) {
         tip += " in " + field.unit;
-    if (field.range.bounded)
+    }
+    if (field.range.bounded) {
         tip += " (" + Shortest(field.range.lowest) + " to " + Shortest(field.range.highest) + ")";
+    }
     return tip;
 }
 
 void ChangeFirstEffectPreset(CEffectProject& project, const std::string& name) {
     const int presetId = PresetIdOfName(FileNameOf(name));
-    if (presetId <= 0)
+    if (presetId <= 0) {
         throw CFieldRefused(CFieldRefused::Cause::Value, UnknownPresetNote(name));
+    }
     project.SetPreset(PresetNameOf(presetId), true);
     project.SetCurrentEffect(0);
 }

@@ -20,8 +20,9 @@ class CFileDescriptor {
 public:
     explicit CFileDescriptor(int fd) : fd_(fd) {}
     ~CFileDescriptor() {
-        if (fd_ >= 0)
+        if (fd_ >= 0) {
             ::close(fd_);
+        }
     }
     CFileDescriptor(const CFileDescriptor&) = delete;
     CFileDescriptor& operator=(const CFileDescriptor&) = delete;
@@ -58,14 +59,16 @@ bool ReadProjectFile(const std::string& path, std::vector<std::uint8_t>& bytes, 
     std::uint8_t buffer[4096];
     for (;;) {
         const ssize_t count = ::read(file.Get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
+        if (count < 0 && errno == EINTR) {
             continue;
+        }
         if (count < 0) {
             error = SystemError();
             return false;
         }
-        if (count == 0)
+        if (count == 0) {
             return true;
+        }
         if (bytes.size() + static_cast<std::size_t>(count) > kMaxProjectFileBytes) {
             error = "file too large for a project";
             return false;

@@ -30,8 +30,9 @@ int AspectHeight(int width, const SStageSize& stage) {
 }
 
 template <typename T> bool StoreIfDifferent(T& field, T value) {
-    if (field == value)
+    if (field == value) {
         return false;
+    }
     field = value;
     return true;
 }
@@ -60,8 +61,9 @@ void TransferFormatSize(CArchive& archive, SPublishSize& size) {
 } // namespace
 
 float ClampFrameRate(float frameRate) {
-    if (!(frameRate >= kMinFrameRate))
+    if (!(frameRate >= kMinFrameRate)) {
         return kMinFrameRate;
+    }
     return std::min(frameRate, kMaxFrameRate);
 }
 
@@ -105,8 +107,9 @@ void CPublishSettings::Reset(const SStageSize& stage) {
 }
 
 void CPublishSettings::ResetMovieFormats(const SStageSize& stage) {
-    for (PublishFormat format : kMovieFormats)
+    for (PublishFormat format : kMovieFormats) {
         Slot(format) = StartingMovie(format, stage);
+    }
 }
 
 bool CPublishSettings::MovieFormatsChosen() const {
@@ -114,8 +117,9 @@ bool CPublishSettings::MovieFormatsChosen() const {
         const SVideoSettings& movie = Video(format);
         const SVideoSettings starting = StartingMovie(format, {});
         if (!movie.size.useProjectSize || !movie.size.keepAspect || movie.quality != starting.quality ||
-            movie.background != starting.background || movie.createHtml != starting.createHtml)
+            movie.background != starting.background || movie.createHtml != starting.createHtml) {
             return true;
+        }
     }
     return false;
 }
@@ -133,14 +137,16 @@ CPublishSettings::SAnyFormatSettings& CPublishSettings::Slot(PublishFormat forma
 }
 
 const SFormatSettings* CPublishSettings::Find(PublishFormat format) const {
-    if (!IsKnown(format))
+    if (!IsKnown(format)) {
         return nullptr;
+    }
     return std::visit([](const SFormatSettings& record) { return &record; }, Slot(format));
 }
 
 SFormatSettings* CPublishSettings::Find(PublishFormat format) {
-    if (!IsKnown(format))
+    if (!IsKnown(format)) {
         return nullptr;
+    }
     return std::visit([](SFormatSettings& record) { return &record; }, Slot(format));
 }
 
@@ -165,8 +171,9 @@ int CPublishSettings::KeptAspectHeight(PublishFormat format, int width, const SS
 
 bool CPublishSettings::SetUseProjectSize(PublishFormat format, bool use, const SStageSize& stage) {
     SFormatSettings* record = Find(format);
-    if (!record || !StoreIfDifferent(record->size.useProjectSize, use))
+    if (!record || !StoreIfDifferent(record->size.useProjectSize, use)) {
         return false;
+    }
     if (use) {
         const SFormatRules& rules = RulesOf(format);
         record->size.width = RoundUpTo(stage.width, rules.storedWidthStep);
@@ -178,21 +185,25 @@ bool CPublishSettings::SetUseProjectSize(PublishFormat format, bool use, const S
 
 bool CPublishSettings::SetKeepAspect(PublishFormat format, bool keep, const SStageSize& stage) {
     SFormatSettings* record = Find(format);
-    if (!record || !StoreIfDifferent(record->size.keepAspect, keep))
+    if (!record || !StoreIfDifferent(record->size.keepAspect, keep)) {
         return false;
-    if (keep)
+    }
+    if (keep) {
         record->size.height = KeptAspectHeight(format, record->size.width, stage);
+    }
     return true;
 }
 
 bool CPublishSettings::SetWidth(PublishFormat format, int width, const SStageSize& stage) {
     SFormatSettings* record = Find(format);
     width = ClampPublishSize(width);
-    if (!record || width == record->size.width)
+    if (!record || width == record->size.width) {
         return false;
+    }
     record->size.width = RoundUpTo(width, RulesOf(format).storedWidthStep);
-    if (record->size.keepAspect)
+    if (record->size.keepAspect) {
         record->size.height = KeptAspectHeight(format, record->size.width, stage);
+    }
     return true;
 }
 
@@ -209,8 +220,9 @@ bool CPublishSettings::SetFrameRate(PublishFormat format, float frameRate) {
 
 bool CPublishSettings::SetBackground(PublishFormat format, PublishBackground background) {
     SFormatSettings* record = Find(format);
-    if (!record || (background == PublishBackground::Transparent && !FormatTakesTransparent(format)))
+    if (!record || (background == PublishBackground::Transparent && !FormatTakesTransparent(format))) {
         return false;
+    }
     return StoreIfDifferent(record->background, background);
 }
 
@@ -230,8 +242,9 @@ void CPublishSettings::FollowStage(const SStageSize& stage, bool force) {
     for (std::size_t index = 0; index < kFormatCount; ++index) {
         const auto format = static_cast<PublishFormat>(index);
         SPublishSize& size = Find(format)->size;
-        if (!force && !size.useProjectSize)
+        if (!force && !size.useProjectSize) {
             continue;
+        }
         const SFormatRules& rules = RulesOf(format);
         size.width = RoundUpTo(stage.width, rules.storedWidthStep);
         size.height = RoundUpTo(stage.height, rules.storedHeightStep);
@@ -241,22 +254,25 @@ void CPublishSettings::FollowStage(const SStageSize& stage, bool force) {
 
 int CPublishSettings::PublishedWidth(PublishFormat format, const SStageSize& stage) const {
     const SFormatSettings* record = Find(format);
-    if (!record)
+    if (!record) {
         return stage.width;
+    }
     const int width = record->size.useProjectSize ? stage.width : record->size.width;
     return RoundUpTo(width, RulesOf(format).publishedWidthStep);
 }
 
 int CPublishSettings::PublishedHeight(PublishFormat format, const SStageSize& stage) const {
     const SFormatSettings* record = Find(format);
-    if (!record)
+    if (!record) {
         return stage.height;
+    }
     const SFormatRules& rules = RulesOf(format);
     int height = record->size.height;
-    if (record->size.useProjectSize && rules.followsStageHeight)
+    if (record->size.useProjectSize && rules.followsStageHeight) {
         height = stage.height;
-    else if (record->size.keepAspect)
+    } else if (record->size.keepAspect) {
         height = AspectHeight(PublishedWidth(format, stage), stage);
+    }
     return RoundUpTo(height, rules.publishedHeightStep);
 }
 
@@ -269,8 +285,9 @@ void CPublishSettings::ClampLoaded() {
         record.size.height = RoundUpTo(ClampPublishSize(record.size.height), rules.storedHeightStep);
         record.size.frameRate = ClampFrameRate(record.size.frameRate);
         record.quality = std::clamp(record.quality, rules.minQuality, rules.maxQuality);
-        if (record.background == PublishBackground::Transparent && !rules.takesTransparent)
+        if (record.background == PublishBackground::Transparent && !rules.takesTransparent) {
             record.background = PublishBackground::Workspace;
+        }
     }
     Gif().colorBits = std::clamp(Gif().colorBits, kMinGifColorBits, kMaxGifColorBits);
 }
@@ -289,8 +306,9 @@ void CPublishSettings::SerializeOriginalFormats(CArchive& archive, std::int32_t 
     SVideoSettings& swf = *FindVideo(PublishFormat::Swf);
     TransferFormatSize(archive, swf.size);
     archive.Transfer(swf.quality);
-    if (version >= 5)
+    if (version >= 5) {
         archive.Transfer(swf.createHtml);
+    }
     SVideoSettings& flv = *FindVideo(PublishFormat::Flv);
     TransferFormatSize(archive, flv.size);
     archive.Transfer(flv.quality);
@@ -305,8 +323,9 @@ void CPublishSettings::SerializeOriginalFormats(CArchive& archive, std::int32_t 
     TransferFormatSize(archive, Gif().size);
     archive.Transfer(Gif().colorBits);
     for (PublishFormat format : {PublishFormat::ImageFiles, PublishFormat::GifAnimation, PublishFormat::Swf,
-                                 PublishFormat::Flv, PublishFormat::Avi})
+                                 PublishFormat::Flv, PublishFormat::Avi}) {
         archive.Transfer(Find(format)->background);
+    }
 }
 
 void CPublishSettings::SerializeMovieFormats(CArchive& archive) {

@@ -17,8 +17,9 @@ bool CAviFrameSink::Open() {
     const SOpenResult opened =
         publisher_.Open(settings_.path, header, settings_.frameCount, settings_.framesPerSecond,
                         settings_.codec, settings_.quality, settings_.keyFrameRate, settings_.dataRate);
-    if (opened)
+    if (opened) {
         return true;
+    }
     error_ = "Failed to initialize AVI encoder!\n" + settings_.path + ": " + opened.cause;
     return false;
 }
@@ -39,19 +40,22 @@ bool CAviFrameSink::Write(int index, const CRgbImage& rgbaBottomUp) {
         target[0] = source[2];
         target[1] = source[1];
         target[2] = source[0];
-        if (bytesPerPixel == 4)
+        if (bytesPerPixel == 4) {
             target[3] = source[3];
+        }
     }
-    if (publisher_.WriteFrame(streamFrame_.data()))
+    if (publisher_.WriteFrame(streamFrame_.data())) {
         return true;
+    }
     error_ = FormatText("Failed to encode AVI frame %d!", index) + "\n" + settings_.path +
              ": the frame could not be compressed or written (is the disk full?)";
     return false;
 }
 
 bool CAviFrameSink::Finish() {
-    if (publisher_.Close())
+    if (publisher_.Close()) {
         return true;
+    }
     error_ = "Failed to finish the AVI file " + settings_.path + " (is the disk full?)";
     return false;
 }

@@ -33,8 +33,9 @@ CGifAnimationWriter::CGifAnimationWriter(SSettings settings)
 }
 
 CGifAnimationWriter::~CGifAnimationWriter() {
-    if (file_)
+    if (file_) {
         EGifCloseFile(file_, nullptr);
+    }
 }
 
 int CGifAnimationWriter::FrameDelay(int index, float framesPerSecond) {
@@ -44,22 +45,26 @@ int CGifAnimationWriter::FrameDelay(int index, float framesPerSecond) {
 
 bool CGifAnimationWriter::Open() {
     const int width = settings_.width, height = settings_.height;
-    if (width < 1 || height < 1 || width > kMaxDimension || height > kMaxDimension)
+    if (width < 1 || height < 1 || width > kMaxDimension || height > kMaxDimension) {
         return Fail("a GIF animation can be 1 to " + std::to_string(kMaxDimension) +
                     " pixels wide and high, not " + std::to_string(width) + " x " + std::to_string(height));
-    if (!replacing_.Create(settings_.path))
+    }
+    if (!replacing_.Create(settings_.path)) {
         return Fail(replacing_.ErrorText());
+    }
     // giflib creates its files readable by the owner only; this one already has the mode it keeps.
     int status = 0;
     file_ = EGifOpenFileName(replacing_.TemporaryPath().c_str(), false, &status);
-    if (!file_)
+    if (!file_) {
         return Fail(std::strerror(errno));
+    }
     EGifSetGifVersion(file_, true);
     // No global palette: every frame brings its own.
     const int colorResolution = 8;
     if (EGifPutScreenDesc(file_, width, height, colorResolution, 0, nullptr) == GIF_ERROR ||
-        !WriteLoopExtension())
+        !WriteLoopExtension()) {
         return Fail("the file could not be written (is the disk full?)");
+    }
     previous_.assign(PixelCount(width, height) * 4, 0);
     input_.assign(PixelCount(width, height) * 4, 0);
     return true;
@@ -99,23 +104,27 @@ CGifAnimationWriter::SRectangle CGifAnimationWriter::PrepareInput(const CRgbImag
         }
     }
     hasPrevious_ = true;
-    if (right < 0)
+    if (right < 0) {
         return {0, 0, 1, 1}; // nothing to draw: one transparent pixel keeps the frame's time
+    }
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
 bool CGifAnimationWriter::Write(int index, const CRgbImage& rgbaBottomUp) {
     if (rgbaBottomUp.Channels() != 4 || rgbaBottomUp.Width() != settings_.width ||
-        rgbaBottomUp.Height() != settings_.height)
+        rgbaBottomUp.Height() != settings_.height) {
         return Fail("frame " + std::to_string(index) + " does not have the output size");
+    }
     const SRectangle area = PrepareInput(rgbaBottomUp);
     std::vector<const std::uint8_t*> rows;
-    for (int y = area.top; y < area.top + area.height; ++y)
+    for (int y = area.top; y < area.top + area.height; ++y) {
         rows.push_back(input_.data() +
                        (PixelCount(settings_.width, y) + static_cast<std::size_t>(area.left)) * 4);
+    }
     CGifQuantiser::SResult quantised;
-    if (!quantiser_.Quantise(rows.data(), area.width, area.height, quantised))
+    if (!quantiser_.Quantise(rows.data(), area.width, area.height, quantised)) {
         return Fail("frame " + std::to_string(index) + " could not be reduced to a palette");
+    }
     return WriteFrame(index, area, quantised) ||
            Fail("frame " + std::to_string(index) + " could not be written (is the disk full?)");
 }
@@ -131,20 +140,24 @@ bool CGifAnimationWriter::WriteFrame(int index, const SRectangle& area,
     GifByteType extension[4];
     const std::size_t extensionSize = EGifGCBToExtension(&control, extension);
     if (EGifPutExtension(file_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extensionSize), extension) ==
-        GIF_ERROR)
+        GIF_ERROR) {
         return false;
+    }
 
     ColorMapObject* palette = GifMakeMapObject(PaletteSlots(quantised.palette.size()), nullptr);
-    if (!palette)
+    if (!palette) {
         return false;
-    for (std::size_t i = 0; i < quantised.palette.size(); ++i)
+    }
+    for (std::size_t i = 0; i < quantised.palette.size(); ++i) {
         palette->Colors[i] = {quantised.palette[i].red, quantised.palette[i].green,
                               quantised.palette[i].blue};
+    }
     const bool described =
         EGifPutImageDesc(file_, area.left, area.top, area.width, area.height, false, palette) != GIF_ERROR;
     GifFreeMapObject(palette);
-    if (!described)
+    if (!described) {
         return false;
+    }
     auto* pixels = const_cast<GifPixelType*>(quantised.indices.data());
     return EGifPutLine(file_, pixels, area.width * area.height) != GIF_ERROR;
 }

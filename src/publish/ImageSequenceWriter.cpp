@@ -18,8 +18,9 @@ CImageSequenceWriter::~CImageSequenceWriter() {
 bool CImageSequenceWriter::Open() {
     std::error_code error;
     std::filesystem::create_directories(settings_.folder, error);
-    if (FolderExists(settings_.folder))
+    if (FolderExists(settings_.folder)) {
         return true;
+    }
     error_ = "Cannot create the output folder " + settings_.folder + ": " +
              (error ? error.message() : std::string("it is not a folder"));
     return false;
@@ -27,8 +28,9 @@ bool CImageSequenceWriter::Open() {
 
 std::string CImageSequenceWriter::FrameNumberText(int index) {
     std::string number = std::to_string(index);
-    while (number.size() <= 4)
+    while (number.size() <= 4) {
         number.insert(number.begin(), '0');
+    }
     return number;
 }
 
@@ -63,8 +65,9 @@ bool CImageSequenceWriter::Write(int index, const CRgbImage& rgbaBottomUp) {
     const bool written = SaveReplacing(FramePath(index), [&](const std::string& path) {
         return WritePicture(topDown, path);
     });
-    if (!written || !settings_.alphaSeparately)
+    if (!written || !settings_.alphaSeparately) {
         return written;
+    }
     CRgbImage alpha;
     alpha.AlphaAsGrey(topDown);
     return SaveReplacing(AlphaPath(index), [&](const std::string& path) { return alpha.SaveBmp(path); });
@@ -73,11 +76,13 @@ bool CImageSequenceWriter::Write(int index, const CRgbImage& rgbaBottomUp) {
 bool CImageSequenceWriter::SaveReplacing(const std::string& path,
                                          const std::function<bool(const std::string&)>& save) {
     auto file = std::make_unique<CReplacingFile>();
-    if (!file->Create(path))
+    if (!file->Create(path)) {
         return Fail(path, file->ErrorText());
+    }
     errno = 0;
-    if (!save(file->TemporaryPath()))
+    if (!save(file->TemporaryPath())) {
         return Fail(path, errno ? std::string(std::strerror(errno)) : std::string("the picture could not be encoded"));
+    }
     waiting_.push_back(std::move(file));
     return waiting_.size() < kPicturesPerFlush || PutInPlace();
 }
@@ -85,16 +90,19 @@ bool CImageSequenceWriter::SaveReplacing(const std::string& path,
 // One flush of the file system makes every waiting picture durable; only then does each replace
 // its target, so a target is never replaced by a picture that a crash could still take away.
 bool CImageSequenceWriter::PutInPlace() {
-    if (waiting_.empty())
+    if (waiting_.empty()) {
         return true;
+    }
     std::vector<std::unique_ptr<CReplacingFile>> group = std::move(waiting_);
     waiting_.clear();
     std::string cause;
-    if (!SyncFileSystemOf(group.front()->TemporaryPath(), cause))
+    if (!SyncFileSystemOf(group.front()->TemporaryPath(), cause)) {
         return Fail(group.front()->TargetPath(), cause); // the temporary files go with the group
+    }
     for (const std::unique_ptr<CReplacingFile>& file : group) {
-        if (!file->CommitSynced())
+        if (!file->CommitSynced()) {
             return Fail(file->TargetPath(), file->ErrorText());
+        }
     }
     return true;
 }

@@ -32,15 +32,17 @@ std::string CPublishJob::OutputFilePath(const CEffectProject& project, PublishFo
 }
 
 std::string CPublishJob::CancelledText(const CEffectProject& project) {
-    if (project.GetPublishFormat() == PublishFormat::ImageFiles)
+    if (project.GetPublishFormat() == PublishFormat::ImageFiles) {
         return "Publishing was cancelled; the pictures written so far remain in " + project.OutputFolder();
+    }
     return "Publishing was cancelled; " + OutputFilePath(project, project.GetPublishFormat()) +
            " was left as it was";
 }
 
 std::unique_ptr<CFrameSink> CPublishJob::MakeSink(const CEffectProject& project, std::string& error) {
-    if (const SFormatWriter* writer = FindFormatWriter(project.GetPublishFormat()))
+    if (const SFormatWriter* writer = FindFormatWriter(project.GetPublishFormat())) {
         return writer->makeSink(project);
+    }
     error = "Unknown publish format " + std::to_string(static_cast<int>(project.GetPublishFormat()));
     return nullptr;
 }
@@ -53,29 +55,35 @@ void CPublishJob::LimitFrames(int first, int last) {
 CPublishJob::Outcome CPublishJob::Run(CPublishObserver& observer) {
     error_.clear();
     std::unique_ptr<CFrameSink> sink = MakeSink(project_, error_);
-    if (!sink)
+    if (!sink) {
         return End(Failed);
-    if (!sink->Open())
+    }
+    if (!sink->Open()) {
         return Fail(sink->ErrorText());
+    }
     const bool started = source_.Start([&observer](float fraction) {
         observer.Progress(static_cast<int>(fraction * kProgressRange), "Pre-building effect loop...");
         return !observer.CancelRequested();
     });
-    if (!started)
+    if (!started) {
         return observer.CancelRequested() ? End(Cancelled) : Fail(source_.ErrorText());
+    }
     const Outcome outcome = RenderAll(*sink, observer);
-    if (outcome != Completed)
+    if (outcome != Completed) {
         return End(outcome);
-    if (!sink->Finish())
+    }
+    if (!sink->Finish()) {
         return Fail(sink->ErrorText());
+    }
     return End(Completed);
 }
 
 CPublishJob::Outcome CPublishJob::SkipToFirst(CPublishObserver& observer) {
     const std::string caption = "Simulating the frames before frame " + std::to_string(first_) + "...";
     for (int index = 0; index < first_; ++index) {
-        if (observer.CancelRequested())
+        if (observer.CancelRequested()) {
             return Cancelled;
+        }
         if (!source_.SkipFrame(index)) {
             error_ = source_.ErrorText();
             return Failed;
@@ -89,12 +97,14 @@ CPublishJob::Outcome CPublishJob::RenderAll(CFrameSink& sink, CPublishObserver& 
     const int count = project_.PublishFrameCount();
     const int last = last_ < 0 ? count - 1 : std::min(last_, count - 1);
     const Outcome skipped = SkipToFirst(observer);
-    if (skipped != Completed)
+    if (skipped != Completed) {
         return skipped;
+    }
     CFrameWriterThread writer(sink);
     for (int index = first_; index <= last; ++index) {
-        if (observer.CancelRequested())
+        if (observer.CancelRequested()) {
             return Cancelled;
+        }
         CRgbImage frame = writer.TakeWrittenFrame();
         if (!source_.RenderFrame(index, frame)) {
             error_ = source_.ErrorText();

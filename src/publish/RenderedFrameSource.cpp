@@ -3,8 +3,9 @@
 bool CRenderedFrameSource::Start(const PrebuildProgress& progress) {
     bool cancelled = false;
     const bool started = renderer_.StartPublishing([&](float fraction) {
-        if (!cancelled && progress)
+        if (!cancelled && progress) {
             cancelled = !progress(fraction);
+        }
     });
     return started && !cancelled;
 }

@@ -19,13 +19,16 @@ bool CVideoFrameSink::Write(int index, const CRgbImage& rgbaBottomUp) {
 }
 
 bool CVideoFrameSink::Finish() {
-    if (!writer_.Close())
+    if (!writer_.Close()) {
         return Fail();
-    if (settings_.flv || !settings_.createHtml)
+    }
+    if (settings_.flv || !settings_.createHtml) {
         return true;
+    }
     if (WriteHtmlPage(HtmlPath(), FileNameOf(settings_.path), settings_.width, settings_.height,
-                      settings_.htmlColor))
+                      settings_.htmlColor)) {
         return true;
+    }
     error_ = "Cannot write the HTML page " + HtmlPath();
     return false;
 }

@@ -80,9 +80,11 @@ using FolderContents = std::map<std::string, Bytes>;
 
 FolderContents ContentsOf(const std::string& folder) {
     FolderContents contents;
-    if (fs::exists(folder))
-        for (const auto& entry : fs::directory_iterator(folder))
+    if (fs::exists(folder)) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
             contents[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+        }
+    }
     return contents;
 }
 
@@ -118,8 +120,9 @@ public:
     const std::string& ErrorText() const { return error_; }
     // The file a failed run must name: the movie, or the first picture of a sequence.
     std::string FirstFile() const {
-        if (project_.GetPublishFormat() != PublishFormat::ImageFiles)
+        if (project_.GetPublishFormat() != PublishFormat::ImageFiles) {
             return CPublishJob::OutputFilePath(project_, project_.GetPublishFormat());
+        }
         const char* const extensions[] = {".bmp", ".jpg", ".png", ".tif"};
         return project_.OutputFolder() + "/Movie-00000" +
                extensions[static_cast<int>(project_.PublishSettings().Image().imageFormat)];
@@ -138,8 +141,9 @@ TEST(OutputReplacementTest, AFullDiskLeavesTheEarlierOutputAsItWas) {
         ASSERT_EQ(project.Publish(1), CPublishJob::Completed) << project.ErrorText();
         const FolderContents before = ContentsOf(folder.File("out"));
         std::size_t largest = 0;
-        for (const auto& [name, bytes] : before)
+        for (const auto& [name, bytes] : before) {
             largest = std::max(largest, bytes.size());
+        }
         CPublishJob::Outcome outcome;
         {
             const CFileSizeLimit fullDisk(largest / 2);
@@ -171,8 +175,9 @@ TEST(OutputReplacementTest, ACancelledRunLeavesNoHalfWrittenFile) {
             continue;
         }
         ASSERT_EQ(after.size(), before.size()) << "a temporary file is left";
-        for (const auto& [name, bytes] : after)
+        for (const auto& [name, bytes] : after) {
             EXPECT_TRUE(bytes == before.at(name) || bytes == complete.at(name)) << name;
+        }
     }
 }
 

@@ -22,9 +22,11 @@ public:
     std::vector<int> skipped;
 
     bool Start(const PrebuildProgress& progress) override {
-        for (int i = 0; i < prebuildSteps; ++i)
-            if (!progress(static_cast<float>(i) / static_cast<float>(prebuildSteps)))
+        for (int i = 0; i < prebuildSteps; ++i) {
+            if (!progress(static_cast<float>(i) / static_cast<float>(prebuildSteps))) {
                 return false;
+            }
+        }
         return true;
     }
     bool RenderFrame(int index, CRgbImage& frame) override {
@@ -73,8 +75,9 @@ protected:
 
     int FilesWritten() const {
         const std::string frames = folder.File("frames");
-        if (!std::filesystem::exists(frames))
+        if (!std::filesystem::exists(frames)) {
             return 0;
+        }
         return static_cast<int>(std::distance(std::filesystem::directory_iterator(frames), {}));
     }
 
