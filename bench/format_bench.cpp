@@ -106,19 +106,22 @@ double Psnr(const std::string& movie, const std::string& frames, float rate) {
         "ffmpeg -v error -nostdin -i '" + movie + "' -framerate " + std::to_string(rate) + " -i '" + frames +
         "' -lavfi \"[0:v]format=rgb24[a];[1:v]format=rgb24[b];[a][b]psnr=stats_file='" + log +
         "'\" -f null - 2>/dev/null";
-    if (!Shell(command))
+    if (!Shell(command)) {
         return 0;
+    }
     // Averaged over the per-frame lines' psnr_avg.
     std::FILE* file = std::fopen(log.c_str(), "r");
-    if (!file)
+    if (!file) {
         return 0;
+    }
     double sum = 0;
     int count = 0;
     char line[512];
     while (std::fgets(line, sizeof line, file)) {
         const char* at = std::strstr(line, "psnr_avg:");
-        if (!at)
+        if (!at) {
             continue;
+        }
         const double value = std::strtod(at + 9, nullptr);
         sum += value > 99 ? 99 : value;
         ++count;
@@ -137,8 +140,9 @@ int main(int argc, char** argv) {
     CEffectProject reference;
     Configure(reference, PublishFormat::ImageFiles, frames, folder);
     const float rate = reference.PublishFrameRate();
-    if (Publish(PublishFormat::ImageFiles, frames, folder) < 0)
+    if (Publish(PublishFormat::ImageFiles, frames, folder) < 0) {
         return 1;
+    }
     const std::string pngFrames = folder + "/frames/bench-%05d.png";
 
     std::printf("Default project at %d x %d, %d frames at %.0f frames/s, quality level %d\n", kWidth, kHeight,

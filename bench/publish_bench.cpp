@@ -188,8 +188,9 @@ void TimeMovieFrame(int frames) {
         return;
     }
     const Clock::time_point start = Clock::now();
-    for (int i = 0; i < frames; ++i)
+    for (int i = 0; i < frames; ++i) {
         player.DrawFrame(i, picture);
+    }
     std::printf("SWF vector movie: one 640 x 480 frame drawn in %.2f ms\n",
                 1000 * Seconds(start, Clock::now()) / frames);
 }
@@ -257,9 +258,11 @@ int main(int argc, char** argv) {
             const double gl = TimeRun(c, FrameRenderer::Gl, 640, 480, frames, folder);
             std::printf("%-16s %46.1f %7.1f %7.2fx\n", c.name, cpu, gl, cpu / gl);
         }
-        for (const SCase& c : cases)
-            for (const FrameRenderer drawing : {FrameRenderer::Cpu, FrameRenderer::Gl})
+        for (const SCase& c : cases) {
+            for (const FrameRenderer drawing : {FrameRenderer::Cpu, FrameRenderer::Gl}) {
                 TimeSteps(c, drawing, 640, 480, frames, folder);
+            }
+        }
     }
 
     std::printf("\nThe same with a 640 x 480 SWF vector movie as the background, stage 640 x 480\n");

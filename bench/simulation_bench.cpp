@@ -34,7 +34,7 @@ double CpuSeconds() {
 CRgbImage RingPicture() {
     CRgbImage picture;
     picture.Create(kWidth, kHeight, false);
-    for (int row = 0; row < kHeight; ++row)
+    for (int row = 0; row < kHeight; ++row) {
         for (int column = 0; column < kWidth; ++column) {
             const int dx = column - kWidth / 2;
             const int dy = row - kHeight / 2;
@@ -44,6 +44,7 @@ CRgbImage RingPicture() {
                 pixel[0] = pixel[1] = pixel[2] = 255;
             }
         }
+    }
     return picture;
 }
 
@@ -62,11 +63,13 @@ SPass RunPass(CSimulation& simulation, const CRgbImage& source) {
     for (int frame = 0; frame < kFrames; ++frame) {
         const long long before = allocations.load();
         simulation.SimulateFrame(frame, &source, masksReady, nullptr);
-        if (frame >= kFrames / 2)
+        if (frame >= kFrames / 2) {
             pass.settledAllocations += allocations.load() - before;
+        }
         pass.updates += simulation.LiveCount();
-        if (simulation.LiveCount() > pass.peak)
+        if (simulation.LiveCount() > pass.peak) {
             pass.peak = simulation.LiveCount();
+        }
     }
     pass.seconds = CpuSeconds() - start;
     return pass;
@@ -83,8 +86,9 @@ void Report(const char* name, const SPass& pass) {
 
 void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1))
+    if (void* memory = std::malloc(size ? size : 1)) {
         return memory;
+    }
     throw std::bad_alloc();
 }
 

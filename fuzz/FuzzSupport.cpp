@@ -23,8 +23,9 @@ std::string WriteInputFile(const std::uint8_t* data, std::size_t size, const std
     }();
     const std::string path = (folder / name).string();
     if (FILE* file = std::fopen(path.c_str(), "wb")) {
-        if (size > 0)
+        if (size > 0) {
             std::fwrite(data, 1, size, file);
+        }
         std::fclose(file);
     }
     return path;
@@ -36,14 +37,16 @@ void CheckDecodedPicture(const SDecodedPicture& picture) {
     const bool whole =
         std::all_of(picture.frames.begin(), picture.frames.end(),
                     [&](const std::vector<std::uint8_t>& frame) { return frame.size() == bytes; });
-    if (!sized || !whole)
+    if (!sized || !whole) {
         std::abort();
+    }
 }
 
 int FuzzPictureReader(bool (*reader)(const std::vector<std::uint8_t>&, SDecodedPicture&),
                       const std::uint8_t* data, std::size_t size) {
     SDecodedPicture picture;
-    if (reader(BytesOf(data, size), picture))
+    if (reader(BytesOf(data, size), picture)) {
         CheckDecodedPicture(picture);
+    }
     return 0;
 }

@@ -13,9 +13,11 @@ namespace {
 std::vector<std::filesystem::path> InputsOf(const std::filesystem::path& argument) {
     std::vector<std::filesystem::path> inputs;
     if (std::filesystem::is_directory(argument)) {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(argument))
-            if (entry.is_regular_file())
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(argument)) {
+            if (entry.is_regular_file()) {
                 inputs.push_back(entry.path());
+            }
+        }
     } else {
         inputs.push_back(argument);
     }

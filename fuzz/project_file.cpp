@@ -6,7 +6,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = WriteInputFile(data, size, "input.pdm");
     CEffectProject project;
     std::vector<std::string> messages;
-    if (project.Load(path, messages) && !project.SaveAs(path + ".saved.pdm"))
+    if (project.Load(path, messages) && !project.SaveAs(path + ".saved.pdm")) {
         std::abort();
+    }
     return 0;
 }

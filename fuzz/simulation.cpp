@@ -13,9 +13,11 @@ class CSquareProducer : public CMediaFrameProducer {
 public:
     CSquareProducer() {
         picture_.Create(32, 24, false);
-        for (int row = 6; row < 18; ++row)
-            for (int byte = 10 * 3; byte < 22 * 3; ++byte)
+        for (int row = 6; row < 18; ++row) {
+            for (int byte = 10 * 3; byte < 22 * 3; ++byte) {
                 picture_.Bits()[row * 32 * 3 + byte] = 255;
+            }
+        }
     }
     void ProduceMediaFrame(int) override {}
     const CRgbImage* MaskSource() const override { return &picture_; }
@@ -40,15 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = WriteInputFile(data, size, "input.pdm");
     CEffectProject project;
     std::vector<std::string> messages;
-    if (!project.Load(path, messages))
+    if (!project.Load(path, messages)) {
         return 0;
+    }
     project.SetDuration(std::min(project.DurationFrames(), kMostFrames));
     project.SetStageWidth(std::min(project.StageWidth(), kMostStageSide));
     project.SetStageHeight(std::min(project.StageHeight(), kMostStageSide));
     CSquareProducer producer;
     CTimeline timeline(project, &producer);
     timeline.StartPublishing();
-    for (int frame = 0; frame < std::min(project.DurationFrames(), kFramesSimulated); ++frame)
+    for (int frame = 0; frame < std::min(project.DurationFrames(), kFramesSimulated); ++frame) {
         timeline.PublishFrame(frame);
+    }
     return 0;
 }

@@ -22,13 +22,15 @@ template <typename Player> void DrawSomeFrames(Player& player, int frameCount, C
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = WriteInputFile(data, size, "input.swf");
     CSwfPlayer player;
-    if (!player.Open(path))
+    if (!player.Open(path)) {
         return 0;
+    }
     CRgbImage opaque, withAlpha;
     opaque.Create(32, 24, false);
     withAlpha.Create(32, 24, true);
-    for (CRgbImage* picture : {&opaque, &withAlpha})
+    for (CRgbImage* picture : {&opaque, &withAlpha}) {
         DrawSomeFrames(player, player.FrameCount(), *picture);
+    }
     player.LeftOutNotice();
 
     const std::unique_ptr<CMovieSource> background = OpenMovie(path);

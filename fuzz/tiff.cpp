@@ -10,8 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CTiffReader reader(bytes);
     for (int page = 0; page < std::min(reader.PageCount(), 4); ++page) {
         SDecodedPicture picture;
-        if (reader.ReadPage(page, picture.frames.emplace_back(), picture.width, picture.height))
+        if (reader.ReadPage(page, picture.frames.emplace_back(), picture.width, picture.height)) {
             CheckDecodedPicture(picture);
+        }
     }
     return 0;
 }

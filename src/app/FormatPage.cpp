@@ -179,7 +179,7 @@ QCheckBox* CFormatPage::ToggleBox(const QString& text, const std::function<bool(
 // checking a box to show the project changes nothing.
 void CFormatPage::FollowState(QCheckBox* box, const std::function<bool()>& isOn,
                               const std::function<void()>& toggle) {
-    connect(box, &QCheckBox::toggled, this, [this, isOn, toggle](bool checked) {
+    connect(box, &QCheckBox::toggled, this, [isOn, toggle](bool checked) {
         if (checked != isOn()) {
             toggle();
         }

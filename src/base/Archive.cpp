@@ -108,8 +108,9 @@ void CArchive::WriteLengthPrefix(std::size_t length) {
         WriteRaw(le, sizeof le); // 16-bit length
         return;
     }
-    if (length > std::numeric_limits<std::uint32_t>::max())
+    if (length > std::numeric_limits<std::uint32_t>::max()) {
         throw CArchiveError(bytes_.size(), "string too long to store");
+    }
     const std::uint8_t huge[2] = {0xFF, 0xFF};
     WriteRaw(huge, sizeof huge);                     // 32-bit length follows
     WriteUInt32(static_cast<std::uint32_t>(length)); // 32-bit length
@@ -121,8 +122,9 @@ void CArchive::WriteString(const std::string& text) {
 }
 
 const std::uint8_t* CArchive::Take(std::size_t count, const char* what) {
-    if (count > Remaining())
+    if (count > Remaining()) {
         throw CArchiveError(position_, std::string("unexpected end of data reading ") + what);
+    }
     const std::uint8_t* p = bytes_.data() + position_;
     position_ += count;
     return p;
@@ -145,17 +147,20 @@ float CArchive::ReadFloat() {
 
 std::size_t CArchive::ReadLength(bool& wide) {
     const std::uint8_t first = *Take(1, "a string length");
-    if (first < kLongLengthMarker)
+    if (first < kLongLengthMarker) {
         return first;
+    }
     const std::uint16_t middle = LittleEndian16(Take(2, "a string length"));
     if (middle == kWideMarker) {
-        if (wide)
+        if (wide) {
             throw CArchiveError(position_ - 3, "malformed string length");
+        }
         wide = true;
         return ReadLength(wide);
     }
-    if (middle < kWideMarker)
+    if (middle < kWideMarker) {
         return middle;
+    }
     return LittleEndian32(Take(4, "a string length"));
 }
 
@@ -164,44 +169,50 @@ std::string CArchive::ReadString() {
     bool wide = false;
     const std::size_t length = ReadLength(wide);
     const std::size_t unitSize = wide ? 2 : 1;
-    if (length > Remaining() / unitSize)
+    if (length > Remaining() / unitSize) {
         throw CArchiveError(start, "string of " + std::to_string(length * unitSize) +
                                        " bytes runs past the end of data");
+    }
     const std::uint8_t* text = Take(length * unitSize, "a string");
     return wide ? Utf16ToUtf8(text, length) : std::string(reinterpret_cast<const char*>(text), length);
 }
 
 void CArchive::Transfer(std::int32_t& value) {
-    if (storing_)
+    if (storing_) {
         WriteInt32(value);
-    else
+    } else {
         value = ReadInt32();
+    }
 }
 
 void CArchive::Transfer(std::uint32_t& value) {
-    if (storing_)
+    if (storing_) {
         WriteUInt32(value);
-    else
+    } else {
         value = ReadUInt32();
+    }
 }
 
 void CArchive::Transfer(float& value) {
-    if (storing_)
+    if (storing_) {
         WriteFloat(value);
-    else
+    } else {
         value = ReadFloat();
+    }
 }
 
 void CArchive::Transfer(bool& value) {
-    if (storing_)
+    if (storing_) {
         WriteInt32(value ? 1 : 0);
-    else
+    } else {
         value = ReadInt32() != 0;
+    }
 }
 
 void CArchive::Transfer(std::string& text) {
-    if (storing_)
+    if (storing_) {
         WriteString(text);
-    else
+    } else {
         text = ReadString();
+    }
 }

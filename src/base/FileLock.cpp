@@ -56,8 +56,9 @@ SIoResult CFileLock::Lock(const std::string& path, std::chrono::milliseconds wai
 CFileLock::Attempt CFileLock::TryOnce(const std::string& path, SIoResult& failure) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
-        if (errno == ENOENT || errno == EACCES)
+        if (errno == ENOENT || errno == EACCES) {
             return Attempt::Locked; // nothing there to change yet, or nothing to lock it with
+        }
         failure = SIoResult::SystemFailure();
         return Attempt::Failed;
     }
@@ -73,10 +74,12 @@ CFileLock::Attempt CFileLock::TryOnce(const std::string& path, SIoResult& failur
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
         const int cause = errno;
         ::close(descriptor);
-        if (cause == EWOULDBLOCK || cause == EINTR)
+        if (cause == EWOULDBLOCK || cause == EINTR) {
             return Attempt::Busy;
-        if (cause == ENOLCK || cause == EOPNOTSUPP || cause == EINVAL)
+        }
+        if (cause == ENOLCK || cause == EOPNOTSUPP || cause == EINVAL) {
             return Attempt::Locked; // a file system without locks: saving must still work there
+        }
         failure = SIoResult::Failure(std::strerror(cause));
         return Attempt::Failed;
     }
@@ -93,8 +96,9 @@ CFileLock::Attempt CFileLock::TryOnce(const std::string& path, SIoResult& failur
 }
 
 void CFileLock::Unlock() {
-    if (descriptor_ < 0)
+    if (descriptor_ < 0) {
         return;
+    }
     struct stat opened {};
     ::fstat(descriptor_, &opened);
     {

@@ -31,12 +31,14 @@ std::string DocumentsFromUserDirs() {
     std::string line;
     const std::string key = "XDG_DOCUMENTS_DIR=";
     while (std::getline(in, line)) {
-        if (line.rfind(key, 0) != 0)
+        if (line.rfind(key, 0) != 0) {
             continue;
+        }
         std::string value = line.substr(key.size());
         value.erase(std::remove(value.begin(), value.end(), '"'), value.end());
-        if (value.rfind("$HOME", 0) == 0)
+        if (value.rfind("$HOME", 0) == 0) {
             value = HomeFolder() + value.substr(5);
+        }
         return value;
     }
     return "";
@@ -47,8 +49,9 @@ std::string FindNoCase(const std::string& folder, const std::string& name) {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder.empty() ? "." : folder, error)) {
         const std::string candidate = entry.path().filename().string();
-        if (EqualsNoCase(candidate, name))
+        if (EqualsNoCase(candidate, name)) {
             return JoinPath(folder, candidate);
+        }
     }
     return "";
 }
@@ -63,8 +66,9 @@ std::string ResolveNoCase(const std::string& root, const std::string& relative) 
         if (!part.empty()) {
             const std::string exact = JoinPath(current, part);
             current = FileExists(exact) || FolderExists(exact) ? exact : FindNoCase(current, part);
-            if (current.empty())
+            if (current.empty()) {
                 return "";
+            }
         }
         start = end + 1;
     }
@@ -112,16 +116,20 @@ std::string WithoutExtension(const std::string& path) {
 }
 
 std::string JoinPath(const std::string& folder, const std::string& relative) {
-    if (folder.empty())
+    if (folder.empty()) {
         return relative;
-    if (relative.empty())
+    }
+    if (relative.empty()) {
         return folder;
+    }
     const bool folderEnds = folder.back() == '/' || folder.back() == '\\';
     const bool relativeStarts = relative.front() == '/' || relative.front() == '\\';
-    if (folderEnds && relativeStarts)
+    if (folderEnds && relativeStarts) {
         return folder + relative.substr(1);
-    if (folderEnds || relativeStarts)
+    }
+    if (folderEnds || relativeStarts) {
         return folder + relative;
+    }
     return folder + "/" + relative;
 }
 
@@ -137,10 +145,12 @@ bool FolderExists(const std::string& path) {
 
 std::string DocumentsFolder() {
     std::string folder = EnvOr("XDG_DOCUMENTS_DIR", "");
-    if (folder.empty())
+    if (folder.empty()) {
         folder = DocumentsFromUserDirs();
-    if (folder.empty() || !FolderExists(folder))
+    }
+    if (folder.empty() || !FolderExists(folder)) {
         folder = HomeFolder();
+    }
     return folder;
 }
 
@@ -151,18 +161,21 @@ std::string ConfigFolder() {
 std::string ResolvePath(const std::string& storedPath) {
     std::string path = storedPath;
     std::replace(path.begin(), path.end(), '\\', '/');
-    if (path.empty() || FileExists(path))
+    if (path.empty() || FileExists(path)) {
         return path;
+    }
     const std::string name = FileNameOf(path);
     const std::string sameFolder = FindNoCase(FolderOf(path), name);
-    if (FileExists(sameFolder))
+    if (FileExists(sameFolder)) {
         return sameFolder;
+    }
     const std::string lastFolder = FileNameOf(FolderOf(path));
     const std::string candidates[] = {lastFolder.empty() ? name : lastFolder + "/" + name, name};
     for (const std::string& relative : candidates) {
         const std::string found = ResolveNoCase(AppFolder(), relative);
-        if (FileExists(found))
+        if (FileExists(found)) {
             return found;
+        }
     }
     return path;
 }
@@ -175,7 +188,8 @@ bool EqualsNoCase(const std::string& a, const std::string& b) {
 }
 
 std::string ToLower(std::string text) {
-    for (char& c : text)
+    for (char& c : text) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
     return text;
 }

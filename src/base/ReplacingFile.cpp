@@ -24,11 +24,13 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
     }
     while (size > 0) {
         const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
+        if (written < 0 && errno == EINTR) {
             continue;
+        }
         if (written <= 0) {
-            if (written == 0)
+            if (written == 0) {
                 errno = ENOSPC; // a write that takes nothing is a full disk
+            }
             return false;
         }
         data += written;
@@ -49,11 +51,13 @@ std::string LinkTargetOf(const std::string& path) {
     std::string current = path;
     for (int step = 0; step < kMaxLinksFollowed; ++step) {
         struct stat status {};
-        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
             return current;
+        }
         const std::string target = ReadLink(current);
-        if (target.empty())
+        if (target.empty()) {
             return current;
+        }
         const std::string folder = FolderOf(current);
         current = target.front() == '/' || folder.empty() ? target : JoinPath(folder, target);
     }
@@ -62,13 +66,15 @@ std::string LinkTargetOf(const std::string& path) {
 
 std::string WriteProtectionOf(const std::string& path) {
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0)
+    if (::stat(path.c_str(), &status) != 0) {
         return "";
+    }
     // Root may write anything, so its permission checks cannot tell; the bits still say what the
     // owner meant.
     const bool noWriteBit = (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-    if (noWriteBit || (::geteuid() != 0 && ::access(path.c_str(), W_OK) != 0))
+    if (noWriteBit || (::geteuid() != 0 && ::access(path.c_str(), W_OK) != 0)) {
         return "the file is read-only";
+    }
     return "";
 }
 
@@ -78,17 +84,20 @@ CReplacingFile::~CReplacingFile() {
 
 SIoResult CReplacingFile::Create(const std::string& target) {
     Discard();
-    if (target.empty())
+    if (target.empty()) {
         return SIoResult::Failure("no file name");
+    }
     targetPath_ = LinkTargetOf(target);
     struct stat previous {};
     const bool exists = ::stat(targetPath_.c_str(), &previous) == 0;
-    if (exists && !S_ISREG(previous.st_mode))
+    if (exists && !S_ISREG(previous.st_mode)) {
         return SIoResult::Failure(S_ISDIR(previous.st_mode) ? std::strerror(EISDIR)
                                                             : "it is not a regular file");
+    }
     if (exists) {
-        if (const std::string protection = WriteProtectionOf(targetPath_); !protection.empty())
+        if (const std::string protection = WriteProtectionOf(targetPath_); !protection.empty()) {
             return SIoResult::Failure(protection);
+        }
     }
     const std::string folder = FolderOf(targetPath_).empty() ? std::string(".") : FolderOf(targetPath_);
     // Publishing and saving may both make files at once, on different threads.
@@ -98,15 +107,17 @@ SIoResult CReplacingFile::Create(const std::string& target) {
                                               "-" + std::to_string(++counter) + ".tmp");
         // 0666 less the umask: what the user's new files get.
         descriptor_ = ::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor_ < 0 && errno != EEXIST)
+        if (descriptor_ < 0 && errno != EEXIST) {
             break;
+        }
     }
     if (descriptor_ < 0) {
         temporaryPath_.clear();
         return SIoResult::SystemFailure();
     }
-    if (exists)
+    if (exists) {
         ::fchmod(descriptor_, previous.st_mode & 07777); // keep the permissions of the file replaced
+    }
     return SIoResult::Success();
 }
 
@@ -120,8 +131,9 @@ SIoResult CReplacingFile::CommitSynced(Replace mode) {
 
 // The first failure is the one reported; the file is closed and the temporary name removed anyway.
 SIoResult CReplacingFile::CloseAndMove(Replace mode, bool flush) {
-    if (descriptor_ < 0)
+    if (descriptor_ < 0) {
         return SIoResult::Failure("the file was not created");
+    }
     const int descriptor = descriptor_;
     descriptor_ = -1;
     SIoResult stored = !flush || ::fsync(descriptor) == 0 ? SIoResult::Success() : SIoResult::SystemFailure();
@@ -142,17 +154,20 @@ SIoResult CReplacingFile::MoveIntoPlace(Replace mode) {
         return std::rename(temporaryPath_.c_str(), targetPath_.c_str()) == 0 ? SIoResult::Success()
                                                                              : SIoResult::SystemFailure();
     }
-    if (::link(temporaryPath_.c_str(), targetPath_.c_str()) == 0)
+    if (::link(temporaryPath_.c_str(), targetPath_.c_str()) == 0) {
         return SIoResult::Success();
+    }
     return errno == EEXIST ? SIoResult::Failure("the file already exists") : SIoResult::SystemFailure();
 }
 
 void CReplacingFile::Discard() {
-    if (descriptor_ >= 0)
+    if (descriptor_ >= 0) {
         ::close(descriptor_);
+    }
     descriptor_ = -1;
-    if (!temporaryPath_.empty())
+    if (!temporaryPath_.empty()) {
         ::unlink(temporaryPath_.c_str());
+    }
     temporaryPath_.clear();
 }
 

@@ -43,58 +43,71 @@ _vantorix_cli_words()
 
 std::string Quoted(const std::string& text) {
     std::string quoted = "'";
-    for (const char c : text)
+    for (const char c : text) {
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
     return quoted + "'";
 }
 
 std::string Joined(const std::vector<std::string>& words, const std::string& separator = " ") {
     std::string text;
-    for (const std::string& word : words)
+    for (const std::string& word : words) {
         text += (text.empty() ? "" : separator) + word;
+    }
     return text;
 }
 
 // What completes the value of an option, or an empty text when nothing can be offered.
 std::string ValueCompletion(const SUsageOption& option, const std::vector<std::string>& presetNames) {
-    if (!option.words.empty())
+    if (!option.words.empty()) {
         return "COMPREPLY=($(compgen -W " + Quoted(Joined(option.words)) + " -- \"$cur\"))";
+    }
     if (option.name == "--preset") {
         std::vector<std::string> quoted;
-        for (const std::string& name : presetNames)
+        for (const std::string& name : presetNames) {
             quoted.push_back(Quoted(name));
+        }
         return "_vantorix_cli_words " + Joined(quoted);
     }
-    if (option.value == "IMAGE" || option.value == "FILE")
+    if (option.value == "IMAGE" || option.value == "FILE") {
         return std::string("_filedir ") + kPictureGlob;
-    if (option.value == "PATH")
+    }
+    if (option.value == "PATH") {
         return "_filedir";
+    }
     const std::size_t dot = option.value.rfind('.');
-    if (dot != std::string::npos)
+    if (dot != std::string::npos) {
         return "_filedir " + option.value.substr(dot + 1);
+    }
     return "";
 }
 
 // The cases of the option just before the word being completed.
 std::string ValueCases(const SUsageCommand& command, const std::vector<std::string>& presetNames) {
     std::map<std::string, std::vector<std::string>> optionsByCompletion;
-    for (const SUsageOption& option : command.options)
-        if (!option.value.empty())
+    for (const SUsageOption& option : command.options) {
+        if (!option.value.empty()) {
             optionsByCompletion[ValueCompletion(option, presetNames)].push_back(option.name);
-    if (optionsByCompletion.empty())
+        }
+    }
+    if (optionsByCompletion.empty()) {
         return "";
+    }
     std::string text = "        case $prev in\n";
-    for (const auto& [completion, names] : optionsByCompletion)
+    for (const auto& [completion, names] : optionsByCompletion) {
         text += "        " + Joined(names, " | ") + ")\n            " + completion +
                 (completion.empty() ? "" : "\n            ") + "return\n            ;;\n";
+    }
     return text + "        esac\n";
 }
 
 std::string ValueOptionNames(const SUsageCommand& command) {
     std::vector<std::string> names;
-    for (const SUsageOption& option : command.options)
-        if (!option.value.empty())
+    for (const SUsageOption& option : command.options) {
+        if (!option.value.empty()) {
             names.push_back(option.name);
+        }
+    }
     return Joined(names);
 }
 
@@ -104,27 +117,31 @@ std::string ArgumentCases(const SUsageCommand& command) {
     for (std::size_t i = 0; i < command.arguments.size(); ++i) {
         const std::string& argument = command.arguments[i];
         const std::size_t dot = argument.rfind('.');
-        if (dot != std::string::npos && argument.find('=') == std::string::npos)
+        if (dot != std::string::npos && argument.find('=') == std::string::npos) {
             cases += "        " + std::to_string(i) + ") _filedir " + argument.substr(dot + 1) + " ;;\n";
+        }
     }
-    if (cases.empty())
+    if (cases.empty()) {
         return "";
+    }
     return "        case $(_vantorix_cli_position " + Quoted(ValueOptionNames(command)) + ") in\n" + cases +
            "        esac\n";
 }
 
 std::string CommandCase(const SUsageCommand& command, const std::vector<std::string>& presetNames) {
     std::vector<std::string> names;
-    for (const SUsageOption& option : command.options)
+    for (const SUsageOption& option : command.options) {
         names.push_back(option.name);
+    }
     std::string text = "    " + command.name + ")\n" + ValueCases(command, presetNames);
-    if (!names.empty())
+    if (!names.empty()) {
         text += "        if [[ $cur == -* ]]; then\n"
                 "            COMPREPLY=($(compgen -W " +
                 Quoted(Joined(names)) +
                 " -- \"$cur\"))\n"
                 "            return\n"
                 "        fi\n";
+    }
     return text + ArgumentCases(command) + "        ;;\n";
 }
 

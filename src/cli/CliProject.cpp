@@ -15,8 +15,9 @@ void StartNewProject(CEffectProject& project) {
 }
 
 void LoadProjectOrFail(CEffectProject& project, const std::string& path) {
-    if (!FileExists(path))
+    if (!FileExists(path)) {
         throw CCommandFailure("Project file " + path + " does not exist!");
+    }
     std::vector<std::string> messages;
     if (const SIoResult read = project.Load(path, messages); !read) {
         throw CCommandFailure(read.message.empty() ? "Failed to open the project file " + path
@@ -25,8 +26,9 @@ void LoadProjectOrFail(CEffectProject& project, const std::string& path) {
 }
 
 void WarnAboutMedia(const CMediaSources& media) {
-    for (const std::string& problem : media.Problems())
+    for (const std::string& problem : media.Problems()) {
         std::fprintf(stderr, "vantorix-cli: warning: %s\n", problem.c_str());
+    }
 }
 
 void SaveProjectOrFail(CEffectProject& project, const std::string& path) {
@@ -37,8 +39,9 @@ void SaveProjectOrFail(CEffectProject& project, const std::string& path) {
 }
 
 void RefuseExistingProject(const std::string& path, const CCommandLine& line) {
-    if (!line.Has("--force") && FileExists(path))
+    if (!line.Has("--force") && FileExists(path)) {
         throw CCommandFailure("Project file " + path + " already exists; --force replaces it");
+    }
 }
 
 void SaveNewProjectOrFail(CEffectProject& project, const std::string& path, const CCommandLine& line) {
@@ -56,9 +59,10 @@ void LockProjectOrFail(CFileLock& lock, const std::string& path) {
 
 void ApplyAlphaMode(CEffectProject& project, const CCommandLine& line) {
     const int choice = line.Choice("--alpha", AlphaModeWords(), -1);
-    if (choice >= 0)
+    if (choice >= 0) {
         project.EditPublish(
             [&](CPublishSettings& publish) { publish.SetAlpha(static_cast<AlphaMode>(choice)); });
+    }
 }
 
 FrameRenderer ChosenRenderer(const CCommandLine& line) {

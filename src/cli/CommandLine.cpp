@@ -7,8 +7,9 @@
 namespace {
 
 bool ParseLong(const std::string& text, long& value) {
-    if (text.empty())
+    if (text.empty()) {
         return false;
+    }
     char* end = nullptr;
     errno = 0;
     value = std::strtol(text.c_str(), &end, 10);
@@ -20,11 +21,13 @@ std::string UnknownOptionText(const std::string& word, const std::set<std::strin
                               const std::set<std::string>& flagOptions) {
     std::set<std::string> all = valueOptions;
     all.insert(flagOptions.begin(), flagOptions.end());
-    if (all.empty())
+    if (all.empty()) {
         return "unknown option " + word + "; this command takes no options";
+    }
     std::string list;
-    for (const std::string& option : all)
+    for (const std::string& option : all) {
         list += " " + option;
+    }
     return "unknown option " + word + "; the options of this command are" + list;
 }
 
@@ -38,8 +41,9 @@ CCommandLine::CCommandLine(const std::vector<std::string>& arguments,
         if (word.size() < 2 || word[0] != '-') {
             positional_.push_back(word);
         } else if (valueOptions.count(word)) {
-            if (i + 1 >= arguments.size())
+            if (i + 1 >= arguments.size()) {
                 throw CUsageError(word + " needs a value");
+            }
             values_[word] = arguments[++i];
         } else if (flagOptions.count(word)) {
             flags_.insert(word);
@@ -50,8 +54,9 @@ CCommandLine::CCommandLine(const std::vector<std::string>& arguments,
 }
 
 const std::string& CCommandLine::RequiredPath(const char* what) const {
-    if (positional_.size() != 1)
+    if (positional_.size() != 1) {
         throw CUsageError(std::string("expected one ") + what);
+    }
     return positional_.front();
 }
 
@@ -65,35 +70,41 @@ std::string CCommandLine::Text(const std::string& option, const std::string& fal
 }
 
 int CCommandLine::Int(const std::string& option, int fallback, int minimum, int maximum) const {
-    if (!values_.count(option))
+    if (!values_.count(option)) {
         return fallback;
+    }
     long value = 0;
-    if (!ParseLong(Text(option), value) || value < minimum || value > maximum)
+    if (!ParseLong(Text(option), value) || value < minimum || value > maximum) {
         throw CUsageError(option + " takes a whole number from " + std::to_string(minimum) + " to " +
                           std::to_string(maximum));
+    }
     return static_cast<int>(value);
 }
 
 float CCommandLine::Float(const std::string& option, float fallback) const {
-    if (!values_.count(option))
+    if (!values_.count(option)) {
         return fallback;
+    }
     const std::string text = Text(option);
     char* end = nullptr;
     const float value = std::strtof(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(value))
+    if (text.empty() || *end != '\0' || !std::isfinite(value)) {
         throw CUsageError(option + " takes a number");
+    }
     return value;
 }
 
 bool CCommandLine::Size(const std::string& option, int& width, int& height) const {
-    if (!values_.count(option))
+    if (!values_.count(option)) {
         return false;
+    }
     const std::string text = Text(option);
     const std::size_t x = text.find_first_of("xX");
     long w = 0, h = 0;
     if (x == std::string::npos || !ParseLong(text.substr(0, x), w) || !ParseLong(text.substr(x + 1), h) ||
-        w < 1 || h < 1 || w > 100000 || h > 100000)
+        w < 1 || h < 1 || w > 100000 || h > 100000) {
         throw CUsageError(option + " takes a size such as 640x480");
+    }
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return true;
@@ -101,14 +112,18 @@ bool CCommandLine::Size(const std::string& option, int& width, int& height) cons
 
 int CCommandLine::Choice(const std::string& option, const std::vector<std::string>& words,
                          int fallback) const {
-    if (!values_.count(option))
+    if (!values_.count(option)) {
         return fallback;
+    }
     const std::string text = Text(option);
-    for (std::size_t i = 0; i < words.size(); ++i)
-        if (words[i] == text)
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (words[i] == text) {
             return static_cast<int>(i);
+        }
+    }
     std::string list;
-    for (const std::string& word : words)
+    for (const std::string& word : words) {
         list += (list.empty() ? "" : "|") + word;
+    }
     throw CUsageError(option + " takes one of " + list);
 }

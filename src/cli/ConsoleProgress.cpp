@@ -31,8 +31,9 @@ CConsoleProgress::~CConsoleProgress() {
 
 void CConsoleProgress::Progress(int position, const std::string& caption) {
     if (!terminal_) {
-        if (caption != lastCaption_ || caption.rfind("Exporting", 0) == 0)
+        if (caption != lastCaption_ || caption.rfind("Exporting", 0) == 0) {
             std::fprintf(stderr, "%s\n", caption.c_str());
+        }
         lastCaption_ = caption;
         return;
     }
@@ -48,7 +49,8 @@ bool CConsoleProgress::CancelRequested() {
 }
 
 void CConsoleProgress::Done() {
-    if (barShown_)
+    if (barShown_) {
         std::fputc('\n', stderr);
+    }
     barShown_ = false;
 }

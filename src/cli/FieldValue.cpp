@@ -20,8 +20,9 @@ constexpr std::size_t kLongestText = 4096;
 
 std::string Shown(const Json& value) {
     std::string text = value.dump();
-    if (text.size() > 40)
+    if (text.size() > 40) {
         text = text.substr(0, 37) + "...";
+    }
     return text;
 }
 
@@ -35,48 +36,59 @@ bool IsHexDigits(const std::string& text) {
 
 std::string ChoiceList(const SFieldType& type) {
     std::string list;
-    for (std::size_t i = 0; i < type.choices.size(); ++i)
+    for (std::size_t i = 0; i < type.choices.size(); ++i) {
         list += (i == 0 ? "" : ", ") + std::to_string(i) + " " + type.choices[i];
+    }
     return list;
 }
 
 bool SameWord(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
+    if (a.size() != b.size()) {
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i]))) {
             return false;
+        }
+    }
     return true;
 }
 
 Json CanonicalInteger(const Json& value, const std::string& key) {
     if (value.is_number_integer()) {
         const auto wide = value.get<std::int64_t>();
-        if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::numeric_limits<int>::max())
+        if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::numeric_limits<int>::max()) {
             Refuse(key, "a whole number within 32 bits", value);
-        if (wide >= std::numeric_limits<int>::min() && wide <= std::numeric_limits<int>::max())
+        }
+        if (wide >= std::numeric_limits<int>::min() && wide <= std::numeric_limits<int>::max()) {
             return static_cast<int>(wide);
+        }
     }
     Refuse(key, "a whole number within 32 bits", value);
 }
 
 Json CanonicalNumber(const Json& value, const std::string& key) {
-    if (!value.is_number())
+    if (!value.is_number()) {
         Refuse(key, "a finite number", value);
+    }
     const auto single = static_cast<float>(value.get<double>());
-    if (!std::isfinite(single))
+    if (!std::isfinite(single)) {
         Refuse(key, "a finite number", value);
+    }
     return JsonNumber(single);
 }
 
 Json CanonicalColor(const Json& value, const std::string& key) {
     if (value.is_string()) {
         std::string text = value.get<std::string>();
-        if (!text.empty() && text[0] == '#')
+        if (!text.empty() && text[0] == '#') {
             text.erase(0, 1);
+        }
         if (text.size() == 6 && IsHexDigits(text)) {
-            for (char& c : text)
+            for (char& c : text) {
                 c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
             return text;
         }
     }
@@ -84,22 +96,28 @@ Json CanonicalColor(const Json& value, const std::string& key) {
 }
 
 Json CanonicalFourcc(const Json& value, const std::string& key) {
-    if (value.is_string())
-        if (const auto code = FourccFromText(value.get<std::string>()))
+    if (value.is_string()) {
+        if (const auto code = FourccFromText(value.get<std::string>())) {
             return FourccText(*code);
+        }
+    }
     Refuse(key, "a four-character code such as \"DIB \" or \"MJPG\"", value);
 }
 
 Json CanonicalChoice(const SFieldType& type, const Json& value, const std::string& key) {
     if (value.is_number_integer()) {
         const auto number = value.get<std::int64_t>();
-        if (number >= 0 && number < static_cast<std::int64_t>(type.choices.size()))
+        if (number >= 0 && number < static_cast<std::int64_t>(type.choices.size())) {
             return static_cast<int>(number);
+        }
     }
-    if (value.is_string())
-        for (std::size_t i = 0; i < type.choices.size(); ++i)
-            if (SameWord(value.get<std::string>(), type.choices[i]))
+    if (value.is_string()) {
+        for (std::size_t i = 0; i < type.choices.size(); ++i) {
+            if (SameWord(value.get<std::string>(), type.choices[i])) {
                 return static_cast<int>(i);
+            }
+        }
+    }
     Refuse(key, "one of " + ChoiceList(type), value);
 }
 
@@ -119,18 +137,22 @@ Json ValueFromText(const SFieldType& type, const std::string& text) {
         char* end = nullptr;
         errno = 0;
         const long long whole = std::strtoll(text.c_str(), &end, 10);
-        if (!text.empty() && *end == '\0' && errno == 0)
+        if (!text.empty() && *end == '\0' && errno == 0) {
             return whole;
-        if (type.kind == FieldKind::Choice)
+        }
+        if (type.kind == FieldKind::Choice) {
             return text;
+        }
         const double number = std::strtod(text.c_str(), &end);
-        if (!text.empty() && *end == '\0')
+        if (!text.empty() && *end == '\0') {
             return std::isfinite(number) ? Json(number) : Json(text);
+        }
         return text;
     }
     case FieldKind::Flag:
-        if (text == "true" || text == "false")
+        if (text == "true" || text == "false") {
             return text == "true";
+        }
         return text;
     default:
         return text;
@@ -144,14 +166,17 @@ Json CanonicalValue(const SFieldType& type, const Json& value, const std::string
     case FieldKind::Number:
         return CanonicalNumber(value, key);
     case FieldKind::Flag:
-        if (!value.is_boolean())
+        if (!value.is_boolean()) {
             Refuse(key, "true or false", value);
+        }
         return value;
     case FieldKind::Text:
-        if (!value.is_string())
+        if (!value.is_string()) {
             Refuse(key, "a string", value);
-        if (value.get<std::string>().size() > kLongestText)
+        }
+        if (value.get<std::string>().size() > kLongestText) {
             throw CUsageError(key + ": longer than " + std::to_string(kLongestText) + " characters");
+        }
         return value;
     case FieldKind::Color:
         return CanonicalColor(value, key);

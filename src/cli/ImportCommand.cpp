@@ -6,8 +6,9 @@
 
 int RunImportCommand(const CommandArguments& arguments) {
     const CCommandLine line(arguments, {}, {"--force"});
-    if (line.Positional().size() != 2)
+    if (line.Positional().size() != 2) {
         throw CUsageError("expected an output project path and a JSON file");
+    }
     const std::string& outPath = line.Positional()[0];
     const std::string& jsonPath = line.Positional()[1];
     RefuseExistingProject(outPath, line);
@@ -15,8 +16,9 @@ int RunImportCommand(const CommandArguments& arguments) {
     if (const SIoResult read = CJsonText::ParseFile(jsonPath, document); !read) {
         throw CCommandFailure(read.message);
     }
-    if (!document.is_object())
+    if (!document.is_object()) {
         throw CCommandFailure("the JSON file " + jsonPath + " does not hold an object, as info prints one");
+    }
     CEffectProject project;
     StartNewProject(project);
     CProjectEditor editor(project);

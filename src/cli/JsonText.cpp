@@ -13,10 +13,11 @@ int NestingDepth(const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
-            if (c == '\\')
+            if (c == '\\') {
                 ++i;
-            else if (c == '"')
+            } else if (c == '"') {
                 inString = false;
+            }
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -55,8 +56,9 @@ SIoResult CJsonText::ParseFile(const std::string& path, Json& value) {
     char buffer[65536];
     while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
         text.append(buffer, static_cast<std::size_t>(file.gcount()));
-        if (text.size() > kMostBytes)
+        if (text.size() > kMostBytes) {
             break;
+        }
     }
     if (file.bad()) {
         return SIoResult::Failure("cannot read the JSON file " + path);

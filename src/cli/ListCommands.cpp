@@ -9,20 +9,24 @@
 
 int RunPresetsCommand(const CommandArguments& arguments) {
     CCommandLine line(arguments, {}, {});
-    if (!line.Positional().empty())
+    if (!line.Positional().empty()) {
         throw CUsageError("presets takes no arguments");
-    for (const std::string& name : PresetGalleryNames())
+    }
+    for (const std::string& name : PresetGalleryNames()) {
         std::printf("%s\n", name.c_str());
+    }
     return 0;
 }
 
 int RunCodecsCommand(const CommandArguments& arguments) {
     CCommandLine line(arguments, {}, {});
-    if (!line.Positional().empty())
+    if (!line.Positional().empty()) {
         throw CUsageError("codecs takes no arguments");
-    for (const SAvailableAviCodec& codec : ListAviCodecs())
+    }
+    for (const SAvailableAviCodec& codec : ListAviCodecs()) {
         std::printf("%s\t%s\t%s\n", FourccText(codec.fourcc).c_str(), codec.name.c_str(),
                     codec.alpha ? "yes" : "no");
+    }
     return 0;
 }
 
@@ -41,17 +45,19 @@ void PrintFormatLine(const std::string& options, const char* description, bool a
 
 int RunFormatsCommand(const CommandArguments& arguments) {
     CCommandLine line(arguments, {}, {});
-    if (!line.Positional().empty())
+    if (!line.Positional().empty()) {
         throw CUsageError("formats takes no arguments");
+    }
     // A folder of pictures is listed once for each kind of picture.
     for (const SOutputFormat& format : OutputFormats()) {
         if (!format.WritesFolder()) {
             PrintFormatLine(format.name, format.description, format.carriesAlpha, format.format);
             continue;
         }
-        for (const SImageFileFormat& picture : ImageFileFormats())
+        for (const SImageFileFormat& picture : ImageFileFormats()) {
             PrintFormatLine(std::string(format.name) + " --image-format " + picture.name, picture.description,
                             picture.carriesAlpha, format.format);
+        }
     }
     return 0;
 }

@@ -9,30 +9,35 @@ namespace {
 std::string Escaped(const std::string& line) {
     std::string text;
     for (const char c : line) {
-        if (c == '\\')
+        if (c == '\\') {
             text += "\\e";
-        else if (c == '-')
+        } else if (c == '-') {
             text += "\\-";
-        else
+        } else {
             text += c;
+        }
     }
-    if (!text.empty() && (text[0] == '.' || text[0] == '\''))
+    if (!text.empty() && (text[0] == '.' || text[0] == '\'')) {
         text.insert(0, "\\&");
+    }
     return text;
 }
 
 std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
             c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
     return text;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
+    for (std::string line; std::getline(in, line);) {
         lines.push_back(line);
+    }
     return lines;
 }
 
@@ -66,8 +71,9 @@ std::string Body(const std::vector<std::string>& lines) {
         } else if (verbatim) {
             page += Escaped(line) + "\n";
         } else {
-            if (!paragraphOpen)
+            if (!paragraphOpen) {
                 page += ".PP\n";
+            }
             page += Escaped(line) + "\n";
             paragraphOpen = true;
         }
@@ -82,8 +88,9 @@ std::string ManualPage(const std::string& program, const std::string& summary, c
     const std::vector<std::string> lines = Lines(helpText);
     const std::string usagePrefix = "Usage: " + program;
     std::string synopsis = lines.empty() ? "" : lines[0];
-    if (synopsis.rfind(usagePrefix, 0) == 0)
+    if (synopsis.rfind(usagePrefix, 0) == 0) {
         synopsis = synopsis.substr(usagePrefix.size());
+    }
     return ".TH " + Escaped(Upper(program)) + " 1 \"\" \"" + Escaped(version) + "\" \"User Commands\"\n" +
            ".SH NAME\n" + Escaped(program) + " \\- " + Escaped(summary) + "\n" + ".SH SYNOPSIS\n.B " +
            Escaped(program) + "\n" + Escaped(synopsis.empty() ? "" : synopsis.substr(1)) + "\n" +

@@ -36,8 +36,9 @@ Names NamesOf(RecordKind kind) {
 // Only the fields: set reaches the lists by their own paths.
 Names FieldNamesOf(RecordKind kind) {
     Names names;
-    for (const SFieldInfo* field : RecordSchema(kind).fields)
+    for (const SFieldInfo* field : RecordSchema(kind).fields) {
         names.push_back(field->name);
+    }
     return names;
 }
 
@@ -61,24 +62,27 @@ struct SDeeperLevel {
 // the same name inside a list entry below.
 std::string Replacement(const std::string& name, const Names& names,
                         const std::vector<SDeeperLevel>& deeper) {
-    for (const SDeeperLevel& level : deeper)
-        if (Contains(level.names, name))
+    for (const SDeeperLevel& level : deeper) {
+        if (Contains(level.names, name)) {
             return level.path + "." + name;
+        }
+    }
     return NearestName(name, names);
 }
 
 // Which record of the project a key was looked for in.
 template <typename Record> constexpr RecordKind KindOf() {
-    if constexpr (std::is_same_v<Record, CEffectProject>)
+    if constexpr (std::is_same_v<Record, CEffectProject>) {
         return RecordKind::Project;
-    else if constexpr (std::is_same_v<Record, CParticleEffect>)
+    } else if constexpr (std::is_same_v<Record, CParticleEffect>) {
         return RecordKind::Effect;
-    else if constexpr (std::is_same_v<Record, CParticleType>)
+    } else if constexpr (std::is_same_v<Record, CParticleType>) {
         return RecordKind::ParticleType;
-    else if constexpr (std::is_same_v<Record, SColorKeyRef>)
+    } else if constexpr (std::is_same_v<Record, SColorKeyRef>) {
         return RecordKind::ColorKey;
-    else
+    } else {
         return RecordKind::OpacityKey;
+    }
 }
 
 // The first entry of every list below the record, in the order of the tree; a curve's keys are
@@ -86,8 +90,9 @@ template <typename Record> constexpr RecordKind KindOf() {
 void AddDeeperLevels(RecordKind kind, const std::string& path, bool keys, std::vector<SDeeperLevel>& levels) {
     for (const SRecordList& list : RecordSchema(kind).lists) {
         const SRecordSchema& entry = RecordSchema(list.entry);
-        if (entry.IsKey() && !keys)
+        if (entry.IsKey() && !keys) {
             continue;
+        }
         const std::string entryPath = (path.empty() ? "" : path + ".") + list.name + "[0]";
         levels.push_back({entryPath, entry.Names()});
         AddDeeperLevels(list.entry, entryPath, false, levels);
@@ -105,8 +110,9 @@ std::vector<SDeeperLevel> DeeperLevels(RecordKind kind) {
     const std::string dot = prefix.empty() ? "" : ".";
     std::string message = "unknown key " + prefix + dot + name + rest;
     const std::string replacement = Replacement(name, names, DeeperLevels(level));
-    if (!replacement.empty())
+    if (!replacement.empty()) {
         message += "; did you mean " + prefix + dot + replacement + rest + "?";
+    }
     throw CUsageError(message);
 }
 
@@ -116,8 +122,9 @@ std::string RestOf(const CKeyPath& key, std::size_t at) {
     const std::string head = key.Prefix(at + 1);
     std::string rest = whole.substr(head.size());
     const SKeySegment& segment = key.Segments()[at];
-    if (segment.HasIndex())
+    if (segment.HasIndex()) {
         rest = "[" + std::to_string(segment.index) + "]" + rest;
+    }
     return rest;
 }
 
@@ -129,11 +136,13 @@ std::string RestOf(const CKeyPath& key, std::size_t at) {
 int ListIndex(const CKeyPath& key, std::size_t at, int count) {
     const SKeySegment& segment = key.Segments()[at];
     const std::string list = key.Prefix(at) + (at == 0 ? "" : ".") + segment.name;
-    if (!segment.HasIndex())
+    if (!segment.HasIndex()) {
         throw CUsageError(list + " is a list; name one of its entries, such as " + list + "[0]");
-    if (segment.index >= count)
+    }
+    if (segment.index >= count) {
         throw CUsageError(key.Prefix(at + 1) + " is past the end of " + list + ", which has " +
                           std::to_string(count) + (count == 1 ? " entry" : " entries"));
+    }
     return segment.index;
 }
 
@@ -146,30 +155,36 @@ Json ParseListText(const std::string& key, const std::string& text) {
     if (const SIoResult parsed = CJsonText::Parse(text, list); !parsed) {
         throw CUsageError(key + ": the list is " + parsed.message);
     }
-    if (!list.is_array())
+    if (!list.is_array()) {
         throw CUsageError(key + ": takes a JSON list such as [{\"time\":0,\"value\":1}]");
+    }
     return list;
 }
 
 const Json& RequireList(const Json& value, const std::string& key, std::size_t most) {
-    if (!value.is_array())
+    if (!value.is_array()) {
         throw CUsageError(key + ": takes a list, not " + value.dump().substr(0, 40));
-    if (value.size() > most)
+    }
+    if (value.size() > most) {
         throw CUsageError(key + ": more than " + std::to_string(most) + " entries");
+    }
     return value;
 }
 
 const Json& RequireObject(const Json& value, const std::string& key) {
-    if (!value.is_object())
+    if (!value.is_object()) {
         throw CUsageError(key + ": takes an object, not " + value.dump().substr(0, 40));
+    }
     return value;
 }
 
 void CheckKeys(const Json& object, const std::string& prefix, RecordKind level) {
     const Names names = NamesOf(level);
-    for (const auto& item : object.items())
-        if (!Contains(names, item.key()))
+    for (const auto& item : object.items()) {
+        if (!Contains(names, item.key())) {
             UnknownKey(prefix, item.key(), "", names, level);
+        }
+    }
 }
 
 std::string Entry(const std::string& list, std::size_t index) {
@@ -184,10 +199,12 @@ Json CanonicalKeys(const Json& list, const std::vector<TField<Ref>>& fields, con
         const std::string entry = Entry(key, i);
         CheckKeys(RequireObject(list[i], entry), entry, KindOf<Ref>());
         Json canonical = Json::object();
-        for (const TField<Ref>& field : fields)
-            if (list[i].contains(field.name))
+        for (const TField<Ref>& field : fields) {
+            if (list[i].contains(field.name)) {
                 canonical[field.name] =
                     CanonicalValue(field.type, list[i][field.name], entry + "." + field.name);
+            }
+        }
         keys.push_back(canonical);
     }
     return keys;
@@ -197,16 +214,18 @@ int PresetIdOf(const Json& object, const std::string& prefix, int fallback) {
     if (object.contains(kPresetId)) {
         const int id =
             CanonicalValue({FieldKind::Integer}, object[kPresetId], prefix + "." + kPresetId).get<int>();
-        if (id < 0 || id >= kPresetIdCount)
+        if (id < 0 || id >= kPresetIdCount) {
             throw CUsageError(prefix + "." + kPresetId + ": takes a preset id from 0 to " +
                               std::to_string(kPresetIdCount - 1) + ", not " + std::to_string(id));
+        }
         return id;
     }
     if (object.contains(kPresetName)) {
         const Json name = CanonicalValue({FieldKind::Text}, object[kPresetName], prefix + "." + kPresetName);
         const int id = PresetIdOfName(name.get<std::string>());
-        if (id < 0)
+        if (id < 0) {
             throw CUsageError(prefix + "." + kPresetName + ": " + UnknownPresetNote(name.get<std::string>()));
+        }
         return id;
     }
     return fallback;
@@ -225,8 +244,9 @@ void FillOpacityKey(CLifeKey& key, const Json& entry) {
 
 CParticleType& ParticleTypeOf(const CParticleEffect& effect, const CKeyPath& key) {
     CParticleType* type = effect.ParticleTypeAt(ListIndex(key, 1, effect.ChildCount()));
-    if (!type)
+    if (!type) {
         throw CUsageError(key.Prefix(2) + " is not a particle type");
+    }
     return *type;
 }
 
@@ -240,36 +260,42 @@ CParticleEffect* EffectNodeAt(const CEffectProject& project, int index) {
 // ---- set: one key at a time ----
 
 void CProjectEditor::Assign(const CKeyPath& key, const std::string& valueText) {
-    if (key.Segments().front().name == kEffectsName)
+    if (key.Segments().front().name == kEffectsName) {
         AssignInEffect(key, valueText);
-    else
+    } else {
         AssignField(project_, ProjectFields(), key, 0, valueText);
+    }
 }
 
 void CProjectEditor::AssignInEffect(const CKeyPath& key, const std::string& valueText) {
     const int index = ListIndex(key, 0, project_.EffectCount());
     CParticleEffect* effect = EffectNodeAt(project_, index);
-    if (!effect)
+    if (!effect) {
         throw CUsageError(key.Prefix(1) + " is a particle type of its own; only effects can be changed");
-    if (key.Segments().size() == 1)
+    }
+    if (key.Segments().size() == 1) {
         throw CUsageError(key.Text() + " is an effect; name one of its keys, such as " + key.Text() +
                           ".density");
+    }
     const std::string& name = key.Segments()[1].name;
-    if (name == kPresetName || name == kPresetAlias)
+    if (name == kPresetName || name == kPresetAlias) {
         AssignEffectPreset(key, valueText);
-    else if (name == kCurvesName)
+    } else if (name == kCurvesName) {
         AssignCurve(*effect, key, 1, valueText);
-    else if (name == kParticleTypesName)
+    } else if (name == kParticleTypesName) {
         AssignInParticleType(ParticleTypeOf(*effect, key), key, valueText);
-    else
+    } else {
         AssignField(*effect, EffectFields(), key, 1, valueText);
+    }
 }
 
 void CProjectEditor::AssignEffectPreset(const CKeyPath& key, const std::string& valueText) {
-    if (key.Segments()[0].index != 0)
+    if (key.Segments()[0].index != 0) {
         throw CUsageError(key.Text() + ": only the first effect's preset can be changed");
-    if (key.Segments().size() > 2 || key.Segments()[1].HasIndex())
+    }
+    if (key.Segments().size() > 2 || key.Segments()[1].HasIndex()) {
         throw CUsageError(key.Text() + ": presetName is a single value");
+    }
     try {
         ChangePreset(project_, valueText);
     } catch (const CUsageError& error) {
@@ -281,9 +307,10 @@ void CProjectEditor::AssignEffectPreset(const CKeyPath& key, const std::string& 
 
 void CProjectEditor::AssignInParticleType(CParticleType& type, const CKeyPath& key,
                                           const std::string& valueText) {
-    if (key.Segments().size() == 2)
+    if (key.Segments().size() == 2) {
         throw CUsageError(key.Text() + " is a particle type; name one of its keys, such as " + key.Text() +
                           ".repeat");
+    }
     const std::string& name = key.Segments()[2].name;
     const bool wholeList = key.Segments().size() == 3 && !key.Segments()[2].HasIndex();
     if (name == kCurvesName) {
@@ -309,8 +336,9 @@ void CProjectEditor::AssignInParticleType(CParticleType& type, const CKeyPath& k
 void CProjectEditor::AssignCurve(CEffectNode& node, const CKeyPath& key, std::size_t at,
                                  const std::string& valueText) {
     const auto& segments = key.Segments();
-    if (segments.size() != at + 2 || segments[at].HasIndex() || segments[at + 1].HasIndex())
+    if (segments.size() != at + 2 || segments[at].HasIndex() || segments[at + 1].HasIndex()) {
         throw CUsageError(key.Text() + ": name one curve, such as " + key.Prefix(at + 1) + ".lifeCurve");
+    }
     Json curve;
     if (const SIoResult parsed = CJsonText::Parse(valueText, curve); !parsed) {
         throw CUsageError(key.Text() + ": the curve is " + parsed.message);
@@ -322,18 +350,21 @@ template <typename Record>
 void CProjectEditor::AssignField(Record& record, const std::vector<TField<Record>>& fields,
                                  const CKeyPath& key, std::size_t at, const std::string& valueText) {
     const auto& segments = key.Segments();
-    if (at >= segments.size())
+    if (at >= segments.size()) {
         throw CUsageError(key.Text() + " is a record; name one of its keys, such as " + key.Text() + "." +
                           fields.front().name);
+    }
     const TField<Record>* field = FindField(fields, segments[at].name);
     if (!field) {
         UnknownKeyAt(key, at, FieldNamesOf(KindOf<Record>()), KindOf<Record>());
     }
-    if (segments[at].HasIndex() || at + 1 < segments.size())
+    if (segments[at].HasIndex() || at + 1 < segments.size()) {
         throw CUsageError(key.Text() + ": " + key.Prefix(at + 1) +
                           " is a single value, not a list or record");
-    if (field->IsReadOnly())
+    }
+    if (field->IsReadOnly()) {
         throw CUsageError(key.Text() + " is read-only: it is derived from other values or set by the preset");
+    }
     const Json value = CanonicalValue(field->type, ValueFromText(field->type, valueText), key.Text());
     Apply(record, *field, value, key.Text(), valueText);
 }
@@ -344,8 +375,9 @@ void CProjectEditor::Import(const Json& document) {
     RequireObject(document, "the document");
     CheckKeys(document, "", RecordKind::Project);
     ImportFields(project_, ProjectFields(), document, "", false);
-    if (document.contains(kEffectsName))
+    if (document.contains(kEffectsName)) {
         ImportEffects(document[kEffectsName]);
+    }
     ImportFields(project_, ProjectFields(), document, "", true);
 }
 
@@ -353,13 +385,15 @@ template <typename Record>
 void CProjectEditor::ImportFields(Record& record, const std::vector<TField<Record>>& fields,
                                   const Json& object, const std::string& prefix, bool afterLists) {
     for (const TField<Record>& field : fields) {
-        if (field.afterLists != afterLists || field.IsReadOnly() || !object.contains(field.name))
+        if (field.afterLists != afterLists || field.IsReadOnly() || !object.contains(field.name)) {
             continue;
+        }
         const std::string key = prefix.empty() ? field.name : prefix + "." + field.name;
         const Json value = CanonicalValue(field.type, object[field.name], key);
         // An unchanged value is left alone, so that nothing is reloaded or rebuilt for it.
-        if (value != FieldJsonOf(field, record))
+        if (value != FieldJsonOf(field, record)) {
             Apply(record, field, value, key, value.dump());
+        }
     }
 }
 
@@ -368,8 +402,9 @@ void CProjectEditor::ImportEffects(const Json& list) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string prefix = Entry(kEffectsName, i);
         const Json& object = RequireObject(list[i], prefix);
-        if (object.contains("particleType"))
+        if (object.contains("particleType")) {
             throw CUsageError(prefix + ".particleType: a particle type outside an effect cannot be imported");
+        }
         const int index = static_cast<int>(i);
         CParticleEffect* effect = EffectNodeAt(project_, index);
         const int presetId = PresetIdOf(object, prefix, effect ? effect->PresetId() : PresetIdOfName("Fire"));
@@ -384,8 +419,9 @@ void CProjectEditor::ImportEffects(const Json& list) {
             }
             effect = EffectNodeAt(project_, index);
         }
-        if (!effect)
+        if (!effect) {
             throw CUsageError(prefix + ": no effect can be made for preset id " + std::to_string(presetId));
+        }
         NoteContradictingPresetName(object, prefix, presetId);
         ImportEffect(*effect, object, prefix);
     }
@@ -394,11 +430,13 @@ void CProjectEditor::ImportEffects(const Json& list) {
 void CProjectEditor::ImportEffect(CParticleEffect& effect, const Json& object, const std::string& prefix) {
     CheckKeys(object, prefix, RecordKind::Effect);
     ImportFields(effect, EffectFields(), object, prefix, false);
-    if (object.contains(kParticleTypesName))
+    if (object.contains(kParticleTypesName)) {
         ImportParticleTypes(effect, object[kParticleTypesName], prefix + "." + kParticleTypesName);
+    }
     // Last: the values above rebuild the curves they drive.
-    if (object.contains(kCurvesName))
+    if (object.contains(kCurvesName)) {
         ImportCurves(effect, object[kCurvesName], prefix + "." + kCurvesName);
+    }
 }
 
 void CProjectEditor::ImportParticleTypes(CParticleEffect& effect, const Json& list,
@@ -411,17 +449,21 @@ void CProjectEditor::ImportParticleTypes(CParticleEffect& effect, const Json& li
         const int index = static_cast<int>(i);
         CParticleType* type =
             index < effect.ChildCount() ? effect.ParticleTypeAt(index) : effect.AddParticleType();
-        if (!type)
+        if (!type) {
             throw CUsageError(entry + ": the effect holds something other than a particle type there");
+        }
         ImportFields(*type, ParticleTypeFields(), object, entry, false);
-        if (object.contains(kColorGradientName))
+        if (object.contains(kColorGradientName)) {
             ImportKeys(type->ColorGradient(), object[kColorGradientName], entry + "." + kColorGradientName,
                        ColorKeyFields(), FillColorKey);
-        if (object.contains(kOpacityCurveName))
+        }
+        if (object.contains(kOpacityCurveName)) {
             ImportKeys(type->OpacityCurve(), object[kOpacityCurveName], entry + "." + kOpacityCurveName,
                        OpacityKeyFields(), FillOpacityKey);
-        if (object.contains(kCurvesName))
+        }
+        if (object.contains(kCurvesName)) {
             ImportCurves(*type, object[kCurvesName], entry + "." + kCurvesName);
+        }
     }
 }
 
@@ -431,8 +473,9 @@ template <typename Key, typename List, typename Ref>
 void CProjectEditor::ImportKeys(List& list, const Json& json, const std::string& key,
                                 const std::vector<TField<Ref>>& fields, void (*fill)(Key&, const Json&)) {
     const Json asked = CanonicalKeys(json, fields, key);
-    if (asked == KeysToJson(list))
+    if (asked == KeysToJson(list)) {
         return;
+    }
     list.Clear();
     for (const Json& entry : asked) {
         auto added = std::make_unique<Key>(&project_);
@@ -444,20 +487,23 @@ void CProjectEditor::ImportKeys(List& list, const Json& json, const std::string&
 }
 
 void CProjectEditor::ImportCurves(CEffectNode& node, const Json& curves, const std::string& key) {
-    for (const std::string& name : CNodeCurves::Apply(node, curves, key))
+    for (const std::string& name : CNodeCurves::Apply(node, curves, key)) {
         differences_.push_back(key + "." + name + ": keys closer than the curve allows were merged");
+    }
 }
 
 // An entry may give both presetId and presetName (info prints both); the id decides.
 void CProjectEditor::NoteContradictingPresetName(const Json& object, const std::string& prefix,
                                                  int presetId) {
-    if (!object.contains(kPresetName))
+    if (!object.contains(kPresetName)) {
         return;
+    }
     const std::string key = prefix + "." + kPresetName;
     const std::string name = CanonicalValue({FieldKind::Text}, object[kPresetName], key).get<std::string>();
-    if (PresetIdOfName(name) != presetId)
+    if (PresetIdOfName(name) != presetId) {
         differences_.push_back(StoredOtherwiseNote(key, name, PresetNameOf(presetId)) + " (by " +
                                kPresetId + " " + std::to_string(presetId) + ")");
+    }
 }
 
 // ---- both ----
@@ -480,6 +526,7 @@ void CProjectEditor::Apply(Record& record, const TField<Record>& field, const Js
 // Compared in canonical form, so that a value spelt differently (FF8800, 8e1, swf) is no difference.
 void CProjectEditor::NoteDifference(const std::string& key, const std::string& askedText, const Json& asked,
                                     const Json& stored) {
-    if (asked != stored)
+    if (asked != stored) {
         differences_.push_back(StoredOtherwiseNote(key, askedText, Shown(stored)));
+    }
 }

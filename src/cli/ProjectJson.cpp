@@ -13,8 +13,9 @@ namespace {
 
 template <typename Record> Json FieldsJson(const Record& record, const std::vector<TField<Record>>& fields) {
     Json json = Json::object();
-    for (const TField<Record>& field : fields)
+    for (const TField<Record>& field : fields) {
         json[field.name] = FieldJsonOf(field, record);
+    }
     return json;
 }
 
@@ -22,16 +23,18 @@ template <typename Record> Json FieldsJson(const Record& record, const std::vect
 template <typename List, typename Ref>
 Json KeysJson(const List& list, const std::vector<TField<Ref>>& fields) {
     Json keys = Json::array();
-    for (int i = 0; i < list.KeyCount(); ++i)
+    for (int i = 0; i < list.KeyCount(); ++i) {
         keys.push_back(FieldsJson(Ref{const_cast<List*>(&list), i}, fields));
+    }
     return keys;
 }
 
 // The curves key only when some curve is not the preset's.
 void AddCurves(Json& json, const CEffectNode& node, const CEffectNode* reference) {
     Json curves = CNodeCurves::DifferingJson(node, reference);
-    if (!curves.empty())
+    if (!curves.empty()) {
         json[kCurvesName] = std::move(curves);
+    }
 }
 
 Json ParticleTypeJson(const CParticleType& type, const CEffectNode* reference) {
@@ -47,9 +50,11 @@ Json EffectJson(const CParticleEffect& effect) {
     const std::unique_ptr<CParticleEffect> reference = CNodeCurves::PresetReference(effect, scratch);
     Json json = FieldsJson(effect, EffectFields());
     Json types = Json::array();
-    for (int i = 0; i < effect.ChildCount(); ++i)
-        if (const CParticleType* type = effect.ParticleTypeAt(i))
+    for (int i = 0; i < effect.ChildCount(); ++i) {
+        if (const CParticleType* type = effect.ParticleTypeAt(i)) {
             types.push_back(ParticleTypeJson(*type, reference ? reference->ParticleTypeAt(i) : nullptr));
+        }
+    }
     json[kParticleTypesName] = types;
     AddCurves(json, effect, reference.get());
     return json;
@@ -58,10 +63,11 @@ Json EffectJson(const CParticleEffect& effect) {
 Json EffectsJson(const CEffectProject& project) {
     Json effects = Json::array();
     for (int i = 0; i < project.EffectCount(); ++i) {
-        if (const auto* effect = dynamic_cast<const CParticleEffect*>(project.EffectAt(i)))
+        if (const auto* effect = dynamic_cast<const CParticleEffect*>(project.EffectAt(i))) {
             effects.push_back(EffectJson(*effect));
-        else if (const auto* type = dynamic_cast<const CParticleType*>(project.EffectAt(i)))
+        } else if (const auto* type = dynamic_cast<const CParticleType*>(project.EffectAt(i))) {
             effects.push_back({{"particleType", ParticleTypeJson(*type, nullptr)}});
+        }
     }
     return effects;
 }

@@ -86,17 +86,20 @@ void ApplyOutput(CPublishSettings& publish, const CCommandLine& line) {
 
 void CheckDuration(const CEffectProject& project, bool answeredYes) {
     const SDurationCheck check = CheckPublishDuration(project);
-    if (check.verdict == SDurationCheck::Refuse)
+    if (check.verdict == SDurationCheck::Refuse) {
         throw CCommandFailure(check.message);
-    if (check.verdict == SDurationCheck::Ask && !answeredYes)
+    }
+    if (check.verdict == SDurationCheck::Ask && !answeredYes) {
         throw CCommandFailure(check.message + "\n(add --yes to publish anyway)");
+    }
 }
 
 // A frame number: digits only, no sign, at most nine of them.
 bool ParseFrameNumber(const std::string& text, int& number) {
     if (text.empty() || text.size() > 9 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return false;
+    }
     number = std::stoi(text);
     return true;
 }
@@ -110,8 +113,9 @@ struct SFrameRange {
 // own. B past the last frame stops at the last one, so that equal chunks cover any length.
 SFrameRange ChosenFrames(const CEffectProject& project, const CCommandLine& line) {
     SFrameRange range;
-    if (!line.Has("--frames"))
+    if (!line.Has("--frames")) {
         return range;
+    }
     if (project.PublishSettings().ChosenFormat() != PublishFormat::ImageFiles) {
         const SOutputFormat* format = FindOutputFormat(project.PublishSettings().ChosenFormat());
         throw CUsageError(
@@ -122,12 +126,14 @@ SFrameRange ChosenFrames(const CEffectProject& project, const CCommandLine& line
     const std::size_t dash = text.find('-');
     int first = 0, last = 0;
     if (dash == std::string::npos || !ParseFrameNumber(text.substr(0, dash), first) ||
-        !ParseFrameNumber(text.substr(dash + 1), last) || first > last)
+        !ParseFrameNumber(text.substr(dash + 1), last) || first > last) {
         throw CUsageError("--frames takes A-B, two frame numbers with A not above B (such as 0-99)");
+    }
     const int count = project.PublishFrameCount();
-    if (first >= count)
+    if (first >= count) {
         throw CUsageError("--frames starts at frame " + std::to_string(first) + ", past the project's " +
                           std::to_string(count) + " frames (0-" + std::to_string(count - 1) + ")");
+    }
     range.first = first;
     range.last = std::min(last, count - 1);
     return range;

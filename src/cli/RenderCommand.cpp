@@ -11,10 +11,12 @@ namespace {
 // keeps it), or BMP and JPEG without.
 SIoResult SavePicture(const CRgbImage& topDown, const std::string& path) {
     const std::string extension = LowerExtensionOf(path);
-    if (extension == "bmp")
+    if (extension == "bmp") {
         return topDown.SaveBmp(path);
-    if (extension == "jpg" || extension == "jpeg")
+    }
+    if (extension == "jpg" || extension == "jpeg") {
         return topDown.SaveJpeg(path, 90);
+    }
     return topDown.SavePng(path, true);
 }
 
@@ -25,29 +27,34 @@ int RunRenderCommand(const CommandArguments& arguments) {
                             {});
     CEffectProject project;
     LoadProjectOrFail(project, line.RequiredPath("project path"));
-    if (!line.Has("--frame") || !line.Has("-o"))
+    if (!line.Has("--frame") || !line.Has("-o")) {
         throw CUsageError("render needs --frame N and -o FRAME.png");
+    }
     const int frame = line.Int("--frame", 0, 0, project.DurationFrames() - 1);
     const std::string output = line.Text("-o");
     const std::string extension = LowerExtensionOf(output);
-    if (extension != "png" && extension != "bmp" && extension != "jpg" && extension != "jpeg")
+    if (extension != "png" && extension != "bmp" && extension != "jpg" && extension != "jpeg") {
         throw CUsageError("-o takes a .png, .bmp or .jpg file");
+    }
 
     ApplyAlphaMode(project, line);
     CHeadlessRenderer renderer(project, ChosenRenderer(line));
     int width = 0, height = 0;
-    if (line.Size("--size", width, height))
+    if (line.Size("--size", width, height)) {
         renderer.SetOutputSize(width, height);
+    }
     const int background = line.Choice("--background", PublishBackgroundWords(), -1);
-    if (background >= 0)
+    if (background >= 0) {
         renderer.SetPublishBackground(static_cast<PublishBackground>(background));
+    }
 
     CRgbImage picture;
     const bool rendered = renderer.RenderStill(frame, picture);
     WarnAboutMedia(renderer.Media());
-    if (!rendered)
+    if (!rendered) {
         throw CCommandFailure("Cannot render frame " + std::to_string(frame) + " of " + project.GetPath() +
                               ": " + renderer.ErrorText());
+    }
     picture.FlipRows();
     if (const SIoResult saved = SavePicture(picture, output); !saved) {
         throw CCommandFailure("Cannot write " + output + ": " + saved.message);

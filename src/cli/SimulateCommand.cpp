@@ -37,10 +37,11 @@ int RunSimulateCommand(const CommandArguments& arguments) {
         timeline.SetCurrentFrame(0);
     }
     // Later passes run the timeline again without a reset, as a looping preview wraps to its start.
-    for (int pass = 0; pass < passes; ++pass)
+    for (int pass = 0; pass < passes; ++pass) {
         for (int frame = from; frame <= to; ++frame) {
             timeline.PublishFrame(frame);
             PrintFrame(timeline.Simulation(), pass, frame);
         }
+    }
     return 0;
 }

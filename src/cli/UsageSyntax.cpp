@@ -7,8 +7,9 @@ namespace {
 std::vector<std::string> Split(const std::string& text, char separator) {
     std::vector<std::string> parts;
     std::istringstream in(text);
-    for (std::string part; std::getline(in, part, separator);)
+    for (std::string part; std::getline(in, part, separator);) {
         parts.push_back(part);
+    }
     return parts;
 }
 
@@ -29,17 +30,19 @@ std::vector<SWord> GroupedWords(const std::string& text) {
     int groups = 0;
     std::string current;
     const auto flush = [&] {
-        if (!current.empty())
+        if (!current.empty()) {
             words.push_back({current, group});
+        }
         current.clear();
     };
     for (const char c : text) {
         if (c == '[' || c == ']' || c == ' ' || c == '\n') {
             flush();
-            if (c == '[')
+            if (c == '[') {
                 group = ++groups;
-            else if (c == ']')
+            } else if (c == ']') {
                 group = 0;
+            }
         } else {
             current += c;
         }
@@ -58,8 +61,9 @@ SUsageCommand ParseCommand(const std::string& name, const std::string& rest) {
             continue;
         }
         if (word.text.find('|') != std::string::npos) {
-            for (const std::string& flag : Split(word.text, '|'))
+            for (const std::string& flag : Split(word.text, '|')) {
                 command.options.push_back({flag, "", {}, word.group == 0});
+            }
             continue;
         }
         SUsageOption option{word.text, "", {}, word.group == 0};
@@ -67,8 +71,9 @@ SUsageCommand ParseCommand(const std::string& name, const std::string& rest) {
             i + 1 < words.size() && !IsOption(words[i + 1].text) && words[i + 1].group == word.group;
         if (valueFollows) {
             option.value = words[++i].text;
-            if (option.value.find('|') != std::string::npos)
+            if (option.value.find('|') != std::string::npos) {
                 option.words = Split(option.value, '|');
+            }
         }
         command.options.push_back(option);
     }
@@ -78,9 +83,11 @@ SUsageCommand ParseCommand(const std::string& name, const std::string& rest) {
 } // namespace
 
 const SUsageOption* SUsageCommand::FindOption(const std::string& option) const {
-    for (const SUsageOption& candidate : options)
-        if (candidate.name == option)
+    for (const SUsageOption& candidate : options) {
+        if (candidate.name == option) {
             return &candidate;
+        }
+    }
     return nullptr;
 }
 
@@ -100,8 +107,10 @@ std::vector<SUsageCommand> ParseUsageCommands(const std::string& usage, const st
         }
     }
     std::vector<SUsageCommand> commands;
-    for (const auto& [name, rest] : texts)
-        if (!name.empty() && !IsOption(name))
+    for (const auto& [name, rest] : texts) {
+        if (!name.empty() && !IsOption(name)) {
             commands.push_back(ParseCommand(name, rest));
+        }
+    }
     return commands;
 }

@@ -32,13 +32,15 @@ int main(int argc, char** argv) {
     // A write past a file-size limit then fails like a full disk, with a message, instead of
     // killing the tool half-way through a file.
     std::signal(SIGXFSZ, SIG_IGN);
-    if (argc < 2)
+    if (argc < 2) {
         return UsageError("no command given");
+    }
     const std::string name = argv[1];
     const CommandArguments arguments(argv + 2, argv + argc);
     for (const SCommand& command : kCommands) {
-        if (name != command.name)
+        if (name != command.name) {
             continue;
+        }
         try {
             return command.run(arguments);
         } catch (const CUsageError& error) {

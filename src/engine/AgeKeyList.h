@@ -31,16 +31,19 @@ public:
     int KeyCount() const { return static_cast<int>(keys_.size()); }
     Key* KeyAt(int index) const { return index >= 0 && index < KeyCount() ? keys_[index].get() : nullptr; }
     int IndexOf(const Key* key) const {
-        for (int i = 0; i < KeyCount(); ++i)
-            if (keys_[i].get() == key)
+        for (int i = 0; i < KeyCount(); ++i) {
+            if (keys_[i].get() == key) {
                 return i;
+            }
+        }
         return -1;
     }
 
     // Takes the key out, sets its (clamped) time and adds it again; null for a bad index.
     Key* MoveKey(int index, float newTime) {
-        if (!KeyAt(index))
+        if (!KeyAt(index)) {
             return nullptr;
+        }
         std::unique_ptr<Key> key = std::move(keys_[index]);
         keys_.erase(keys_.begin() + index);
         key->SetTime(newTime);
@@ -49,8 +52,9 @@ public:
 
     void RemoveKey(const Key* key) {
         const int index = IndexOf(key);
-        if (index < 0)
+        if (index < 0) {
             return;
+        }
         keys_.erase(keys_.begin() + index);
         MarkModified(host_);
     }
@@ -68,7 +72,8 @@ protected:
 
 // Keeps a key time within the normalised age 0..1.
 inline float ClampToAge(float time) {
-    if (time < 0.0f)
+    if (time < 0.0f) {
         return 0.0f;
+    }
     return time > 1.0f ? 1.0f : time;
 }

@@ -3,8 +3,9 @@
 void CBirthCache::Allocate(int frameCount) {
     frames_.clear();
     frames_.shrink_to_fit();
-    if (frameCount > 0)
+    if (frameCount > 0) {
         frames_.resize(static_cast<std::size_t>(frameCount));
+    }
 }
 
 void CBirthCache::Clear() {

@@ -10,11 +10,13 @@ int Blend(float h, int from, int to) {
 
 ColorRef CColorGradient::Evaluate(float t) const {
     const SKeyBracket bracket = FindBracket(keys_, t);
-    if (bracket.next < 0)
+    if (bracket.next < 0) {
         return MakeColorRef(255, 255, 255);
+    }
     const CColorKey& next = *keys_[bracket.next];
-    if (bracket.previous < 0)
+    if (bracket.previous < 0) {
         return next.Color();
+    }
     const CColorKey& previous = *keys_[bracket.previous];
     const float h = bracket.h;
     return MakeColorRef(Blend(h, previous.Red(), next.Red()), Blend(h, previous.Green(), next.Green()),
@@ -33,8 +35,9 @@ void CColorGradient::Clear() {
 
 void CColorGradient::CopyFrom(const CColorGradient& other) {
     keys_.clear();
-    for (const auto& key : other.keys_)
+    for (const auto& key : other.keys_) {
         keys_.push_back(
             std::make_unique<CColorKey>(host_, key->Time(), key->Red(), key->Green(), key->Blue()));
+    }
     MarkModified(host_);
 }

@@ -9,15 +9,17 @@ CColorKey::CColorKey(CEffectHost* host, float time, int red, int green, int blue
 }
 
 void CColorKey::SetTime(float time) {
-    if (time == time_)
+    if (time == time_) {
         return;
+    }
     time_ = ClampToAge(time);
     MarkModified(host_);
 }
 
 void CColorKey::SetColor(int red, int green, int blue) {
-    if (red == red_ && green == green_ && blue == blue_)
+    if (red == red_ && green == green_ && blue == blue_) {
         return;
+    }
     red_ = red;
     green_ = green;
     blue_ = blue;

@@ -11,10 +11,11 @@ namespace {
 
 // Truncation toward zero that saturates instead of overflowing; not-a-number gives 0.
 int TruncateToInt(float value) {
-    if (!(std::fabs(value) < 2.0e9f))
+    if (!(std::fabs(value) < 2.0e9f)) {
         return std::isnan(value)
                    ? 0
                    : (value < 0.0f ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max());
+    }
     return static_cast<int>(value);
 }
 
@@ -29,21 +30,24 @@ float CEffectHost::MaxLifeSeconds() const {
     float longest = 0.0f;
     for (int i = 0; i < EffectCount(); ++i) {
         const float life = EffectAt(i)->MaxLife();
-        if (i == 0 || life > longest)
+        if (i == 0 || life > longest) {
             longest = life;
+        }
     }
     return longest;
 }
 
 int CEffectHost::MaxLifeFrames() const {
-    if (!EndsWithFullLife(GetEffectMode()))
+    if (!EndsWithFullLife(GetEffectMode())) {
         return 0;
+    }
     return TruncateToInt(MaxLifeSeconds() * FrameRate());
 }
 
 int CEffectHost::IntroEndingEndFrame() const {
-    if (!EndsWithFullLife(GetEffectMode()))
+    if (!EndsWithFullLife(GetEffectMode())) {
         return 0;
+    }
     return DurationFrames() - MaxLifeFrames() - 1;
 }
 
@@ -61,17 +65,20 @@ void CEffectHost::DetachSimulation(CSimulation& simulation) {
 }
 
 void CEffectHost::DiscardSimulationOf(const CEffectNode& node) {
-    for (CSimulation* simulation : simulations_)
+    for (CSimulation* simulation : simulations_) {
         simulation->DiscardObjectsOf(node);
+    }
 }
 
 void CEffectHost::ForgetSimulatedEffects() {
-    for (CSimulation* simulation : simulations_)
+    for (CSimulation* simulation : simulations_) {
         simulation->ForgetEffects();
+    }
 }
 
 void CEffectHost::ReleaseSimulations() {
-    for (CSimulation* simulation : simulations_)
+    for (CSimulation* simulation : simulations_) {
         simulation->ReleaseHost();
+    }
     simulations_.clear();
 }

@@ -23,10 +23,12 @@ constexpr std::array<const char*, kCurveCount> kCurveNames = {
 
 // The node of a child record's kind, or null for a kind that carries nothing.
 std::unique_ptr<CEffectNode> CreateChildOfKind(int kind, CEffectHost* host) {
-    if (kind == CEffectNode::kParticleTypeKind)
+    if (kind == CEffectNode::kParticleTypeKind) {
         return std::make_unique<CParticleType>(host);
-    if (kind == CEffectNode::kEffectKind)
+    }
+    if (kind == CEffectNode::kEffectKind) {
         return std::make_unique<CParticleEffect>(host);
+    }
     return nullptr;
 }
 
@@ -39,37 +41,43 @@ const char* NodeCurveName(NodeCurve curve) {
 
 CEffectNode::CEffectNode(CEffectHost* host, int kind) : kind_(kind), host_(host) {
     curves_.reserve(kCurveCount);
-    for (std::size_t i = 0; i < kCurveCount; ++i)
+    for (std::size_t i = 0; i < kCurveCount; ++i) {
         curves_.emplace_back(host);
+    }
 }
 
 CEffectNode::~CEffectNode() = default;
 
 float CEffectNode::MaxLife() const {
     float longest = LifeCurve().MaxRandomValue();
-    for (const auto& child : children_)
+    for (const auto& child : children_) {
         longest = std::max(longest, child->MaxLife());
+    }
     return longest;
 }
 
 void CEffectNode::ResetCurves() {
-    for (CParamCurve& curve : curves_)
+    for (CParamCurve& curve : curves_) {
         curve.Clear();
+    }
 }
 
 
 void CEffectNode::AddChild(std::unique_ptr<CEffectNode> child) {
-    if (child)
+    if (child) {
         children_.push_back(std::move(child));
+    }
 }
 
 void CEffectNode::RemoveChild(CEffectNode* child) {
     const int index = IndexOfChild(child);
-    if (index < 0)
+    if (index < 0) {
         return;
+    }
     // Live particles of the child must not outlive it.
-    if (host_)
+    if (host_) {
         host_->DiscardSimulationOf(*child);
+    }
     children_.erase(children_.begin() + index);
     ChildRemoved();
     MarkModified(host_);
@@ -80,9 +88,11 @@ CEffectNode* CEffectNode::ChildAt(int index) const {
 }
 
 int CEffectNode::IndexOfChild(const CEffectNode* child) const {
-    for (int i = 0; i < ChildCount(); ++i)
-        if (children_[static_cast<std::size_t>(i)].get() == child)
+    for (int i = 0; i < ChildCount(); ++i) {
+        if (children_[static_cast<std::size_t>(i)].get() == child) {
             return i;
+        }
+    }
     return -1;
 }
 
@@ -92,8 +102,9 @@ CEffectNode* CEffectNode::FirstChild() {
 }
 
 CEffectNode* CEffectNode::NextChild() {
-    if (cursor_ >= children_.size())
+    if (cursor_ >= children_.size()) {
         return nullptr;
+    }
     return children_[cursor_++].get();
 }
 
@@ -120,18 +131,21 @@ void CEffectNode::SerializeNodeBody(CArchive& archive) {
     archive.Transfer(name_);
     archive.Transfer(rotationMode_);
     for (NodeCurve curve : {NodeCurve::AngleCurve0, NodeCurve::AngleCurve1, NodeCurve::AngleCurve2,
-                            NodeCurve::LifeCurve, NodeCurve::BirthRateCurve})
+                            NodeCurve::LifeCurve, NodeCurve::BirthRateCurve}) {
         Curve(curve).Serialize(archive);
+    }
     archive.Transfer(ignoreAcceleration_);
     for (NodeCurve curve : {NodeCurve::SpeedOverLife, NodeCurve::DirectionOverLife, NodeCurve::SpinOverLife,
                             NodeCurve::AccelXOverLife, NodeCurve::AccelYOverLife, NodeCurve::WidthOverLife,
-                            NodeCurve::HeightOverLife})
+                            NodeCurve::HeightOverLife}) {
         Curve(curve).Serialize(archive);
+    }
     archive.Transfer(uniformSize_);
     for (NodeCurve curve : {NodeCurve::SpareOverLife, NodeCurve::SpeedBase, NodeCurve::DirectionBase,
                             NodeCurve::SpinBase, NodeCurve::AccelXBase, NodeCurve::AccelYBase,
-                            NodeCurve::WidthBase, NodeCurve::HeightBase, NodeCurve::SpareBase})
+                            NodeCurve::WidthBase, NodeCurve::HeightBase, NodeCurve::SpareBase}) {
         Curve(curve).Serialize(archive);
+    }
     SerializeChildren(archive);
 }
 
@@ -139,16 +153,18 @@ void CEffectNode::SerializeChildren(CArchive& archive) {
     auto count = static_cast<std::int32_t>(children_.size());
     archive.Transfer(count); // childCount
     if (archive.IsStoring()) {
-        for (const auto& child : children_)
+        for (const auto& child : children_) {
             child->SerializeAsChild(archive);
+        }
         return;
     }
     children_.clear();
     CArchive::CNestingGuard nesting(archive);
     for (std::int32_t i = 0; i < count; ++i) {
         std::unique_ptr<CEffectNode> child = CreateChildOfKind(archive.ReadInt32(), host_);
-        if (!child)
+        if (!child) {
             continue;
+        }
         child->SerializeAsChild(archive);
         children_.push_back(std::move(child));
     }

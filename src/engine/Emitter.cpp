@@ -38,14 +38,17 @@ bool CEmitter::MayEmit(float t) const {
 
 void CEmitter::Update(float t) {
     ReseedFromState(t);
-    if (!effect_->Enabled())
+    if (!effect_->Enabled()) {
         return;
-    if (t > lastTime_ && lastTime_ == kResetTimeAt20Fps)
+    }
+    if (t > lastTime_ && lastTime_ == kResetTimeAt20Fps) {
         lastTime_ = t - FrameStep();
+    }
     if (lastTime_ != t && MayEmit(t)) {
         // A step backwards counts as one frame.
-        if (t < lastTime_)
+        if (t < lastTime_) {
             lastTime_ = t - FrameStep();
+        }
         Emit(t, t - lastTime_, LifeFraction());
     }
     CParticle::Update(t);
@@ -54,29 +57,34 @@ void CEmitter::Update(float t) {
 void CEmitter::Emit(float t, float dt, float lifeFraction) {
     SEffectRunState& state = simulation_->StateOf(*effect_);
     CBirthCache& cache = state.births;
-    if (!cache.HasFrames())
+    if (!cache.HasFrames()) {
         cache.Allocate(host_ ? host_->DurationFrames() : 0);
+    }
     const int frame = CBirthCache::FrameIndexOf(t, FramesPerSecond());
     spawnCounter_ = 0;
-    if (cache.IsCached(frame))
+    if (cache.IsCached(frame)) {
         ReplayBirths(*cache.Frame(frame), t);
-    else
+    } else {
         ComputeBirths(cache.Frame(frame), state.mask, t, dt, lifeFraction);
+    }
 }
 
 void CEmitter::ReplayBirths(const SFrameBirths& births, float t) {
-    for (const SBirthRecord& record : births.records)
+    for (const SBirthRecord& record : births.records) {
         SpawnAt(*record.type, record.count, t, record.x, record.y);
+    }
 }
 
 void CEmitter::ComputeBirths(SFrameBirths* births, const SEmitterMask& mask, float t, float dt,
                              float lifeFraction) {
     int lowest = TruncateTowardZero(effect_->MinSkip(lifeFraction));
     int highest = TruncateTowardZero(effect_->MaxSkip(lifeFraction));
-    if (lowest > highest)
+    if (lowest > highest) {
         std::swap(lowest, highest);
-    if (effect_->AreaKind() != kMaskArea || mask.pixels.empty())
+    }
+    if (effect_->AreaKind() != kMaskArea || mask.pixels.empty()) {
         return;
+    }
     CMaskScan scan(mask);
     const bool available = scan.HasEmittingPixel();
     if (births) {
@@ -88,19 +96,24 @@ void CEmitter::ComputeBirths(SFrameBirths* births, const SEmitterMask& mask, flo
         const long long n = spread == 0 ? highest : lowest + DrawRandom() % spread;
         float x = 0.0f;
         float y = 0.0f;
-        if (!scan.TakeEmissionPoint(n, x, y))
+        if (!scan.TakeEmissionPoint(n, x, y)) {
             break;
+        }
         for (int i = 0; i < effect_->ChildCount(); ++i) {
             CParticleType* type = effect_->ParticleTypeAt(i);
-            if (!type)
+            if (!type) {
                 continue;
-            if (dt == 0.0f && t == 0.0f)
+            }
+            if (dt == 0.0f && t == 0.0f) {
                 dt = FrameStep();
+            }
             const int count = BirthCount(*type, lifeFraction, dt);
-            if (count <= 0)
+            if (count <= 0) {
                 continue;
-            if (births)
+            }
+            if (births) {
                 births->records.push_back({x, y, count, type});
+            }
             SpawnAt(*type, count, t, x, y);
         }
     }
@@ -111,8 +124,9 @@ int CEmitter::BirthCount(const CParticleType& type, float lifeFraction, float dt
     const float expected =
         type.Curve(NodeCurve::BirthRateCurve).Evaluate(lifeFraction, CParamCurve::kFreshSeed) * dt;
     const int whole = TruncateTowardZero(expected);
-    if (whole >= 1)
+    if (whole >= 1) {
         return std::min(whole, kMostBirthsPerPoint);
+    }
     return DrawRandom() % 10000 < TruncateTowardZero(expected * 10000.0f) ? 1 : 0;
 }
 
@@ -130,8 +144,9 @@ void CEmitter::SpawnAt(CParticleType& type, int count, float t, float x, float y
 
 CSpriteParticle* CEmitter::Spawn(CParticleType& type, float t, float x, float y, int seed) {
     CSpriteParticle* child = simulation_->AcquireParticle();
-    if (!child)
+    if (!child) {
         return nullptr;
+    }
     SeedWithOffset(seed);
     *child = CSpriteParticle(host_, &type, this, DrawRandom());
     child->Begin(t, x, y, LifeFraction());

@@ -19,8 +19,9 @@ void Mark(SEmitterMask& mask, int column, int row) {
 
 int PowerOfTwoAtLeast(int value) {
     int power = 2;
-    while (power < value && power < (1 << 30))
+    while (power < value && power < (1 << 30)) {
         power *= 2;
+    }
     return power;
 }
 
@@ -48,8 +49,9 @@ bool CEmitterMaskBuilder::InArea(const std::uint8_t* pixel) const {
     const bool matches = std::abs(pixel[0] - RedOf(keying_.keyColor)) <= limit_ &&
                          std::abs(pixel[1] - GreenOf(keying_.keyColor)) <= limit_ &&
                          std::abs(pixel[2] - BlueOf(keying_.keyColor)) <= limit_;
-    if (keying_.invertMask == 0)
+    if (keying_.invertMask == 0) {
         return matches;
+    }
     return keying_.invertMask == 1 && !matches;
 }
 
@@ -57,22 +59,27 @@ void CEmitterMaskBuilder::Build(const CRgbImage* source, SEmitterMask& mask) con
     mask.pixels.clear();
     mask.width = 0;
     mask.height = 0;
-    if (!source || source->IsEmpty() || source->Channels() < 3)
+    if (!source || source->IsEmpty() || source->Channels() < 3) {
         return;
+    }
     const SPicture picture{source->Bits(), source->Width(), source->Height(),
                            static_cast<std::size_t>(source->Channels())};
     const std::size_t pixelCount =
         static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
-    if (source->ByteSize() < pixelCount * picture.channels)
+    if (source->ByteSize() < pixelCount * picture.channels) {
         return;
+    }
     mask.width = picture.width;
     mask.height = picture.height;
     mask.pixels.assign(pixelCount * 4, 0);
     if (keying_.fillArea) {
-        for (int row = 0; row < picture.height; ++row)
-            for (int column = 0; column < picture.width; ++column)
-                if (InArea(picture.Pixel(column, row)))
+        for (int row = 0; row < picture.height; ++row) {
+            for (int column = 0; column < picture.width; ++column) {
+                if (InArea(picture.Pixel(column, row))) {
                     Mark(mask, column, row);
+                }
+            }
+        }
         return;
     }
     MarkRuns(picture, mask);
@@ -84,10 +91,12 @@ void CEmitterMaskBuilder::MarkRuns(const SPicture& picture, SEmitterMask& mask) 
     const bool rowEnds = all || keying_.rowRunEnds;
     const bool columnStarts = all || keying_.columnRunStarts;
     const bool columnEnds = all || keying_.columnRunEnds;
-    if (rowStarts || rowEnds)
+    if (rowStarts || rowEnds) {
         MarkLineRuns(picture, mask, true, rowStarts, rowEnds);
-    if (columnStarts || columnEnds)
+    }
+    if (columnStarts || columnEnds) {
         MarkLineRuns(picture, mask, false, columnStarts, columnEnds);
+    }
 }
 
 // Walks every row (or every column) from its start. A run that reaches the end of its line stays
@@ -106,8 +115,9 @@ void CEmitterMaskBuilder::MarkLineRuns(const SPicture& picture, SEmitterMask& ma
             const auto [column, row] = cell(line, step);
             const bool in = InArea(picture.Pixel(column, row));
             if (in && !inside) {
-                if (starts)
+                if (starts) {
                     Mark(mask, column, row);
+                }
                 inside = true;
             } else if (!in && inside) {
                 if (ends) {
@@ -126,8 +136,9 @@ void CEmitterMaskBuilder::CopyForDisplay(const CRgbImage* source, CRgbImage& dis
         return;
     }
     display.Copy(*source);
-    if (!display.HasAlpha())
+    if (!display.HasAlpha()) {
         display.AddAlpha();
+    }
     const int width = display.Width();
     const int height = display.Height();
     display.ExpandCanvas(0, 0, height % 2, PowerOfTwoAtLeast(width) - width, 0, 0, 0);

@@ -44,8 +44,9 @@ template <typename Key> SKeyBracket FindBracket(const std::vector<std::unique_pt
 // behind the existing one.
 template <typename Key> Key* InsertByTime(std::vector<std::unique_ptr<Key>>& keys, std::unique_ptr<Key> key) {
     auto at = keys.begin();
-    while (at != keys.end() && !((*at)->Time() > key->Time()))
+    while (at != keys.end() && !((*at)->Time() > key->Time())) {
         ++at;
+    }
     return keys.insert(at, std::move(key))->get();
 }
 
@@ -57,8 +58,9 @@ void SerializeKeyList(CArchive& archive, std::vector<std::unique_ptr<Key>>& keys
     auto count = static_cast<std::int32_t>(keys.size());
     archive.Transfer(count); // keyCount
     if (archive.IsStoring()) {
-        for (auto& key : keys)
+        for (auto& key : keys) {
             key->Serialize(archive);
+        }
         return;
     }
     keys.clear();

@@ -9,8 +9,9 @@ CLifeKey::CLifeKey(CEffectHost* host, float time, float value)
 }
 
 void CLifeKey::SetTime(float time) {
-    if (time == time_)
+    if (time == time_) {
         return;
+    }
     time_ = ClampToAge(time);
     MarkModified(host_);
 }

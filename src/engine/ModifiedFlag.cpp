@@ -3,6 +3,7 @@
 #include "engine/EffectHost.h"
 
 void MarkModified(CEffectHost* host, ProjectChange change) {
-    if (host)
+    if (host) {
         host->NoteChange(change);
+    }
 }

@@ -13,8 +13,9 @@ void MarkModified(CEffectHost* host, ProjectChange change = ProjectChange::Effec
 template <typename T, typename U>
 bool StoreIfChanged(T& field, const U& value, CEffectHost* host,
                     ProjectChange change = ProjectChange::EffectParameters) {
-    if (field == static_cast<T>(value))
+    if (field == static_cast<T>(value)) {
         return false;
+    }
     field = static_cast<T>(value);
     MarkModified(host, change);
     return true;

@@ -39,8 +39,9 @@ void CParamCurve::SetRandomEnabled(bool enabled) {
 
 float CParamCurve::Evaluate(float t, int seed) const {
     const SKeyBracket bracket = FindBracket(keys_, t);
-    if (seed == kFreshSeed)
+    if (seed == kFreshSeed) {
         seed = DrawRandom();
+    }
     const float e = static_cast<float>(seed % 10000) / 10000.0f;
 
     float value = 0.0f;
@@ -59,8 +60,9 @@ float CParamCurve::Evaluate(float t, int seed) const {
             high = (1.0f - h) * previous.RandomMax() + h * next.RandomMax();
         }
     }
-    if (!randomEnabled_)
+    if (!randomEnabled_) {
         return value;
+    }
     if (randomMode_ == kPercentRandom) {
         low /= 100.0f;
         high /= 100.0f;
@@ -79,8 +81,9 @@ float CParamCurve::MaxRandomValue() const {
     for (const auto& key : keys_) {
         const float candidate =
             randomMode_ == kPercentRandom ? key->RandomMax() / 100.0f * key->Value() : key->RandomMax();
-        if (first || candidate > result)
+        if (first || candidate > result) {
             result = candidate;
+        }
         first = false;
     }
     return result;

@@ -41,8 +41,9 @@ void CParticle::Update(float t) {
     const float lifeFraction = LifeFraction();
     const float dt = t - lastTime_;
     ComputeCurrentValues(lifeFraction);
-    if (t != lastTime_)
+    if (t != lastTime_) {
         Move(dt);
+    }
     age_ += t - lastTime_;
     lastTime_ = t;
 }
@@ -67,10 +68,11 @@ void CParticle::ComputeCurrentValues(float lifeFraction) {
     accelX_ = CurrentValue(node, AccelXOverLife, AccelXBase, accelXSeed_, lifeFraction);
     accelY_ = CurrentValue(node, AccelYOverLife, AccelYBase, accelYSeed_, lifeFraction);
     width_ = CurrentValue(node, WidthOverLife, WidthBase, widthSeed_, lifeFraction);
-    if (node.UniformSize())
+    if (node.UniformSize()) {
         height_ = width_;
-    else
+    } else {
         height_ = CurrentValue(node, HeightOverLife, HeightBase, heightSeed_, lifeFraction);
+    }
     spare_ = CurrentValue(node, SpareOverLife, SpareBase, spareSeed_, lifeFraction);
     direction_ = CurrentValue(node, DirectionOverLife, DirectionBase, directionSeed_, lifeFraction);
 }

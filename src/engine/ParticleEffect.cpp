@@ -34,15 +34,17 @@ std::uint64_t NextBirthsRevision() {
 // they are (the clamps that follow bring them into range).
 float RoundToScale(float x, float scale) {
     const float scaled = x * scale + 0.5f;
-    if (!(std::fabs(scaled) < 2.0e9f))
+    if (!(std::fabs(scaled) < 2.0e9f)) {
         return x;
+    }
     return static_cast<float>(static_cast<int>(scaled)) / scale;
 }
 
 // Not-a-number counts as below the range.
 float ClampToRange(float value, float lowest, float highest) {
-    if (!(value >= lowest))
+    if (!(value >= lowest)) {
         return lowest;
+    }
     return value > highest ? highest : value;
 }
 
@@ -52,8 +54,9 @@ ColorRef MostFrequentColor(const CRgbImage& picture) {
     const int channels = picture.Channels();
     const std::size_t pixelCount =
         static_cast<std::size_t>(picture.Width()) * static_cast<std::size_t>(picture.Height());
-    if (picture.IsEmpty() || picture.ByteSize() < pixelCount * static_cast<std::size_t>(channels))
+    if (picture.IsEmpty() || picture.ByteSize() < pixelCount * static_cast<std::size_t>(channels)) {
         return kNoKeyColor;
+    }
     const std::uint8_t* p = picture.Bits();
     const ColorRef corner = MakeColorRef(p[0], p[1], p[2]);
     std::unordered_map<ColorRef, int> counts;
@@ -61,8 +64,9 @@ ColorRef MostFrequentColor(const CRgbImage& picture) {
     int bestCount = 0;
     for (std::size_t i = 0; i < pixelCount; ++i, p += channels) {
         const ColorRef color = MakeColorRef(p[0], p[1], p[2]);
-        if (color == corner)
+        if (color == corner) {
             continue;
+        }
         const int count = ++counts[color];
         if (count > bestCount) {
             bestCount = count;
@@ -134,14 +138,16 @@ CParticleType* CParticleEffect::ParticleTypeAt(int index) const {
 
 void CParticleEffect::SetTopLevel(float& field, float value, float highest) {
     const float stored = ClampToRange(RoundToScale(value, 10.0f), kLowestParameter, highest);
-    if (StoreIfChanged(field, stored, Host()))
+    if (StoreIfChanged(field, stored, Host())) {
         RebuildPreset(false);
+    }
 }
 
 void CParticleEffect::SetDensity(float density) {
     const float stored = ClampToRange(RoundToScale(density, 10.0f), kLowestParameter, kHighestDensity);
-    if (stored == density_)
+    if (stored == density_) {
         return;
+    }
     DiscardBirths();
     density_ = stored;
     MarkModified(Host());
@@ -169,35 +175,40 @@ void CParticleEffect::SetParam2(float value) {
 
 float CParticleEffect::LatestTime() const {
     const CEffectHost* host = Host();
-    if (!host)
+    if (!host) {
         return FLT_MAX;
+    }
     const float fps = host->FrameRate();
     return static_cast<float>(host->DurationFrames()) / fps - 1.0f / fps;
 }
 
 void CParticleEffect::InstallSingleKey(CParamCurve& curve, float value) {
     auto key = std::make_unique<CParamKey>(Host(), 0.0f, value);
-    if (curve.IsSingleKeyEqualTo(*key))
+    if (curve.IsSingleKeyEqualTo(*key)) {
         return;
+    }
     curve.Clear();
     curve.AddKey(std::move(key));
 }
 
 void CParticleEffect::SetStartTime(float seconds) {
     float start = RoundToScale(seconds, 100.0f);
-    if (!(start >= 0.0f))
+    if (!(start >= 0.0f)) {
         start = 0.0f;
+    }
     start = std::min(start, LatestTime());
     InstallSingleKey(startTimeCurve_, start);
 }
 
 void CParticleEffect::SetDuration(float seconds) {
     float duration = RoundToScale(seconds, 100.0f);
-    if (!(duration >= 0.0f))
+    if (!(duration >= 0.0f)) {
         duration = 0.0f;
+    }
     const float start = StartTime();
-    if (start + duration > LatestTime())
+    if (start + duration > LatestTime()) {
         duration = LatestTime() - start;
+    }
     InstallSingleKey(durationCurve_, duration);
 }
 
@@ -232,8 +243,9 @@ void CParticleEffect::BuildMask(const CRgbImage* source, SEmitterMask& mask) con
 }
 
 template <typename T, typename U> void CParticleEffect::SetMaskSetting(T& field, const U& value) {
-    if (StoreIfChanged(field, value, Host()))
+    if (StoreIfChanged(field, value, Host())) {
         MarkMaskStale();
+    }
 }
 
 void CParticleEffect::SetAreaKind(int kind) {
@@ -273,8 +285,9 @@ void CParticleEffect::SetAllEdges(bool value) {
 bool CParticleEffect::SetMaskImage(const std::string& path) {
     StoreIfChanged(maskImagePath_, path, Host(), ProjectChange::EffectSource);
     SMaskSourceFile source;
-    if (!ReadMaskSource(path, source))
+    if (!ReadMaskSource(path, source)) {
         return false;
+    }
     SetMaskImage(path, source);
     return true;
 }
@@ -286,10 +299,11 @@ SIoResult CParticleEffect::ReadMaskSource(const std::string& path, SMaskSourceFi
     if (SIoResult read = ProbeMedia(file, source.movie, probe); !read) {
         return read;
     }
-    if (source.movie)
+    if (source.movie) {
         TakeMovieMask(probe, source);
-    else
+    } else {
         TakePictureMask(probe, source);
+    }
     source.signature = FileSignature(file);
     return SIoResult::Success();
 }
@@ -300,8 +314,9 @@ void CParticleEffect::SetMaskImage(const std::string& path, const SMaskSourceFil
     maskHeight_ = source.height;
     maskFrameDelay_ = source.frameDelay;
     maskFrameCount_ = source.frameCount;
-    if (!source.movie)
+    if (!source.movie) {
         keyColor_ = source.keyColor;
+    }
     maskSignature_ = source.signature;
     ++maskLoadCount_;
     MarkMaskStale();
@@ -358,8 +373,9 @@ void CParticleEffect::Serialize(CArchive& archive) {
 }
 
 void CParticleEffect::SerializeAsChild(CArchive& archive) {
-    if (archive.IsStoring())
+    if (archive.IsStoring()) {
         archive.WriteInt32(kEffectKind); // kind
+    }
     SerializeEffectBody(archive);
     SerializeNodeBody(archive);
 }
@@ -416,8 +432,9 @@ void CParticleEffect::SerializeEffectBody(CArchive& archive) {
         archive.Transfer(param1_);
         archive.Transfer(param2_);
     }
-    if (archive.IsLoading())
+    if (archive.IsLoading()) {
         ClampLoadedValues();
+    }
 }
 
 // A file holds whatever was written into it; a loaded effect holds only values its setters could
@@ -430,19 +447,26 @@ void CParticleEffect::ClampLoadedValues() {
                                                {&speed_, kHighestParameter},
                                                {&size_, kHighestParameter},
                                                {&life_, kHighestLife}};
-    for (const auto& [value, highest] : ranged)
-        if (std::isnan(*value))
+    for (const auto& [value, highest] : ranged) {
+        if (std::isnan(*value)) {
             *value = kLowestParameter;
-        else
+        } else {
             *value = std::min(*value, highest);
+        }
+    }
     // Placement and the preset's own parameters have no range of their own, only a finite one.
-    for (float* value : {&offsetX_, &offsetY_, &spareParam_, &param1_, &param2_})
-        if (!std::isfinite(*value))
+    for (float* value : {&offsetX_, &offsetY_, &spareParam_, &param1_, &param2_}) {
+        if (!std::isfinite(*value)) {
             *value = 0.0f;
-    for (float* value : {&scaleX_, &scaleY_})
-        if (!std::isfinite(*value))
+        }
+    }
+    for (float* value : {&scaleX_, &scaleY_}) {
+        if (!std::isfinite(*value)) {
             *value = 100.0f;
+        }
+    }
     maskFrameCount_ = std::max(maskFrameCount_, 0);
-    if (!std::isfinite(maskFrameDelay_)) // -1 stands for a source without frames of its own
+    if (!std::isfinite(maskFrameDelay_)) { // -1 stands for a source without frames of its own
         maskFrameDelay_ = 0.0f;
+    }
 }

@@ -7,8 +7,9 @@ CSpriteParticle* CParticlePool::Acquire() {
         return particle;
     }
     const std::size_t block = handedOut_ / kBlockSize;
-    if (block == blocks_.size())
+    if (block == blocks_.size()) {
         blocks_.push_back(std::make_unique<CSpriteParticle[]>(kBlockSize));
+    }
     return &blocks_[block][handedOut_++ % kBlockSize];
 }
 

@@ -45,8 +45,9 @@ ColorRef CParticleType::ColorAt(float lifeFraction) const {
     case GradientAtRandom:
         return colorGradient_.Evaluate(static_cast<float>(DrawRandom() % 10000) / 10000.0f);
     case RandomKeyColor:
-        if (colorGradient_.KeyCount() > 1)
+        if (colorGradient_.KeyCount() > 1) {
             return colorGradient_.ColorAt(DrawRandom() % colorGradient_.KeyCount());
+        }
         return colorGradient_.Evaluate(0.0f);
     default:
         return 0;
@@ -92,8 +93,9 @@ void CParticleType::SetRepeat(int repeat) {
 }
 
 void CParticleType::Serialize(CArchive& archive) {
-    if (archive.IsStoring())
+    if (archive.IsStoring()) {
         archive.WriteInt32(kParticleTypeKind); // kind
+    }
     SerializeTypeBody(archive);
     SerializeNodeBody(archive);
 }
@@ -109,17 +111,20 @@ void CParticleType::SerializeTypeBody(CArchive& archive) {
     archive.Transfer(pivotX_);
     archive.Transfer(pivotY_);
     archive.Transfer(texturePath_);
-    if (archive.IsLoading())
+    if (archive.IsLoading()) {
         textureRead_ = textureImage_.Load(ResolvePath(texturePath_), -1, -1, true);
+    }
     archive.Transfer(reservedFlagA_);
     archive.Transfer(reservedFlagB_);
     archive.Transfer(colorMode_);
-    if (version >= 2)
+    if (version >= 2) {
         archive.Transfer(repeat_);
-    else
+    } else {
         repeat_ = 1;
-    if (version >= 3)
+    }
+    if (version >= 3) {
         archive.Transfer(additive_);
+    }
     colorGradient_.Serialize(archive);
     opacityCurve_.Serialize(archive);
 }

@@ -15,10 +15,11 @@ constexpr int kAbsoluteRandom = 0;
 
 void SetRandomKind(CParamCurve& curve, PresetRandom random) {
     curve.SetRandomEnabled(random != PresetRandom::Off);
-    if (random == PresetRandom::Absolute)
+    if (random == PresetRandom::Absolute) {
         curve.SetRandomMode(kAbsoluteRandom);
-    else if (random == PresetRandom::Percent)
+    } else if (random == PresetRandom::Percent) {
         curve.SetRandomMode(CParamCurve::kPercentRandom);
+    }
 }
 
 std::string TexturePathOf(const char* name) {
@@ -55,8 +56,9 @@ void CPresetEffect::RebuildPreset(bool full) {
     int typeNumber = 0;
     for (CEffectNode* child = FirstChild(); child; child = NextChild()) {
         ++typeNumber;
-        if (child->Kind() == kParticleTypeKind)
+        if (child->Kind() == kParticleTypeKind) {
             RebuildType(static_cast<CParticleType&>(*child), typeNumber, full, inputs);
+        }
     }
 }
 
@@ -75,26 +77,31 @@ void CPresetEffect::RebuildType(CParticleType& type, int typeNumber, bool full, 
     const bool described = typeNumber <= static_cast<int>(definition_.types.size());
     if (full) {
         type.ResetCurves();
-        if (described)
+        if (described) {
             ApplyLook(type, definition_.types[static_cast<std::size_t>(typeNumber - 1)]);
+        }
     }
     for (const SPresetCurveRow& row : definition_.rows) {
         const bool forType = row.type == typeNumber || row.type == SPresetCurveRow::kAllTypes;
-        if (forType && (full || !row.fullOnly))
+        if (forType && (full || !row.fullOnly)) {
             ApplyRow(type, row, inputs);
+        }
     }
-    if (typeNumber == 1)
+    if (typeNumber == 1) {
         ApplyAngleKey(type);
-    if (described)
+    }
+    if (described) {
         ApplyFlags(type, definition_.types[static_cast<std::size_t>(typeNumber - 1)].flags);
+    }
 }
 
 void CPresetEffect::ApplyRow(CParticleType& type, const SPresetCurveRow& row, const SPresetInputs& inputs) {
     CParamCurve& curve = type.Curve(row.curve);
     SetRandomKind(curve, row.random);
-    for (const SPresetKey& key : row.keys)
+    for (const SPresetKey& key : row.keys) {
         curve.AddKey(std::make_unique<CParamKey>(Host(), key.time, key.value.Evaluate(inputs), key.randomMin,
                                                  key.randomMax));
+    }
 }
 
 // The first type's angle curve (kept, though nothing samples it) gets one absolute key at 0: a
@@ -103,8 +110,9 @@ void CPresetEffect::ApplyRow(CParticleType& type, const SPresetCurveRow& row, co
 void CPresetEffect::ApplyAngleKey(CParticleType& type) {
     for (const SPresetCurveRow& row : definition_.rows) {
         const bool firstType = row.type == 1 || row.type == SPresetCurveRow::kAllTypes;
-        if (!firstType || row.curve != NodeCurve::DirectionBase || row.random != PresetRandom::Absolute)
+        if (!firstType || row.curve != NodeCurve::DirectionBase || row.random != PresetRandom::Absolute) {
             continue;
+        }
         const SPresetKey& direction = row.keys.front();
         const bool fullCircle = direction.randomMin == 0.0f && direction.randomMax == 360.0f;
         CParamCurve& angle = type.Curve(NodeCurve::AngleCurve1);
@@ -115,28 +123,37 @@ void CPresetEffect::ApplyAngleKey(CParticleType& type) {
 }
 
 void CPresetEffect::ApplyLook(CParticleType& type, const SPresetType& entry) {
-    for (const SPresetColorKey& key : entry.gradient)
+    for (const SPresetColorKey& key : entry.gradient) {
         type.ColorGradient().AddKey(
             std::make_unique<CColorKey>(Host(), key.time, key.red, key.green, key.blue));
-    for (const SPresetOpacityKey& key : entry.opacity)
+    }
+    for (const SPresetOpacityKey& key : entry.opacity) {
         type.OpacityCurve().AddKey(std::make_unique<CLifeKey>(Host(), key.time, key.value));
+    }
 }
 
 void CPresetEffect::ApplyFlags(CParticleType& type, const SPresetTypeFlags& flags) {
-    if (flags.rotationMode)
+    if (flags.rotationMode) {
         type.SetRotationMode(*flags.rotationMode);
-    if (flags.uniformSize)
+    }
+    if (flags.uniformSize) {
         type.SetUniformSize(*flags.uniformSize);
-    if (flags.ignoreAcceleration)
+    }
+    if (flags.ignoreAcceleration) {
         type.SetIgnoreAcceleration(*flags.ignoreAcceleration);
-    if (flags.additive)
+    }
+    if (flags.additive) {
         type.SetAdditive(*flags.additive);
-    if (flags.repeat)
+    }
+    if (flags.repeat) {
         type.SetRepeat(*flags.repeat);
-    if (flags.startFrame)
+    }
+    if (flags.startFrame) {
         type.SetStartFrame(*flags.startFrame);
-    if (flags.animMode)
+    }
+    if (flags.animMode) {
         type.SetAnimMode(*flags.animMode);
+    }
     if (flags.frameInterval) {
         type.FrameIntervalCurve().SetRandomEnabled(false);
         type.FrameIntervalCurve().AddKey(std::make_unique<CParamKey>(Host(), 0.0f, *flags.frameInterval));

@@ -26,8 +26,9 @@ float CPresetValue::Evaluate(const SPresetInputs& inputs) const {
 }
 
 float CPresetValue::EvaluateTerm(const STerm& term, const SPresetInputs& inputs) {
-    if (!term.input)
+    if (!term.input) {
         return term.constant;
+    }
     float value = InputValue(*term.input, inputs);
     for (int i = 0; i < term.stepCount; ++i) {
         const SStep& step = term.steps[static_cast<std::size_t>(i)];

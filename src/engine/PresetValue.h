@@ -34,8 +34,9 @@ public:
     }
     // value * (factor): the factor's own operations come first.
     friend consteval CPresetValue operator*(CPresetValue value, const CPresetValue& factor) {
-        if (value.factor_ || factor.factor_)
+        if (value.factor_ || factor.factor_) {
             throw "a preset value takes one parenthesised factor";
+        }
         value.factor_ = factor.term_;
         return value;
     }
@@ -56,8 +57,9 @@ private:
     };
 
     consteval CPresetValue Then(bool divide, float operand) const {
-        if (!term_.input || factor_ || term_.stepCount == static_cast<int>(term_.steps.size()))
+        if (!term_.input || factor_ || term_.stepCount == static_cast<int>(term_.steps.size())) {
             throw "a preset value takes two steps after its input, before its factor";
+        }
         CPresetValue next = *this;
         next.term_.steps[static_cast<std::size_t>(next.term_.stepCount++)] = {divide, operand};
         return next;

@@ -16,8 +16,9 @@ constexpr std::size_t kPrefetchDistance = 8;
 
 void Prefetch(const CParticle* object) {
     const auto* bytes = reinterpret_cast<const char*>(object);
-    for (std::size_t offset = 0; offset < sizeof(CSpriteParticle); offset += 64)
+    for (std::size_t offset = 0; offset < sizeof(CSpriteParticle); offset += 64) {
         __builtin_prefetch(bytes + offset);
+    }
 }
 
 } // namespace
@@ -27,8 +28,9 @@ CSimulation::CSimulation(CEffectHost& host) : host_(&host) {
 }
 
 CSimulation::~CSimulation() {
-    if (host_)
+    if (host_) {
         host_->DetachSimulation(*this);
+    }
 }
 
 void CSimulation::Clear() {
@@ -50,12 +52,14 @@ void CSimulation::ReleaseHost() {
 void CSimulation::Prepare() {
     Clear();
     currentFrame_ = -1;
-    if (!host_)
+    if (!host_) {
         return;
+    }
     for (int i = 0; i < host_->EffectCount(); ++i) {
         CEffectNode* node = host_->EffectAt(i);
-        if (node && node->Kind() == CEffectNode::kEffectKind)
+        if (node && node->Kind() == CEffectNode::kEffectKind) {
             AddEmitter(static_cast<CParticleEffect&>(*node), i);
+        }
     }
     SeedWithOffset(host_->RandomSeed());
 }
@@ -78,8 +82,9 @@ const SEmitterMask* CSimulation::MaskOf(const CParticleEffect& effect) const {
 const CBirthCache* CSimulation::BirthsOf(const CParticleEffect& effect) const {
     const auto found = effectStates_.find(&effect);
     if (found == effectStates_.end() || found->second.birthsRevision != effect.BirthsRevision() ||
-        !found->second.births.HasFrames())
+        !found->second.births.HasFrames()) {
         return nullptr;
+    }
     return &found->second.births;
 }
 
@@ -111,8 +116,9 @@ void CSimulation::SimulateFrame(int frame, const CRgbImage* maskImage, bool& out
                                 CRgbImage* scratchImage) {
     currentFrame_ = frame;
     outMasksReady = true;
-    if (!host_)
+    if (!host_) {
         return;
+    }
     const float t = static_cast<float>(frame) / host_->FrameRate();
     RebuildStaleMasks(t, maskImage, outMasksReady, scratchImage);
     Advance(t);
@@ -124,16 +130,19 @@ void CSimulation::RebuildStaleMasks(float t, const CRgbImage* maskImage, bool& o
     const int frameIndex = CBirthCache::FrameIndexOf(t, host_->FrameRate());
     for (int i = 0; i < host_->EffectCount(); ++i) {
         CEffectNode* node = host_->EffectAt(i);
-        if (!node || node->Kind() != CEffectNode::kEffectKind)
+        if (!node || node->Kind() != CEffectNode::kEffectKind) {
             continue;
+        }
         auto& effect = static_cast<CParticleEffect&>(*node);
         SEffectRunState& state = StateOf(effect);
-        if (effect.AreaKind() != kMaskArea || state.births.IsCached(frameIndex))
+        if (effect.AreaKind() != kMaskArea || state.births.IsCached(frameIndex)) {
             continue;
+        }
         outMasksReady = false;
         effect.BuildMask(maskImage, state.mask);
-        if (scratchImage)
+        if (scratchImage) {
             CEmitterMaskBuilder::CopyForDisplay(maskImage, *scratchImage);
+        }
     }
 }
 
@@ -142,8 +151,9 @@ void CSimulation::RebuildStaleMasks(float t, const CRgbImage* maskImage, bool& o
 void CSimulation::Advance(float t) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < live_.size(); ++i) {
-        if (i + kPrefetchDistance < live_.size())
+        if (i + kPrefetchDistance < live_.size()) {
             Prefetch(live_[i + kPrefetchDistance]);
+        }
         CParticle* object = live_[i];
         if (object->IsAlive()) {
             object->Update(t);
@@ -158,21 +168,25 @@ void CSimulation::Advance(float t) {
 void CSimulation::Draw(CParticleCanvas& canvas, const CParticleTextures& textures, float originX, float originY,
                        float scaleX, float scaleY) const {
     int boundTexture = -2;
-    for (const CParticle* object : live_)
-        if (object->IsAlive())
+    for (const CParticle* object : live_) {
+        if (object->IsAlive()) {
             object->Draw(canvas, textures, originX, originY, scaleX, scaleY, boundTexture);
+        }
+    }
 }
 
 void CSimulation::DiscardObjectsOf(const CEffectNode& node) {
-    if (node.Kind() == CEffectNode::kEffectKind)
+    if (node.Kind() == CEffectNode::kEffectKind) {
         effectStates_.erase(static_cast<const CParticleEffect*>(&node));
+    }
     std::size_t kept = 0;
     for (CParticle* object : live_) {
         const bool ofNode = object->Node() == &node || (object->Owner() && object->Owner()->Node() == &node);
-        if (ofNode)
+        if (ofNode) {
             object->Recycle(pool_);
-        else
+        } else {
             live_[kept++] = object;
+        }
     }
     live_.resize(kept);
 }

@@ -17,8 +17,9 @@ public:
     void Add(float value) {
         std::uint32_t bits = 0;
         std::memcpy(&bits, &value, sizeof bits);
-        for (int shift = 0; shift < 32; shift += 8)
+        for (int shift = 0; shift < 32; shift += 8) {
             Add(static_cast<std::uint8_t>(bits >> shift));
+        }
     }
     std::uint64_t Value() const { return hash_; }
 
@@ -32,13 +33,16 @@ std::string SimulationChecksum(const std::vector<CParticle*>& liveObjects) {
     CFnv1a hash;
     for (const CParticle* object : liveObjects) {
         // Objects past their life wait in the list for the next walk; they are not drawn.
-        if (!object->IsAlive())
+        if (!object->IsAlive()) {
             continue;
-        for (float value : {object->X(), object->Y(), object->Width(), object->Height(), object->Angle()})
+        }
+        for (float value : {object->X(), object->Y(), object->Width(), object->Height(), object->Angle()}) {
             hash.Add(value);
+        }
         if (const CSpriteParticle* sprite = object->AsSprite()) {
-            for (float value : {sprite->Red(), sprite->Green(), sprite->Blue(), sprite->Alpha()})
+            for (float value : {sprite->Red(), sprite->Green(), sprite->Blue(), sprite->Alpha()}) {
                 hash.Add(value);
+            }
         }
     }
     char text[17];

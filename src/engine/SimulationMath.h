@@ -10,8 +10,9 @@
 // gives, so an absurd value read from a file neither crashes nor changes behaviour by platform.
 
 inline int TruncateTowardZero(double value) {
-    if (value > -2147483649.0 && value < 2147483648.0)
+    if (value > -2147483649.0 && value < 2147483648.0) {
         return static_cast<int>(value);
+    }
     return INT_MIN;
 }
 

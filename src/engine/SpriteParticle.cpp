@@ -27,8 +27,9 @@ void CSpriteParticle::Begin(float t, float x, float y, float lifeFraction) {
     y_ = y;
     birthTime_ = t;
     life_ = type_->LifeCurve().Evaluate(lifeFraction, CParamCurve::kFreshSeed);
-    if (type_->RotationMode() == kRandomStartAngle)
+    if (type_->RotationMode() == kRandomStartAngle) {
         angle_ = static_cast<float>(DrawRandom() % 3600) / 10.0f;
+    }
     ignoreAcceleration_ = type_->IgnoreAcceleration();
     speedSeed_ = DrawRandom();
     directionSeed_ = DrawRandom();
@@ -49,15 +50,18 @@ void CSpriteParticle::Recycle(CParticlePool& pool) {
 // Color and opacity follow the age of the previous update; the motion of this one comes last.
 void CSpriteParticle::Update(float t) {
     ReseedFromState(t);
-    if (!type_->Enabled())
+    if (!type_->Enabled()) {
         return;
-    if (t < lastTime_)
+    }
+    if (t < lastTime_) {
         lastTime_ = t - FrameStep();
+    }
     const float lifeFraction = LifeFraction();
     StepTextureFrame(lifeFraction);
     float cycle = static_cast<float>(type_->Repeat()) * lifeFraction;
-    if (cycle > 1.0f)
+    if (cycle > 1.0f) {
         cycle -= std::floor(cycle);
+    }
     TakeColor(cycle);
     alpha_ = type_->OpacityAt(cycle);
     CParticle::Update(t);
@@ -66,35 +70,41 @@ void CSpriteParticle::Update(float t) {
 void CSpriteParticle::StepTextureFrame(float lifeFraction) {
     const int frames = type_->TextureFrameCount();
     if (age_ == 0.0f) {
-        if (type_->StartFrame() == 0)
+        if (type_->StartFrame() == 0) {
             frame_ = 0;
-        else if (type_->StartFrame() == kRandomStartFrame)
+        } else if (type_->StartFrame() == kRandomStartFrame) {
             frame_ = frames > 1 ? DrawRandom() % frames : 0;
+        }
         return;
     }
     const int mode = type_->AnimMode();
-    if (mode != kSequentialFrames && mode != kRandomFrames)
+    if (mode != kSequentialFrames && mode != kRandomFrames) {
         return;
+    }
     const float interval = type_->FrameInterval(lifeFraction);
     bool change = false;
     if (type_->IntervalInSeconds() == 0) {
         const int ageFrames = TruncateTowardZero(FramesPerSecond() * age_);
         change = WrappingSum(ageFrames, -lastSwitchFrames_) >= TruncateTowardZero(interval);
-        if (change)
+        if (change) {
             lastSwitchFrames_ = ageFrames;
+        }
     } else if (type_->IntervalInSeconds() == 1) {
         change = age_ - lastSwitchTime_ >= interval;
-        if (change)
+        if (change) {
             lastSwitchTime_ = age_;
+        }
     }
-    if (!change)
+    if (!change) {
         return;
-    if (frames < 2)
+    }
+    if (frames < 2) {
         frame_ = 0;
-    else if (mode == kSequentialFrames)
+    } else if (mode == kSequentialFrames) {
         frame_ = (frame_ + 1) % frames;
-    else
+    } else {
         frame_ = DrawRandom() % frames;
+    }
 }
 
 void CSpriteParticle::TakeColor(float cycle) {
@@ -107,10 +117,12 @@ void CSpriteParticle::TakeColor(float cycle) {
 void CSpriteParticle::Draw(CParticleCanvas& canvas, const CParticleTextures& textures, float originX,
                            float originY, float scaleX, float scaleY, int& boundTexture) const {
     const int texture = textures.TextureForFrame(*type_, frame_);
-    if (texture < 0)
+    if (texture < 0) {
         return;
-    if (texture != boundTexture)
+    }
+    if (texture != boundTexture) {
         canvas.BindTexture(static_cast<unsigned>(texture));
+    }
     boundTexture = texture;
     const float halfWidth = width_ / 2.0f;
     const float halfHeight = height_ / 2.0f;

@@ -17,8 +17,9 @@ int CTextureRegistry::Register(const std::string& name, int frameCount) {
 int CTextureRegistry::Find(const std::string& name) const {
     int first = 0;
     for (const auto& [registered, frameCount] : names_) {
-        if (EqualsNoCase(registered, name))
+        if (EqualsNoCase(registered, name)) {
             return first;
+        }
         first += frameCount;
     }
     return -1;

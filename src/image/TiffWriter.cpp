@@ -46,11 +46,14 @@ bool WriteRows(TIFF* tiff, const SPixelView& picture, int channels) {
     std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.width) *
                                   static_cast<std::size_t>(channels));
     for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x)
-            for (int c = 0; c < channels; ++c)
+        for (int x = 0; x < picture.width; ++x) {
+            for (int c = 0; c < channels; ++c) {
                 row[static_cast<std::size_t>(x * channels + c)] = picture.Pixel(x, y)[c];
-        if (TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0) < 0)
+            }
+        }
+        if (TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0) < 0) {
             return false;
+        }
     }
     return true;
 }

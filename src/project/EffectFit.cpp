@@ -8,8 +8,9 @@
 
 bool FitFirstEffectToStage(CEffectProject& project) {
     CEffectNode* first = project.EffectAt(0);
-    if (!first || first->Kind() != CEffectNode::kEffectKind)
+    if (!first || first->Kind() != CEffectNode::kEffectKind) {
         return false;
+    }
     auto& effect = static_cast<CParticleEffect&>(*first);
     const float stageWidth = static_cast<float>(project.StageWidth());
     const float stageHeight = static_cast<float>(project.StageHeight());

@@ -74,8 +74,9 @@ void CEffectProject::Reset() {
 bool CEffectProject::InitDefaults() {
     path_.clear();
     Reset();
-    if (CParticleEffect* fire = CreateEffect(kFirePresetId))
+    if (CParticleEffect* fire = CreateEffect(kFirePresetId)) {
         fire->SetMaskImage(LogoPath());
+    }
     modified_ = false;
     return true;
 }
@@ -148,8 +149,9 @@ bool CEffectProject::Serialize(CArchive& archive) {
 
 CParticleEffect* CEffectProject::CreateEffect(int presetId) {
     std::unique_ptr<CParticleEffect> effect = CreatePresetEffect(presetId, this);
-    if (!effect)
+    if (!effect) {
         return nullptr;
+    }
     CParticleEffect* created = effect.get();
     effects_.push_back(std::move(effect));
     currentEffect_ = created;
@@ -160,24 +162,28 @@ bool CEffectProject::RemoveEffect(CEffectNode* effect) {
     const int previousCurrent = IndexOf(currentEffect_);
     const int index = IndexOf(effect);
     if (effect && index >= 0) {
-        if (currentEffect_ == effect)
+        if (currentEffect_ == effect) {
             currentEffect_ = nullptr;
+        }
         DiscardSimulationOf(*effect);
         effects_.erase(effects_.begin() + index);
         NoteChange(ProjectChange::EffectParameters);
     }
     if (previousCurrent != -1) {
         const int candidate = std::max(previousCurrent - 1, 0);
-        if (candidate < EffectCount())
+        if (candidate < EffectCount()) {
             currentEffect_ = EffectAt(candidate);
+        }
     }
     return true;
 }
 
 int CEffectProject::IndexOf(const CEffectNode* effect) const {
-    for (int i = 0; i < EffectCount(); ++i)
-        if (effects_[static_cast<std::size_t>(i)].get() == effect)
+    for (int i = 0; i < EffectCount(); ++i) {
+        if (effects_[static_cast<std::size_t>(i)].get() == effect) {
             return i;
+        }
+    }
     return -1;
 }
 
@@ -202,39 +208,46 @@ void CEffectProject::SetPreset(const std::string& text, bool useLogo) {
     }
     if (CParticleEffect* first = AsEffect(FirstEffect())) {
         first->MarkMaskStale();
-        if (useLogo)
+        if (useLogo) {
             first->SetMaskImage(LogoPath());
+        }
     }
     NoteChange(ProjectChange::EffectParameters);
 }
 
 void CEffectProject::ClearEffectCaches() {
-    for (const auto& node : effects_)
-        if (CParticleEffect* effect = AsEffect(node.get()))
+    for (const auto& node : effects_) {
+        if (CParticleEffect* effect = AsEffect(node.get())) {
             effect->DiscardBirths();
+        }
+    }
 }
 
 void CEffectProject::SetStageWidth(int width) {
     if (StoreIfChanged(stageWidth_, std::clamp(width, kMinStageSize, kMaxStageSize), this,
-                       ProjectChange::Stage))
+                       ProjectChange::Stage)) {
         SyncPublishSizes(false);
+    }
 }
 
 void CEffectProject::SetStageHeight(int height) {
     if (StoreIfChanged(stageHeight_, std::clamp(height, kMinStageSize, kMaxStageSize), this,
-                       ProjectChange::Stage))
+                       ProjectChange::Stage)) {
         SyncPublishSizes(false);
+    }
 }
 
 void CEffectProject::SetFrameRate(float frameRate) {
-    if (StoreIfChanged(frameRate_, ClampFrameRate(frameRate), this, ProjectChange::Stage))
+    if (StoreIfChanged(frameRate_, ClampFrameRate(frameRate), this, ProjectChange::Stage)) {
         SyncPublishSizes(false);
+    }
 }
 
 void CEffectProject::SetDuration(int frames) {
     if (StoreIfChanged(durationFrames_, std::clamp(frames, 1, kMaxDurationFrames), this,
-                       ProjectChange::Stage))
+                       ProjectChange::Stage)) {
         ClearEffectCaches();
+    }
 }
 
 void CEffectProject::SetEffectMode(EffectMode mode) {
@@ -255,8 +268,9 @@ bool CEffectProject::SetBackgroundPath(const std::string& newPath) {
     const std::string oldPath = backgroundPath_;
     backgroundPath_ = newPath;
     NoteChange(ProjectChange::Background);
-    if (LoadBackground())
+    if (LoadBackground()) {
         return true;
+    }
     backgroundPath_ = oldPath;
     return false;
 }
@@ -271,21 +285,24 @@ void CEffectProject::SetBackgroundPath(const std::string& newPath, const SBackgr
 // background the other fields came from.
 bool CEffectProject::LoadBackground() {
     SBackgroundFile background;
-    if (!ReadBackgroundFile(backgroundPath_, background))
+    if (!ReadBackgroundFile(backgroundPath_, background)) {
         return false;
+    }
     StoreBackground(background);
     return true;
 }
 
 bool CEffectProject::ReadBackgroundFile(const std::string& path, SBackgroundFile& background) {
     const std::string file = ResolvePath(path);
-    if (!FileExists(file))
+    if (!FileExists(file)) {
         return false;
+    }
     background.stamp = BackgroundFileStamp(file);
     const bool movie = MediaKindOf(path) == MediaKind::Movie;
     SMediaProbe probe;
-    if (!ProbeMedia(file, movie, probe))
+    if (!ProbeMedia(file, movie, probe)) {
         return false;
+    }
     background.width = probe.width;
     background.height = probe.height;
     background.frameCount = movie ? probe.frameCount : std::max(probe.frameCount, 1);
@@ -301,8 +318,9 @@ bool CEffectProject::ReadBackgroundFile(const std::string& path, SBackgroundFile
 
 void CEffectProject::StoreBackground(const SBackgroundFile& background) {
     backgroundFrameCount_ = background.frameCount;
-    if (background.hasFrameRate)
+    if (background.hasFrameRate) {
         backgroundFrameRate_ = background.frameRate;
+    }
     backgroundWidth_ = background.width;
     backgroundHeight_ = background.height;
     backgroundStamp_ = background.stamp;
@@ -367,8 +385,9 @@ void CEffectProject::NoteChange(ProjectChange change) {
 }
 
 void CEffectProject::AddObserver(CProjectObserver* observer) {
-    if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+    if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end()) {
         observers_.push_back(observer);
+    }
 }
 
 void CEffectProject::RemoveObserver(CProjectObserver* observer) {
@@ -378,6 +397,7 @@ void CEffectProject::RemoveObserver(CProjectObserver* observer) {
 void CEffectProject::TellObservers(ProjectChange change) const {
     // A copy: an observer may remove itself while it is told.
     const std::vector<CProjectObserver*> observers = observers_;
-    for (CProjectObserver* observer : observers)
+    for (CProjectObserver* observer : observers) {
         observer->ProjectChanged(change);
+    }
 }

@@ -48,17 +48,19 @@ constexpr double kLowestParameter = CParticleEffect::kLowestParameter;
 constexpr double kHighestParameter = CParticleEffect::kHighestParameter;
 
 template <typename Value> FieldValue ToValue(const Value& value) {
-    if constexpr (std::is_enum_v<Value>)
+    if constexpr (std::is_enum_v<Value>) {
         return static_cast<int>(value);
-    else
+    } else {
         return value;
+    }
 }
 
 template <typename Value> Value FromValue(const FieldValue& value) {
-    if constexpr (std::is_enum_v<Value>)
+    if constexpr (std::is_enum_v<Value>) {
         return static_cast<Value>(std::get<int>(value));
-    else
+    } else {
         return std::get<Value>(value);
+    }
 }
 
 // A field whose setter reads the file its value names and fails when it cannot.
@@ -187,9 +189,10 @@ TField<P> BackgroundField(const std::string& prefix, PublishFormat format) {
 
 void SetCurrentEffectIndex(P& project, const FieldValue& value) {
     const int index = std::get<int>(value);
-    if (!project.EffectAt(index))
+    if (!project.EffectAt(index)) {
         throw CFieldRefused("currentEffectIndex: no effect at position " + std::to_string(index) +
                             " (the project has " + std::to_string(project.EffectCount()) + ")");
+    }
     project.SetCurrentEffect(index);
 }
 
@@ -332,8 +335,9 @@ SIoResult SetMaskImage(E& effect, const FieldValue& value) {
 // The Fine Tune page keeps the vertical scale equal to the horizontal one while the aspect is kept.
 void SetScaleX(E& effect, const FieldValue& value) {
     effect.SetScaleX(std::get<float>(value));
-    if (effect.KeepAspect())
+    if (effect.KeepAspect()) {
         effect.SetScaleY(effect.ScaleX());
+    }
 }
 
 void SetScaleY(E& effect, const FieldValue& value) {
@@ -410,9 +414,10 @@ std::vector<TField<E>> MakeEffectFields() {
                      {}),
         Member<E>("enabled", Flag, &E::Enabled, &E::SetEnabled),
     };
-    for (std::vector<TField<E>> part : {EffectParameterFields(), EffectMaskFields()})
+    for (std::vector<TField<E>> part : {EffectParameterFields(), EffectMaskFields()}) {
         fields.insert(fields.end(), std::make_move_iterator(part.begin()),
                       std::make_move_iterator(part.end()));
+    }
     return fields;
 }
 
@@ -487,8 +492,9 @@ std::vector<TField<SOpacityKeyRef>> MakeOpacityKeyFields() {
 
 template <typename Record> std::vector<const SFieldInfo*> InfoOf(const std::vector<TField<Record>>& fields) {
     std::vector<const SFieldInfo*> infos;
-    for (const TField<Record>& field : fields)
+    for (const TField<Record>& field : fields) {
         infos.push_back(&field);
+    }
     return infos;
 }
 
@@ -550,20 +556,25 @@ const std::vector<TField<SOpacityKeyRef>>& OpacityKeyFields() {
 }
 
 const SRecordList* SRecordSchema::FindList(const std::string& name) const {
-    for (const SRecordList& list : lists)
-        if (list.name == name)
+    for (const SRecordList& list : lists) {
+        if (list.name == name) {
             return &list;
+        }
+    }
     return nullptr;
 }
 
 std::vector<std::string> SRecordSchema::Names() const {
     std::vector<std::string> names;
-    for (const SRecordList& list : lists)
+    for (const SRecordList& list : lists) {
         names.push_back(list.name);
-    if (hasCurves)
+    }
+    if (hasCurves) {
         names.push_back(kCurvesName);
-    for (const SFieldInfo* field : fields)
+    }
+    for (const SFieldInfo* field : fields) {
         names.push_back(field->name);
+    }
     return names;
 }
 
@@ -584,17 +595,20 @@ const std::vector<std::string>& AlphaModeWords() {
 
 std::string FieldTip(const SFieldInfo& field) {
     std::string tip = field.help;
-    if (!field.unit.empty())
+    if (!field.unit.empty()) {
         tip += " in " + field.unit;
-    if (field.range.bounded)
+    }
+    if (field.range.bounded) {
         tip += " (" + Shortest(field.range.lowest) + " to " + Shortest(field.range.highest) + ")";
+    }
     return tip;
 }
 
 void ChangeFirstEffectPreset(CEffectProject& project, const std::string& name) {
     const int presetId = PresetIdOfName(FileNameOf(name));
-    if (presetId <= 0)
+    if (presetId <= 0) {
         throw CFieldRefused(UnknownPresetNote(name));
+    }
     project.SetPreset(PresetNameOf(presetId), true);
     project.SetCurrentEffect(0);
 }

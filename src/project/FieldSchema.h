@@ -39,16 +39,19 @@ const std::vector<TField<SOpacityKeyRef>>& OpacityKeyFields();
 // The field of that name, or null.
 template <typename Record>
 const TField<Record>* FindField(const std::vector<TField<Record>>& fields, const std::string& name) {
-    for (const TField<Record>& field : fields)
-        if (field.name == name)
+    for (const TField<Record>& field : fields) {
+        if (field.name == name) {
             return &field;
+        }
+    }
     return nullptr;
 }
 // The field of that name, which must be one (a page asks for its own fields).
 template <typename Record>
 const TField<Record>& FieldNamed(const std::vector<TField<Record>>& fields, const std::string& name) {
-    if (const TField<Record>* field = FindField(fields, name))
+    if (const TField<Record>* field = FindField(fields, name)) {
         return *field;
+    }
     throw std::logic_error("no field " + name);
 }
 

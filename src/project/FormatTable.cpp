@@ -124,8 +124,9 @@ constexpr SImageFileFormat kImageFormats[] = {
 // The words of a table's entries, each at its value.
 template <typename Entry> std::vector<std::string> WordsByValue(std::span<const Entry> entries) {
     std::vector<std::string> words(entries.size());
-    for (const Entry& entry : entries)
+    for (const Entry& entry : entries) {
         words.at(static_cast<std::size_t>(entry.format)) = entry.name;
+    }
     return words;
 }
 

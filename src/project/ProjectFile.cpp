@@ -16,8 +16,9 @@ class CFileDescriptor {
 public:
     explicit CFileDescriptor(int fd) : fd_(fd) {}
     ~CFileDescriptor() {
-        if (fd_ >= 0)
+        if (fd_ >= 0) {
             ::close(fd_);
+        }
     }
     CFileDescriptor(const CFileDescriptor&) = delete;
     CFileDescriptor& operator=(const CFileDescriptor&) = delete;
@@ -52,8 +53,9 @@ SIoResult ReadProjectFile(const std::string& path, std::vector<std::uint8_t>& by
     std::uint8_t buffer[4096];
     for (;;) {
         const ssize_t count = ::read(file.Get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
+        if (count < 0 && errno == EINTR) {
             continue;
+        }
         if (count < 0) {
             return SIoResult::SystemFailure();
         }

@@ -19,10 +19,12 @@ constexpr std::uint32_t kPublishAlphaTag = MakeFourCC('A', 'L', 'P', 'H');
 // carries nothing.
 std::unique_ptr<CEffectNode> CreateTopLevelNode(CArchive& archive, CEffectProject* project) {
     const std::int32_t kind = archive.ReadInt32(); // kind
-    if (kind == CEffectNode::kEffectKind)
+    if (kind == CEffectNode::kEffectKind) {
         return CreatePresetEffect(archive.ReadInt32() /* presetId */, project);
-    if (kind == CEffectNode::kParticleTypeKind)
+    }
+    if (kind == CEffectNode::kParticleTypeKind) {
         return std::make_unique<CParticleType>(project);
+    }
     return nullptr;
 }
 
@@ -31,19 +33,24 @@ std::unique_ptr<CEffectNode> CreateTopLevelNode(CArchive& archive, CEffectProjec
 void CProjectRecord::Serialize(CArchive& archive) {
     std::int32_t version = NeedsMovieRecords() ? kVersion : kVersionBeforeMovieFormats;
     archive.Transfer(version); // project version
-    if (archive.IsLoading() && (version < 1 || version > kVersion))
+    if (archive.IsLoading() && (version < 1 || version > kVersion)) {
         throw CArchiveError(archive.Offset() - 4,
                             "not a project file (unknown record version " + std::to_string(version) + ")");
-    if (version >= 4)
+    }
+    if (version >= 4) {
         archive.Transfer(project_.publish_.videoCodec_);
-    if (version >= 3)
+    }
+    if (version >= 3) {
         archive.Transfer(project_.effectMode_);
+    }
     std::int32_t currentIndex = archive.IsStoring() ? project_.IndexOf(project_.currentEffect_) : 0;
-    if (version >= 2)
+    if (version >= 2) {
         archive.Transfer(currentIndex); // currentEffectIndex
+    }
     SerializeHeader(archive, version);
-    if (archive.IsLoading())
+    if (archive.IsLoading()) {
         ClampLoadedValues();
+    }
     SerializeEffects(archive, currentIndex);
     SerializeTail(archive);
 }
@@ -60,8 +67,9 @@ void CProjectRecord::SerializeTail(CArchive& archive) {
         return;
     }
     while (archive.Remaining() >= 8) {
-        if (archive.ReadUInt32() != kPublishAlphaTag)
+        if (archive.ReadUInt32() != kPublishAlphaTag) {
             return;
+        }
         project_.publish_.alpha_ =
             CPublishSettings::KnownAlphaModeOrDefault(static_cast<AlphaMode>(archive.ReadInt32()));
     }
@@ -110,11 +118,12 @@ void CProjectRecord::SerializeHeader(CArchive& archive, std::int32_t version) {
     archive.Transfer(project_.publish_.outputFolder_);
     archive.Transfer(project_.publish_.outputPath_);
     archive.Transfer(project_.publish_.Image().saveAlphaSeparately);
-    if (version >= 6)
+    if (version >= 6) {
         project_.publish_.SerializeMovieFormats(archive);
-    else if (archive.IsLoading())
+    } else if (archive.IsLoading()) {
         project_.publish_.ResetMovieFormats(
             project_.Stage()); // a file from before them leaves them as a new project's, at its stage
+    }
 }
 
 bool CProjectRecord::NeedsMovieRecords() const {
@@ -131,8 +140,9 @@ void CProjectRecord::SerializeEffects(CArchive& archive, std::int32_t currentInd
     auto count = static_cast<std::int32_t>(project_.effects_.size());
     archive.Transfer(count); // effectCount
     if (archive.IsStoring()) {
-        for (const auto& effect : project_.effects_)
+        for (const auto& effect : project_.effects_) {
             effect->Serialize(archive);
+        }
         return;
     }
     for (std::int32_t i = 0; i < count; ++i) {

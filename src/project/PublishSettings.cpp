@@ -54,8 +54,9 @@ void TransferFormatSize(CArchive& archive, SPublishSize& size) {
 } // namespace
 
 float ClampFrameRate(float frameRate) {
-    if (!(frameRate >= kMinFrameRate))
+    if (!(frameRate >= kMinFrameRate)) {
         return kMinFrameRate;
+    }
     return std::min(frameRate, kMaxFrameRate);
 }
 
@@ -106,8 +107,9 @@ void CPublishSettings::Reset(const SStageSize& stage, const SOutputDefaults& out
 }
 
 void CPublishSettings::ResetMovieFormats(const SStageSize& stage) {
-    for (PublishFormat format : kMovieFormats)
+    for (PublishFormat format : kMovieFormats) {
         Slot(format) = StartingMovie(format, stage);
+    }
 }
 
 bool CPublishSettings::MovieFormatsChosen() const {
@@ -115,8 +117,9 @@ bool CPublishSettings::MovieFormatsChosen() const {
         const SVideoSettings& movie = Video(format);
         const SVideoSettings starting = StartingMovie(format, {});
         if (!movie.size.useProjectSize || !movie.size.keepAspect || movie.quality != starting.quality ||
-            movie.background != starting.background || movie.createHtml != starting.createHtml)
+            movie.background != starting.background || movie.createHtml != starting.createHtml) {
             return true;
+        }
     }
     return false;
 }
@@ -134,14 +137,16 @@ CPublishSettings::SAnyFormatSettings& CPublishSettings::Slot(PublishFormat forma
 }
 
 const SFormatSettings* CPublishSettings::Find(PublishFormat format) const {
-    if (!IsKnown(format))
+    if (!IsKnown(format)) {
         return nullptr;
+    }
     return std::visit([](const SFormatSettings& record) { return &record; }, Slot(format));
 }
 
 SFormatSettings* CPublishSettings::Find(PublishFormat format) {
-    if (!IsKnown(format))
+    if (!IsKnown(format)) {
         return nullptr;
+    }
     return std::visit([](SFormatSettings& record) { return &record; }, Slot(format));
 }
 
@@ -333,8 +338,9 @@ void CPublishSettings::FollowStage(const SStageSize& stage, bool force) {
     for (std::size_t index = 0; index < kFormatCount; ++index) {
         const auto format = static_cast<PublishFormat>(index);
         SPublishSize& size = Find(format)->size;
-        if (!force && !size.useProjectSize)
+        if (!force && !size.useProjectSize) {
             continue;
+        }
         const SFormatRules& rules = RulesOf(format);
         size.width = RoundUpTo(stage.width, rules.storedWidthStep);
         size.height = RoundUpTo(stage.height, rules.storedHeightStep);
@@ -344,22 +350,25 @@ void CPublishSettings::FollowStage(const SStageSize& stage, bool force) {
 
 int CPublishSettings::PublishedWidth(PublishFormat format, const SStageSize& stage) const {
     const SFormatSettings* record = Find(format);
-    if (!record)
+    if (!record) {
         return stage.width;
+    }
     const int width = record->size.useProjectSize ? stage.width : record->size.width;
     return RoundUpTo(width, RulesOf(format).publishedWidthStep);
 }
 
 int CPublishSettings::PublishedHeight(PublishFormat format, const SStageSize& stage) const {
     const SFormatSettings* record = Find(format);
-    if (!record)
+    if (!record) {
         return stage.height;
+    }
     const SFormatRules& rules = RulesOf(format);
     int height = record->size.height;
-    if (record->size.useProjectSize && rules.followsStageHeight)
+    if (record->size.useProjectSize && rules.followsStageHeight) {
         height = stage.height;
-    else if (record->size.keepAspect)
+    } else if (record->size.keepAspect) {
         height = AspectHeight(PublishedWidth(format, stage), stage);
+    }
     return RoundUpTo(height, rules.publishedHeightStep);
 }
 
@@ -372,8 +381,9 @@ void CPublishSettings::ClampLoaded() {
         record.size.height = RoundUpTo(ClampPublishSize(record.size.height), rules.storedHeightStep);
         record.size.frameRate = ClampFrameRate(record.size.frameRate);
         record.quality = std::clamp(record.quality, rules.minQuality, rules.maxQuality);
-        if (record.background == PublishBackground::Transparent && !rules.takesTransparent)
+        if (record.background == PublishBackground::Transparent && !rules.takesTransparent) {
             record.background = PublishBackground::Workspace;
+        }
     }
     Gif().colorBits = std::clamp(Gif().colorBits, kMinGifColorBits, kMaxGifColorBits);
 }
@@ -392,8 +402,9 @@ void CPublishSettings::SerializeOriginalFormats(CArchive& archive, std::int32_t 
     SVideoSettings& swf = *FindVideo(PublishFormat::Swf);
     TransferFormatSize(archive, swf.size);
     archive.Transfer(swf.quality);
-    if (version >= 5)
+    if (version >= 5) {
         archive.Transfer(swf.createHtml);
+    }
     SVideoSettings& flv = *FindVideo(PublishFormat::Flv);
     TransferFormatSize(archive, flv.size);
     archive.Transfer(flv.quality);
@@ -408,8 +419,9 @@ void CPublishSettings::SerializeOriginalFormats(CArchive& archive, std::int32_t 
     TransferFormatSize(archive, Gif().size);
     archive.Transfer(Gif().colorBits);
     for (PublishFormat format : {PublishFormat::ImageFiles, PublishFormat::GifAnimation, PublishFormat::Swf,
-                                 PublishFormat::Flv, PublishFormat::Avi})
+                                 PublishFormat::Flv, PublishFormat::Avi}) {
         archive.Transfer(Find(format)->background);
+    }
 }
 
 void CPublishSettings::SerializeMovieFormats(CArchive& archive) {

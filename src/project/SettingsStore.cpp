@@ -14,8 +14,9 @@ namespace {
 
 std::string Trim(const std::string& text) {
     const std::size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
+    if (first == std::string::npos) {
         return "";
+    }
     const std::size_t last = text.find_last_not_of(" \t\r");
     return text.substr(first, last - first + 1);
 }
@@ -25,8 +26,9 @@ std::vector<std::string> ReadLines(const std::string& path) {
     std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
+        if (!line.empty() && line.back() == '\r') {
             line.pop_back();
+        }
         lines.push_back(line);
     }
     return lines;
@@ -35,16 +37,18 @@ std::vector<std::string> ReadLines(const std::string& path) {
 // "[Name]" gives Name; anything else gives false.
 bool SectionName(const std::string& line, std::string& name) {
     const std::string trimmed = Trim(line);
-    if (trimmed.size() < 2 || trimmed.front() != '[' || trimmed.back() != ']')
+    if (trimmed.size() < 2 || trimmed.front() != '[' || trimmed.back() != ']') {
         return false;
+    }
     name = Trim(trimmed.substr(1, trimmed.size() - 2));
     return true;
 }
 
 bool KeyOfLine(const std::string& line, std::string& key, std::string& value) {
     const std::size_t equals = line.find('=');
-    if (equals == std::string::npos)
+    if (equals == std::string::npos) {
         return false;
+    }
     key = Trim(line.substr(0, equals));
     value = line.substr(equals + 1);
     return true;
@@ -52,9 +56,11 @@ bool KeyOfLine(const std::string& line, std::string& key, std::string& value) {
 
 // A value is one line of the file; line breaks inside it would start new entries.
 std::string OneLine(std::string value) {
-    for (char& c : value)
-        if (c == '\n' || c == '\r')
+    for (char& c : value) {
+        if (c == '\n' || c == '\r') {
             c = ' ';
+        }
+    }
     return value;
 }
 
@@ -62,8 +68,9 @@ bool WriteLinesAtomically(const std::string& path, const std::vector<std::string
     std::error_code error;
     std::filesystem::create_directories(FolderOf(path), error);
     std::string text;
-    for (const std::string& line : lines)
+    for (const std::string& line : lines) {
         text += line + '\n';
+    }
     return ReplaceFileContents(path, text.data(), text.size()).succeeded;
 }
 
@@ -79,9 +86,9 @@ bool CSettingsStore::Lookup(const std::string& section, const std::string& key, 
     bool inSection = false;
     for (const std::string& line : ReadLines(filePath_)) {
         std::string name, lineKey, lineValue;
-        if (SectionName(line, name))
+        if (SectionName(line, name)) {
             inSection = EqualsNoCase(name, section);
-        else if (inSection && KeyOfLine(line, lineKey, lineValue) && EqualsNoCase(lineKey, key)) {
+        } else if (inSection && KeyOfLine(line, lineKey, lineValue) && EqualsNoCase(lineKey, key)) {
             value = lineValue;
             return true;
         }
@@ -91,8 +98,9 @@ bool CSettingsStore::Lookup(const std::string& section, const std::string& key, 
 
 int CSettingsStore::GetInt(const std::string& section, const std::string& key, int defaultValue) const {
     std::string text;
-    if (!Lookup(section, key, text))
+    if (!Lookup(section, key, text)) {
         return defaultValue;
+    }
     // Like the INI convention: leading digits count, anything unreadable gives 0.
     errno = 0;
     const long value = std::strtol(Trim(text).c_str(), nullptr, 10);
@@ -118,11 +126,13 @@ bool CSettingsStore::WriteString(const std::string& section, const std::string& 
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::string name, lineKey, lineValue;
         if (SectionName(lines[i], name)) {
-            if (inSection)
+            if (inSection) {
                 break;
+            }
             inSection = EqualsNoCase(name, section);
-            if (inSection)
+            if (inSection) {
                 sectionEnd = i + 1;
+            }
         } else if (inSection && KeyOfLine(lines[i], lineKey, lineValue)) {
             if (EqualsNoCase(lineKey, key)) {
                 lines[i] = entry;

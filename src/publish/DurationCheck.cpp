@@ -43,12 +43,14 @@ SDurationCheck CheckPublishDuration(const CEffectProject& project) {
     const int maxLife = project.MaxLifeFrames();
     switch (project.GetEffectMode()) {
     case EffectMode::Looping:
-        if (endFrame < 0)
+        if (endFrame < 0) {
             return LoopVerdict(SDurationCheck::Refuse, kLoopTooShort, frames, rate, endFrame);
+        }
         break;
     case EffectMode::Ending:
-        if (endFrame < 0)
+        if (endFrame < 0) {
             return LoopVerdict(SDurationCheck::Ask, kEndingTooShort, frames, rate, endFrame);
+        }
         break;
     case EffectMode::IntroEnding:
         if (frames - 2 * maxLife < 0) {

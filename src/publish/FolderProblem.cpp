@@ -6,9 +6,11 @@
 
 std::string FolderProblem(const std::string& path) {
     const std::string folder = FolderOf(path).empty() ? "." : FolderOf(path);
-    if (!FolderExists(folder))
+    if (!FolderExists(folder)) {
         return "the folder " + folder + " does not exist";
-    if (access(folder.c_str(), W_OK) != 0)
+    }
+    if (access(folder.c_str(), W_OK) != 0) {
         return "the folder " + folder + " cannot be written";
+    }
     return "";
 }

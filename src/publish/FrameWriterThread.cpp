@@ -33,8 +33,9 @@ SIoResult CFrameWriterThread::Flush() {
 
 CRgbImage CFrameWriterThread::TakeWrittenFrame() {
     std::lock_guard lock(mutex_);
-    if (written_.empty())
+    if (written_.empty()) {
         return {};
+    }
     CRgbImage frame = std::move(written_.back());
     written_.pop_back();
     return frame;
@@ -44,8 +45,9 @@ void CFrameWriterThread::WriteLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
         changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-        if (queue_.empty() || failed_)
+        if (queue_.empty() || failed_) {
             return;
+        }
         std::pair<int, CRgbImage> item = std::move(queue_.front());
         queue_.pop_front();
         writing_ = true;

@@ -33,8 +33,9 @@ CGifAnimationWriter::CGifAnimationWriter(SSettings settings)
 }
 
 CGifAnimationWriter::~CGifAnimationWriter() {
-    if (file_)
+    if (file_) {
         EGifCloseFile(file_, nullptr);
+    }
 }
 
 int CGifAnimationWriter::FrameDelay(int index, float framesPerSecond) {
@@ -103,8 +104,9 @@ CGifAnimationWriter::SRectangle CGifAnimationWriter::PrepareInput(const CRgbImag
         }
     }
     hasPrevious_ = true;
-    if (right < 0)
+    if (right < 0) {
         return {0, 0, 1, 1}; // nothing to draw: one transparent pixel keeps the frame's time
+    }
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
@@ -115,9 +117,10 @@ SIoResult CGifAnimationWriter::Write(int index, const CRgbImage& rgbaBottomUp) {
     }
     const SRectangle area = PrepareInput(rgbaBottomUp);
     std::vector<const std::uint8_t*> rows;
-    for (int y = area.top; y < area.top + area.height; ++y)
+    for (int y = area.top; y < area.top + area.height; ++y) {
         rows.push_back(input_.data() +
                        (PixelCount(settings_.width, y) + static_cast<std::size_t>(area.left)) * 4);
+    }
     CGifQuantiser::SResult quantised;
     if (!quantiser_.Quantise(rows.data(), area.width, area.height, quantised)) {
         return Fail("frame " + std::to_string(index) + " could not be reduced to a palette");
@@ -139,20 +142,24 @@ bool CGifAnimationWriter::WriteFrame(int index, const SRectangle& area,
     GifByteType extension[4];
     const std::size_t extensionSize = EGifGCBToExtension(&control, extension);
     if (EGifPutExtension(file_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extensionSize), extension) ==
-        GIF_ERROR)
+        GIF_ERROR) {
         return false;
+    }
 
     ColorMapObject* palette = GifMakeMapObject(PaletteSlots(quantised.palette.size()), nullptr);
-    if (!palette)
+    if (!palette) {
         return false;
-    for (std::size_t i = 0; i < quantised.palette.size(); ++i)
+    }
+    for (std::size_t i = 0; i < quantised.palette.size(); ++i) {
         palette->Colors[i] = {quantised.palette[i].red, quantised.palette[i].green,
                               quantised.palette[i].blue};
+    }
     const bool described =
         EGifPutImageDesc(file_, area.left, area.top, area.width, area.height, false, palette) != GIF_ERROR;
     GifFreeMapObject(palette);
-    if (!described)
+    if (!described) {
         return false;
+    }
     auto* pixels = const_cast<GifPixelType*>(quantised.indices.data());
     return EGifPutLine(file_, pixels, area.width * area.height) != GIF_ERROR;
 }

@@ -26,22 +26,25 @@ bool CGifQuantiser::Quantise(const std::uint8_t* const* rows, int width, int hei
     // and indices in half the time.
     omp_set_num_threads(1);
     std::unique_ptr<liq_attr, LiqDeleter> attributes(liq_attr_create());
-    if (!attributes || liq_set_max_colors(attributes.get(), maxColors_) != LIQ_OK)
+    if (!attributes || liq_set_max_colors(attributes.get(), maxColors_) != LIQ_OK) {
         return false;
+    }
     liq_set_speed(attributes.get(), kQuantiserSpeed);
     // libimagequant only reads the rows; its interface is not const-qualified.
     auto* rowPointers = const_cast<void* const*>(reinterpret_cast<const void* const*>(rows));
     std::unique_ptr<liq_image, LiqDeleter> image(
         liq_image_create_rgba_rows(attributes.get(), rowPointers, width, height, 0));
     liq_result* quantised = nullptr;
-    if (!image || liq_image_quantize(image.get(), attributes.get(), &quantised) != LIQ_OK)
+    if (!image || liq_image_quantize(image.get(), attributes.get(), &quantised) != LIQ_OK) {
         return false;
+    }
     std::unique_ptr<liq_result, LiqDeleter> owner(quantised);
     liq_set_dithering_level(quantised, kFullDithering);
     result.indices.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     if (liq_write_remapped_image(quantised, image.get(), result.indices.data(), result.indices.size()) !=
-        LIQ_OK)
+        LIQ_OK) {
         return false;
+    }
     // Read after remapping: libimagequant refines the palette while it remaps.
     const liq_palette* palette = liq_get_palette(quantised);
     result.palette.clear();
@@ -60,12 +63,15 @@ void CGifQuantiser::MergeTransparentEntries(SResult& result) {
     result.transparentIndex = -1;
     for (std::size_t i = 0; i < result.palette.size(); ++i) {
         replacement[i] = static_cast<std::uint8_t>(i);
-        if (result.palette[i].alpha >= kOpaqueFrom)
+        if (result.palette[i].alpha >= kOpaqueFrom) {
             continue;
-        if (result.transparentIndex < 0)
+        }
+        if (result.transparentIndex < 0) {
             result.transparentIndex = static_cast<int>(i);
+        }
         replacement[i] = static_cast<std::uint8_t>(result.transparentIndex);
     }
-    for (std::uint8_t& index : result.indices)
+    for (std::uint8_t& index : result.indices) {
         index = replacement[index];
+    }
 }

@@ -29,8 +29,9 @@ SIoResult CImageSequenceWriter::Open() {
 
 std::string CImageSequenceWriter::FrameNumberText(int index) {
     std::string number = std::to_string(index);
-    while (number.size() <= 4)
+    while (number.size() <= 4) {
         number.insert(number.begin(), '0');
+    }
     return number;
 }
 

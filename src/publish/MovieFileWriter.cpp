@@ -28,8 +28,9 @@ constexpr float kDefaultFramesPerSecond = 20.0f;
 AVRational RateOf(float framesPerSecond) {
     const double rate = framesPerSecond > 0 ? framesPerSecond : kDefaultFramesPerSecond;
     const double ntscWhole = std::round(rate * 1.001);
-    if (std::abs(rate - std::round(rate)) > 1e-3 && std::abs(rate * 1.001 - ntscWhole) < 1e-3)
+    if (std::abs(rate - std::round(rate)) > 1e-3 && std::abs(rate * 1.001 - ntscWhole) < 1e-3) {
         return {static_cast<int>(ntscWhole) * 1000, 1001};
+    }
     return av_d2q(rate, 100000);
 }
 
@@ -69,8 +70,9 @@ constexpr int kOutputBufferBytes = 32768; // what libavformat's file output uses
 
 int WriteToFile(void* opaque, std::uint8_t* data, int size) {
     auto* file = static_cast<CReplacingFile*>(opaque);
-    if (file->Write(data, static_cast<std::size_t>(size)))
+    if (file->Write(data, static_cast<std::size_t>(size))) {
         return size;
+    }
     return AVERROR(errno ? errno : ENOSPC);
 }
 
@@ -105,10 +107,12 @@ struct CMovieFileWriter::SLibav {
         avformat_free_context(container);
     }
     void CloseOutput() {
-        if (container)
+        if (container) {
             container->pb = nullptr;
-        if (output)
+        }
+        if (output) {
             av_freep(&output->buffer);
+        }
         avio_context_free(&output);
     }
 };
@@ -123,11 +127,13 @@ std::string CMovieFileWriter::SizeProblem() const {
     const SMovieFormat& format = *settings_.format;
     const int width = settings_.width, height = settings_.height;
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
-    if (width < 1 || height < 1 || width > format.maxDimension || height > format.maxDimension)
+    if (width < 1 || height < 1 || width > format.maxDimension || height > format.maxDimension) {
         return std::string(format.Name()) + " takes 1 to " + std::to_string(format.maxDimension) +
                " pixels in width and height, not " + size;
-    if (format.evenSize && (width % 2 != 0 || height % 2 != 0))
+    }
+    if (format.evenSize && (width % 2 != 0 || height % 2 != 0)) {
         return std::string(format.Name()) + " needs an even width and height, not " + size;
+    }
     return "";
 }
 
@@ -159,8 +165,9 @@ SIoResult CMovieFileWriter::OpenFile() {
     // The muxer reads the file back by this name when it moves the MP4 index to the front.
     const int allocated = avformat_alloc_output_context2(&av_->container, nullptr, settings_.format->container,
                                                          replacing_.TemporaryPath().c_str());
-    if (allocated < 0 || !av_->container)
+    if (allocated < 0 || !av_->container) {
         return Fail("libavformat has no " + std::string(settings_.format->container) + " muxer");
+    }
     // The same project publishes the same bytes: no random segment id, no library version.
     av_->container->flags |= AVFMT_FLAG_BITEXACT | AVFMT_FLAG_CUSTOM_IO;
     auto* buffer = static_cast<std::uint8_t*>(av_malloc(kOutputBufferBytes));
@@ -190,21 +197,25 @@ SIoResult CMovieFileWriter::OpenEncoder() {
     encoder->colorspace = AVCOL_SPC_SMPTE170M; // what libswscale converts RGB with by default
     encoder->thread_count = 0;                 // as many as there are cores
     encoder->flags |= AV_CODEC_FLAG_BITEXACT;
-    if (av_->container->oformat->flags & AVFMT_GLOBALHEADER)
+    if (av_->container->oformat->flags & AVFMT_GLOBALHEADER) {
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    }
     SetEncoderOptions(encoder, format, std::clamp(settings_.quality, 0, 5));
     const int opened = avcodec_open2(encoder, codec, nullptr);
-    if (opened < 0)
+    if (opened < 0) {
         return Fail("the encoder " + std::string(format.encoder) + " cannot take " +
                     std::to_string(settings_.width) + " x " + std::to_string(settings_.height) + " frames (" +
                     LibavText(opened) + ")");
+    }
     av_->stream = avformat_new_stream(av_->container, nullptr);
-    if (!av_->stream || avcodec_parameters_from_context(av_->stream->codecpar, encoder) < 0)
+    if (!av_->stream || avcodec_parameters_from_context(av_->stream->codecpar, encoder) < 0) {
         return Fail("the movie stream could not be set up");
+    }
     av_->stream->time_base = encoder->time_base;
     av_->stream->avg_frame_rate = encoder->framerate;
-    if (alpha)
+    if (alpha) {
         av_dict_set(&av_->stream->metadata, "alpha_mode", "1", 0); // tells players the VP9 alpha is there
+    }
     AVDictionary* options = nullptr;
     av_dict_set(&options, "movflags", "+faststart", 0); // MP4 and MOV: the index first, to play while loading
     const int written = avformat_write_header(av_->container, &options);
@@ -217,28 +228,33 @@ SIoResult CMovieFileWriter::OpenConverter() {
     AVCodecContext* encoder = av_->encoder;
     av_->frame = av_frame_alloc();
     av_->packet = av_packet_alloc();
-    if (!av_->frame || !av_->packet)
+    if (!av_->frame || !av_->packet) {
         return Fail("out of memory");
+    }
     av_->frame->format = encoder->pix_fmt;
     av_->frame->width = encoder->width;
     av_->frame->height = encoder->height;
-    if (av_frame_get_buffer(av_->frame, 0) < 0)
+    if (av_frame_get_buffer(av_->frame, 0) < 0) {
         return Fail("out of memory");
+    }
     av_->converter =
         sws_getContext(encoder->width, encoder->height, AV_PIX_FMT_RGBA, encoder->width, encoder->height,
                        encoder->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    if (!av_->converter)
+    if (!av_->converter) {
         return Fail("no conversion from RGBA to the encoder's pixel layout");
+    }
     return av_->input.Allocate(AV_PIX_FMT_RGBA, encoder->width, encoder->height) ? SIoResult::Success()
                                                                                  : Fail("out of memory");
 }
 
 SIoResult CMovieFileWriter::Write(int index, const CRgbImage& rgbaBottomUp) {
     if (rgbaBottomUp.Channels() != 4 || rgbaBottomUp.Width() != settings_.width ||
-        rgbaBottomUp.Height() != settings_.height)
+        rgbaBottomUp.Height() != settings_.height) {
         return Fail("frame " + std::to_string(index) + " does not have the output size");
-    if (av_frame_make_writable(av_->frame) < 0)
+    }
+    if (av_frame_make_writable(av_->frame) < 0) {
         return Fail("out of memory");
+    }
     av_->input.ScaleBottomUp(av_->converter, rgbaBottomUp.Bits(), av_->frame);
     av_->frame->pts = index;
     if (!Encode(av_->frame)) {
@@ -249,24 +265,29 @@ SIoResult CMovieFileWriter::Write(int index, const CRgbImage& rgbaBottomUp) {
 }
 
 bool CMovieFileWriter::Encode(const AVFrame* frame) {
-    if (avcodec_send_frame(av_->encoder, frame) < 0)
+    if (avcodec_send_frame(av_->encoder, frame) < 0) {
         return false;
+    }
     for (;;) {
         const int received = avcodec_receive_packet(av_->encoder, av_->packet);
-        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) {
             return true;
-        if (received < 0)
+        }
+        if (received < 0) {
             return false;
+        }
         av_packet_rescale_ts(av_->packet, av_->encoder->time_base, av_->stream->time_base);
         av_->packet->stream_index = av_->stream->index;
-        if (av_interleaved_write_frame(av_->container, av_->packet) < 0)
+        if (av_interleaved_write_frame(av_->container, av_->packet) < 0) {
             return false;
+        }
     }
 }
 
 SIoResult CMovieFileWriter::Finish() {
-    if (!Encode(nullptr) || av_write_trailer(av_->container) < 0)
+    if (!Encode(nullptr) || av_write_trailer(av_->container) < 0) {
         return Fail("the file could not be finished (is the disk full?)");
+    }
     // Moving the index to the front rewrites the file without reporting a failed write, and
     // the buffer's last write is not reported either: both show only in the context's error.
     avio_flush(av_->output);

@@ -11,8 +11,9 @@ namespace {
 EGLDisplay SurfacelessDisplay() {
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!getPlatformDisplay)
+    if (!getPlatformDisplay) {
         return EGL_NO_DISPLAY;
+    }
     return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
 }
 
@@ -30,8 +31,9 @@ EGLConfig ChooseConfig(EGLDisplay display) {
                                  EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
-    if (!eglChooseConfig(display, attributes, &config, 1, &count) || count < 1)
+    if (!eglChooseConfig(display, attributes, &config, 1, &count) || count < 1) {
         return nullptr;
+    }
     return config;
 }
 
@@ -44,8 +46,9 @@ CEglContext::~CEglContext() {
         eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(display_, context_);
     }
-    if (display_)
+    if (display_) {
         eglTerminate(display_);
+    }
 }
 
 bool CEglContext::Fail(const std::string& text) {
@@ -55,12 +58,15 @@ bool CEglContext::Fail(const std::string& text) {
 
 bool CEglContext::Create(int width, int height) {
     display_ = SurfacelessDisplay();
-    if (display_ == EGL_NO_DISPLAY)
+    if (display_ == EGL_NO_DISPLAY) {
         return Fail("No surfaceless EGL display is available");
-    if (!eglInitialize(display_, nullptr, nullptr))
+    }
+    if (!eglInitialize(display_, nullptr, nullptr)) {
         return Fail("EGL could not be initialised");
-    if (!eglBindAPI(EGL_OPENGL_API))
+    }
+    if (!eglBindAPI(EGL_OPENGL_API)) {
         return Fail("EGL offers no desktop OpenGL");
+    }
     EGLConfig config = ChooseConfig(display_);
     const EGLint contextAttributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
                                         EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
@@ -69,8 +75,9 @@ bool CEglContext::Create(int width, int height) {
         context_ = nullptr;
         return Fail("No OpenGL compatibility context could be created");
     }
-    if (!MakeCurrent())
+    if (!MakeCurrent()) {
         return Fail("The OpenGL context could not be made current");
+    }
     return CreateFramebuffer(width, height);
 }
 
@@ -79,20 +86,23 @@ bool CEglContext::MakeCurrent() {
 }
 
 bool CEglContext::Resize(int width, int height) {
-    if (!MakeCurrent())
+    if (!MakeCurrent()) {
         return Fail("The OpenGL context could not be made current");
+    }
     DeleteFramebuffer();
     return CreateFramebuffer(width, height);
 }
 
 bool CEglContext::CreateFramebuffer(int width, int height) {
-    if (width < 1 || height < 1)
+    if (width < 1 || height < 1) {
         return Fail("The output size must be at least 1 x 1");
+    }
     GLint limit = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &limit);
-    if (width > limit || height > limit)
+    if (width > limit || height > limit) {
         return Fail("The output size " + std::to_string(width) + " x " + std::to_string(height) +
                     " is larger than OpenGL can draw (" + std::to_string(limit) + ")");
+    }
     glGenFramebuffers(1, &framebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glGenRenderbuffers(1, &colorBuffer_);

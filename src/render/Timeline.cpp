@@ -18,15 +18,17 @@ void CTimeline::Seek(int n, bool restart) {
     }
     int begin = currentFrame_;
     if (n == 0) {
-        if (!project_.UsesPrebuild())
+        if (!project_.UsesPrebuild()) {
             Reset();
+        }
         begin = 0;
     } else if (restart) {
         Reset();
         begin = 0;
     }
-    for (int frame = begin; frame <= n; ++frame)
+    for (int frame = begin; frame <= n; ++frame) {
         SimulateStep(frame);
+    }
 }
 
 // Simulates the end of the timeline so that frame 0 continues the last frame.
@@ -37,8 +39,9 @@ void CTimeline::Prebuild() {
     if (start > 0) {
         for (int frame = start; frame < frames; ++frame) {
             SimulateStep(frame);
-            if (progress_)
+            if (progress_) {
                 progress_(static_cast<float>(frame - start) / static_cast<float>(frames - start));
+            }
         }
     }
     currentFrame_ = 0;
@@ -46,8 +49,9 @@ void CTimeline::Prebuild() {
 
 void CTimeline::SimulateStep(int frame) {
     currentFrame_ = frame;
-    if (producer_)
+    if (producer_) {
         producer_->ProduceMediaFrame(frame);
+    }
     const CRgbImage* maskSource = producer_ ? producer_->MaskSource() : nullptr;
     CRgbImage* display = producer_ ? producer_->SourceDisplay() : nullptr;
     simulation_.SimulateFrame(frame, maskSource, masksReady_, display);
@@ -61,8 +65,9 @@ void CTimeline::StartPublishing() {
     // After the pre-build the simulation stands just before frame 0, and the first published
     // frame's seek is frame 0's step: a playback seek here as well would simulate frame 0 twice, and
     // frame 0 would no longer continue the last frame.
-    if (!loopPrebuild_)
+    if (!loopPrebuild_) {
         PlayStep();
+    }
 }
 
 void CTimeline::PublishFrame(int frame) {
@@ -72,8 +77,9 @@ void CTimeline::PublishFrame(int frame) {
 
 bool CTimeline::AdvanceFrame() {
     ++currentFrame_;
-    if (currentFrame_ < project_.DurationFrames())
+    if (currentFrame_ < project_.DurationFrames()) {
         return false;
+    }
     currentFrame_ = 0;
     return true;
 }

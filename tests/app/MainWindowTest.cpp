@@ -159,8 +159,9 @@ private slots:
             data.setUrls({QUrl::fromLocalFile(path)});
             QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(&Window(), &enter);
-            if (!enter.isAccepted())
+            if (!enter.isAccepted()) {
                 return false;
+            }
             QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(&Window(), &dropped);
             return true;

@@ -55,8 +55,9 @@ TEST(ArchiveTest, WideStringsBecomeUtf8) {
     EXPECT_EQ(reader.ReadString(), "h\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBD");
 
     Bytes longWide = {0xFF, 0xFE, 0xFF, 0xFF, 0x2C, 0x01}; // 300 code units in the 16-bit form
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 300; ++i) {
         longWide.insert(longWide.end(), {'a', 0x00});
+    }
     CArchive longReader(longWide);
     EXPECT_EQ(longReader.ReadString(), std::string(300, 'a'));
 }
@@ -98,16 +99,18 @@ TEST(ArchiveTest, ReadingPastTheEndRaisesAnErrorWithItsOffset) {
 TEST(ArchiveTest, NestingIsLimitedOnlyWhenLoading) {
     CArchive reader(Bytes{});
     std::vector<std::unique_ptr<CArchive::CNestingGuard>> levels;
-    for (int i = 0; i < CArchive::kMaxNesting; ++i)
+    for (int i = 0; i < CArchive::kMaxNesting; ++i) {
         levels.push_back(std::make_unique<CArchive::CNestingGuard>(reader));
+    }
     EXPECT_THROW(CArchive::CNestingGuard tooDeep(reader), CArchiveError);
     levels.pop_back();
     EXPECT_NO_THROW(CArchive::CNestingGuard again(reader));
 
     CArchive writer;
     std::vector<std::unique_ptr<CArchive::CNestingGuard>> deep;
-    for (int i = 0; i < 2 * CArchive::kMaxNesting; ++i)
+    for (int i = 0; i < 2 * CArchive::kMaxNesting; ++i) {
         EXPECT_NO_THROW(deep.push_back(std::make_unique<CArchive::CNestingGuard>(writer)));
+    }
 }
 
 } // namespace

@@ -49,8 +49,9 @@ TEST(PathsTest, ResolvePathFindsFilesByCaseAndBackslashes) {
 TEST(PathsTest, StoredPathsFromAnotherMachineAreFoundInTheApplicationFolder) {
     // The test program's own folder is the application folder; the generated textures sit there.
     const std::string flame = JoinPath(AppFolder(), "Shape/Flame.bmp");
-    if (!FileExists(flame))
+    if (!FileExists(flame)) {
         GTEST_SKIP() << "generated content not present";
+    }
     EXPECT_EQ(ResolvePath("D:\\Programs\\Old\\Shape\\FLAME.bmp"), flame);
 }
 

@@ -19,8 +19,9 @@ protected:
         const std::string script =
             BashCompletionScript(ParseUsageCommands(CliUsageText(), "vantorix-cli"), PresetGalleryNames());
         ASSERT_TRUE(WriteFileBytes(completion, Bytes(script.begin(), script.end())));
-        for (const char* name : {"c.pdm", "a.png", "d.json", "notes.txt"})
+        for (const char* name : {"c.pdm", "a.png", "d.json", "notes.txt"}) {
             ASSERT_TRUE(WriteFileBytes(files.File(name), {}));
+        }
         std::filesystem::create_directory(files.File("sub"));
     }
 
@@ -74,8 +75,9 @@ TEST_F(BashCompletionTest, CompletesCommandsOptionsWordsAndFiles) {
         {"vantorix-cli import out.pdm ", "d.json\nsub\n"},
         {"vantorix-cli presets --", ""},
     };
-    for (const auto& test : cases)
+    for (const auto& test : cases) {
         EXPECT_EQ(Complete(test.line), test.expected) << test.line;
+    }
 }
 
 } // namespace

@@ -22,9 +22,11 @@ Json Info(const std::string& project) {
 
 // "effects[0].particleTypes[1].repeat" as the JSON pointer /effects/0/particleTypes/1/repeat.
 Json::json_pointer PointerOf(std::string key) {
-    for (char& c : key)
-        if (c == '.' || c == '[')
+    for (char& c : key) {
+        if (c == '.' || c == '[') {
             c = '/';
+        }
+    }
     std::erase(key, ']');
     return Json::json_pointer("/" + key);
 }
@@ -34,13 +36,14 @@ std::string WriteLogo(const CTempFolder& folder, const std::string& name, int wi
     CRgbImage picture;
     picture.Create(width, height, false);
     std::uint8_t* p = picture.Bits();
-    for (int y = 0; y < height; ++y)
+    for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x, p += 3) {
             const bool inside = x > width / 4 && x < width * 3 / 4 && y > height / 4 && y < height * 3 / 4;
             p[0] = 255;
             p[1] = inside ? 0 : 255;
             p[2] = inside ? 0 : 255;
         }
+    }
     const std::string path = folder.File(name);
     EXPECT_TRUE(picture.SavePng(path, false));
     return path;
@@ -96,13 +99,15 @@ TEST_F(EditCommandsTest, SetStoresEachKindOfFieldThroughItsSetter) {
         {"movieName", "Sparks", "Sparks"},            // text
     };
     std::vector<std::string> arguments = {"set", project};
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         arguments.push_back(c.key + "=" + c.value);
+    }
     const ProcessResult result = RunCli(arguments);
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     const Json json = Info(project);
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(json[PointerOf(c.key)], c.stored) << c.key;
+    }
 }
 
 TEST_F(EditCommandsTest, SetNamesEveryValueStoredOtherwiseThanAsked) {

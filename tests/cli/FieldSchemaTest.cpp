@@ -18,11 +18,13 @@ Json At(const Json& document, const std::string& key) {
     const Json* value = &document;
     const CKeyPath path(key);
     for (const SKeySegment& segment : path.Segments()) {
-        if (!value->contains(segment.name))
+        if (!value->contains(segment.name)) {
             return nullptr;
+        }
         value = &(*value)[segment.name];
-        if (segment.HasIndex())
+        if (segment.HasIndex()) {
             value = &(*value)[static_cast<std::size_t>(segment.index)];
+        }
     }
     return *value;
 }
@@ -30,22 +32,28 @@ Json At(const Json& document, const std::string& key) {
 // Every settable field of the tree, by its key in the first entry of each list.
 void AddSettableKeys(RecordKind kind, const std::string& prefix, std::vector<std::string>& keys) {
     const SRecordSchema& record = RecordSchema(kind);
-    for (const SFieldInfo* field : record.fields)
-        if (field->settable)
+    for (const SFieldInfo* field : record.fields) {
+        if (field->settable) {
             keys.push_back(prefix + field->name);
-    for (const SRecordList& list : record.lists)
+        }
+    }
+    for (const SRecordList& list : record.lists) {
         AddSettableKeys(list.entry, prefix + list.name + "[0].", keys);
+    }
 }
 
 const SFieldInfo& FieldAt(const std::string& key) {
     const CKeyPath path(key);
     const std::vector<SKeySegment>& segments = path.Segments();
     RecordKind kind = RecordKind::Project;
-    for (std::size_t i = 0; i + 1 < segments.size(); ++i)
+    for (std::size_t i = 0; i + 1 < segments.size(); ++i) {
         kind = RecordSchema(kind).FindList(segments[i].name)->entry;
-    for (const SFieldInfo* field : RecordSchema(kind).fields)
-        if (field->name == segments.back().name)
+    }
+    for (const SFieldInfo* field : RecordSchema(kind).fields) {
+        if (field->name == segments.back().name) {
             return *field;
+        }
+    }
     throw std::logic_error("no field " + key);
 }
 
@@ -58,13 +66,15 @@ std::string OtherValue(const SFieldInfo& field, const Json& current) {
     case FieldKind::Choice:
         return std::to_string((current.get<int>() + 1) % static_cast<int>(field.type.choices.size()));
     case FieldKind::Integer:
-        if (range.bounded)
+        if (range.bounded) {
             return std::to_string(
                 static_cast<int>(current.get<int>() == range.highest ? range.lowest : range.highest));
+        }
         return std::to_string(current.get<int>() + 1);
     case FieldKind::Number:
-        if (range.bounded)
+        if (range.bounded) {
             return Json(current.get<double>() == range.highest ? range.lowest : range.highest).dump();
+        }
         return Json(current.get<double>() + 1).dump();
     case FieldKind::Color:
         return current == "123456" ? "654321" : "123456";
@@ -121,8 +131,9 @@ TEST(FieldSchemaTest, EverySettableFieldSurvivesSetSaveLoad) {
         CProjectEditor editor(project);
         const auto found = special.find(key);
         const Case given = found != special.end() ? found->second : Case{};
-        if (!given.before.is_null())
+        if (!given.before.is_null()) {
             editor.Import(given.before);
+        }
         const Json current = At(ProjectToJson(project), key);
         const std::string value = given.value.empty() ? OtherValue(FieldAt(key), current) : given.value;
         CProjectEditor setter(project);

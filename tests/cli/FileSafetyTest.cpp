@@ -94,9 +94,11 @@ TEST(FileSafetyTest, RefusedAndFailedCommandsKeepTheFileAndNameIt) {
         const Bytes before = ReadFileBytes(file);
         const std::vector<std::string> names = FileNamesIn(folder.Path());
         std::vector<std::string> arguments = test.arguments;
-        for (std::string& word : arguments)
-            if (word[0] == '@')
+        for (std::string& word : arguments) {
+            if (word[0] == '@') {
                 word = folder.Path() + word.substr(1);
+            }
+        }
         ProcessResult result;
         {
             const CFileSizeLimit fullDisk(before.size() / 2 + 1); // bites only where a file is replaced by a larger one

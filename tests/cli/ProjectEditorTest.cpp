@@ -54,9 +54,11 @@ const char* const kPrefixes[] = {"", "effects[0].", "effects[0].particleTypes[0]
 template <typename Record>
 std::vector<std::pair<std::string, FieldKind>> Settable(const std::vector<TField<Record>>& fields) {
     std::vector<std::pair<std::string, FieldKind>> settable;
-    for (const TField<Record>& field : fields)
-        if (!field.IsReadOnly())
+    for (const TField<Record>& field : fields) {
+        if (!field.IsReadOnly()) {
             settable.emplace_back(field.name, field.type.kind);
+        }
+    }
     return settable;
 }
 

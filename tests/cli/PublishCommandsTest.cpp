@@ -39,8 +39,9 @@ TEST_F(PublishCommandsTest, SimulateIsDeterministicAndFollowsItsRange) {
 
     std::istringstream lines(first.output);
     std::vector<nlohmann::json> frames;
-    for (std::string line; std::getline(lines, line);)
+    for (std::string line; std::getline(lines, line);) {
         frames.push_back(nlohmann::json::parse(line));
+    }
     ASSERT_EQ(frames.size(), 10u);
     EXPECT_EQ(frames[0]["pass"], 0);
     EXPECT_EQ(frames[0]["frame"], 3);
@@ -58,8 +59,9 @@ TEST_F(PublishCommandsTest, RenderGivesTheFrameThatPublishingWrites) {
     std::vector<std::string> frame12;
     for (const std::string alpha : {"", "classic", "straight", "premultiplied"}) {
         std::vector<std::string> options;
-        if (!alpha.empty())
+        if (!alpha.empty()) {
             options = {"--alpha", alpha};
+        }
         std::vector<std::string> publish = {"publish", project, "--format",
                                             "images",  "-o",    folder.File("f" + alpha)};
         publish.insert(publish.end(), options.begin(), options.end());
@@ -167,8 +169,9 @@ TEST_F(PublishCommandsTest, SparkMoviesPlayElsewhereInTheRenderedColors) {
             // The halved color resolution costs about 30 dB on this effect (libavcodec's own encoder
             // loses as much); colors written in full range lost 2 dB more.
             double lowest = 99;
-            for (std::size_t i = 0; i < 45; ++i)
+            for (std::size_t i = 0; i < 45; ++i) {
                 lowest = std::min(lowest, ColorPsnr(decoded.frames[i], reference.frames[i]));
+            }
             EXPECT_GE(lowest, 29.0);
         }
     }
@@ -264,8 +267,9 @@ TEST_F(PublishCommandsTest, EveryFormatPublishesTheSameBytesTwice) {
         ASSERT_EQ(RunCli(arguments).exitCode, 0);
         EXPECT_EQ(ReadFileText(folder.File(c.file)), bytes) << c.file;
     }
-    for (const char* page : {"c/clip.html", "h/clip.html", "i/clip.html"})
+    for (const char* page : {"c/clip.html", "h/clip.html", "i/clip.html"}) {
         EXPECT_TRUE(std::filesystem::exists(folder.File(page))) << page;
+    }
     const ProcessResult probe =
         RunProcess({"ffprobe", "-v", "error", "-count_frames", "-show_entries",
                     "stream=codec_name,nb_read_frames", "-of", "csv=p=0", folder.File("c/clip.swf")});
@@ -311,10 +315,11 @@ TEST_F(PublishCommandsTest, MoviesKeepTheRenderedFramesAndTheirAlpha) {
         EXPECT_EQ(facts->width, 64);
         EXPECT_EQ(facts->height, 48);
         EXPECT_EQ(facts->frameCount, 45);
-        if (std::string(c.format) == "gif")
+        if (std::string(c.format) == "gif") {
             EXPECT_NEAR(facts->duration, 4.5, 0.005);
-        else
+        } else {
             EXPECT_EQ(facts->frameRate, "10/1");
+        }
 
         const SDecodedMovie reference = DecodeMovie(frames + "/loop-%05d.png", 64, 48);
         const SDecodedMovie decoded = DecodeMovie(movie, 64, 48, c.alphaDecoder);
@@ -339,8 +344,9 @@ TEST_F(PublishCommandsTest, FormatsSayWhatTheyCarry) {
     for (const char* line :
          {"gif\tGIF animation (each pixel drawn or transparent)\tyes\n", "webm\tWebM (VP9)\tyes\n",
           "mp4\tMP4 (H.264)\tno\n", "mov\tMOV (ProRes 4444)\tyes\n",
-          "images --image-format tiff\tTIFF sequence\tyes\n"})
+          "images --image-format tiff\tTIFF sequence\tyes\n"}) {
         EXPECT_NE(listing.output.find(line), std::string::npos) << line << listing.output;
+    }
 
     const ProcessResult noAlpha =
         RunCli({"publish", project, "--format", "mp4", "--background", "transparent"});

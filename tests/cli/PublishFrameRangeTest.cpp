@@ -11,8 +11,9 @@ namespace {
 // Every file of a folder by name, with its bytes.
 std::map<std::string, std::string> FolderFiles(const std::string& folder) {
     std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         files[entry.path().filename().string()] = ReadFileText(entry.path().string());
+    }
     return files;
 }
 
@@ -51,14 +52,16 @@ TEST(PublishFrameRangeTest, PartsPublishedApartEqualTheWholeSequence) {
             arguments.insert(arguments.end(), {"-o", folder.File(part), "--frames", part});
             const ProcessResult result = RunCli(arguments);
             ASSERT_EQ(result.exitCode, 0) << part << ": " << result.errors;
-            for (auto& [name, bytes] : FolderFiles(folder.File(part)))
+            for (auto& [name, bytes] : FolderFiles(folder.File(part))) {
                 EXPECT_TRUE(joined.emplace(name, std::move(bytes)).second) << name << " written twice";
+            }
         }
         const std::map<std::string, std::string> expected = FolderFiles(folder.File("whole"));
         EXPECT_EQ(expected.size(), 2 * std::stoul(test.frames));
         EXPECT_EQ(joined.size(), expected.size());
-        for (const auto& [name, bytes] : expected)
+        for (const auto& [name, bytes] : expected) {
             EXPECT_TRUE(joined.count(name) && joined[name] == bytes) << name;
+        }
     }
 }
 

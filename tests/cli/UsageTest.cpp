@@ -15,9 +15,11 @@ namespace {
 std::set<std::string> WordsOf(const std::string& text, char separator) {
     std::set<std::string> words;
     std::istringstream in(text);
-    for (std::string word; std::getline(in, word, separator);)
-        if (!word.empty())
+    for (std::string word; std::getline(in, word, separator);) {
+        if (!word.empty()) {
             words.insert(word);
+        }
+    }
     return words;
 }
 
@@ -45,14 +47,16 @@ protected:
     std::vector<std::string> Arguments(const SUsageCommand& command) const {
         std::vector<std::string> arguments = {command.name};
         for (const std::string& argument : command.arguments) {
-            if (argument == "PROJECT.pdm")
+            if (argument == "PROJECT.pdm") {
                 arguments.push_back(project);
-            else if (argument.find('.') != std::string::npos)
+            } else if (argument.find('.') != std::string::npos) {
                 arguments.push_back(folder.File("other." + argument.substr(argument.rfind('.') + 1)));
+            }
         }
         for (const SUsageOption& option : command.options) {
-            if (!option.required)
+            if (!option.required) {
                 continue;
+            }
             arguments.push_back(option.name);
             const std::size_t dot = option.value.rfind('.');
             arguments.push_back(dot == std::string::npos ? "0"
@@ -81,8 +85,9 @@ TEST_F(UsageTest, HelpAndVersionAnswerOnStandardOutput) {
 
 TEST_F(UsageTest, TheUsageTextReadsAsATableOfCommands) {
     std::vector<std::string> names;
-    for (const SUsageCommand& command : commands)
+    for (const SUsageCommand& command : commands) {
         names.push_back(command.name);
+    }
     EXPECT_EQ(names, (std::vector<std::string>{"presets", "codecs", "formats", "new", "info", "set", "import",
                                                "simulate", "render", "publish"}));
     const SUsageCommand& render = commands[8];
@@ -97,8 +102,9 @@ TEST_F(UsageTest, TheUsageTextReadsAsATableOfCommands) {
     EXPECT_EQ(publish.FindOption("--quality")->words.size(), 6u);
     // The publish formats are the table's.
     std::vector<std::string> formats;
-    for (const SOutputFormat& format : OutputFormats())
+    for (const SOutputFormat& format : OutputFormats()) {
         formats.emplace_back(format.name);
+    }
     EXPECT_EQ(publish.FindOption("--format")->words, formats);
 }
 
@@ -111,17 +117,20 @@ TEST_F(UsageTest, EachCommandTakesTheOptionsAndWordsItsUsageNames) {
         const ProcessResult unknown = RunCli({command.name, "--no-such-option"});
         EXPECT_EQ(unknown.exitCode, 2);
         std::set<std::string> listed;
-        for (const SUsageOption& option : command.options)
+        for (const SUsageOption& option : command.options) {
             listed.insert(option.name);
-        if (listed.empty())
+        }
+        if (listed.empty()) {
             EXPECT_EQ(FirstLine(unknown.errors),
                       "vantorix-cli: unknown option --no-such-option; this command takes no options");
-        else
+        } else {
             EXPECT_EQ(WordsOf(AfterMarker(unknown, "the options of this command are "), ' '), listed);
+        }
 
         for (const SUsageOption& option : command.options) {
-            if (option.words.empty())
+            if (option.words.empty()) {
                 continue;
+            }
             std::vector<std::string> arguments = Arguments(command);
             arguments.insert(arguments.end(), {option.name, "no-such-word"});
             const ProcessResult wrong = RunCli(arguments);

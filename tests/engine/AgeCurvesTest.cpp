@@ -7,8 +7,9 @@ namespace {
 
 TEST(AgeCurvesTest, LifeKeyAddRemovesEveryKeyCloserThanThreeHundredths) {
     CLifeCurve curve;
-    for (float time : {0.0f, 0.48f, 0.52f, 1.0f})
+    for (float time : {0.0f, 0.48f, 0.52f, 1.0f}) {
         curve.AddKey(std::make_unique<CLifeKey>(nullptr, time, time));
+    }
     curve.AddKey(std::make_unique<CLifeKey>(nullptr, 0.5f, 7.0f));
     ASSERT_EQ(curve.KeyCount(), 3);
     EXPECT_FLOAT_EQ(curve.KeyAt(1)->Time(), 0.5f);
@@ -50,8 +51,9 @@ TEST(AgeCurvesTest, GradientBlendsChannelsWithTruncation) {
 
 TEST(AgeCurvesTest, MoveKeyReordersAndMergesAndCopyKeepsCloseKeys) {
     CColorGradient gradient;
-    for (float time : {0.0f, 0.5f, 0.9f})
+    for (float time : {0.0f, 0.5f, 0.9f}) {
         gradient.AddKey(std::make_unique<CColorKey>(nullptr, time, 10, 20, 30));
+    }
     CColorKey* moved = gradient.MoveKey(0, 0.88f); // lands beside 0.9, which it replaces
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(gradient.KeyCount(), 2);

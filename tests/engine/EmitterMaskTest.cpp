@@ -10,8 +10,9 @@ namespace {
 
 int EmittingCount(const SEmitterMask& mask) {
     int count = 0;
-    for (std::size_t i = 3; i < mask.pixels.size(); i += 4)
+    for (std::size_t i = 3; i < mask.pixels.size(); i += 4) {
         count += mask.pixels[i] != 0;
+    }
     return count;
 }
 
@@ -119,13 +120,14 @@ TEST(EmitterMaskTest, DisplayCopyIsWidenedToAPowerOfTwoAndAnEvenHeight) {
     ASSERT_EQ(display.Width(), 8);
     ASSERT_EQ(display.Height(), 4);
     ASSERT_EQ(display.Channels(), 4);
-    for (int row = 0; row < 4; ++row)
+    for (int row = 0; row < 4; ++row) {
         for (int column = 0; column < 8; ++column) {
             const std::uint8_t* pixel = display.Bits() + (row * 8 + column) * 4;
             const bool content = row < 3 && column < 5;
             EXPECT_EQ(pixel[3], content ? 255 : 0) << column << "," << row;
             EXPECT_EQ(pixel[0], content ? 255 : 0) << column << "," << row;
         }
+    }
     const CRgbImage onePixel = PictureWithWhiteBlock(1, 2, 0, 0, 1, 2);
     CEmitterMaskBuilder::CopyForDisplay(&onePixel, display);
     EXPECT_EQ(display.Width(), 2);

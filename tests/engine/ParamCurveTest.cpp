@@ -20,8 +20,9 @@ CParamCurve RandomCurve(int mode, float value, float low, float high) {
 
 std::vector<float> KeyTimes(const CParamCurve& curve) {
     std::vector<float> times;
-    for (int i = 0; i < curve.KeyCount(); ++i)
+    for (int i = 0; i < curve.KeyCount(); ++i) {
         times.push_back(curve.KeyAt(i)->Time());
+    }
     return times;
 }
 
@@ -52,8 +53,9 @@ TEST(ParamCurveTest, InterpolatesBetweenKeysAndIsFlatOutside) {
         float t;
         float expected;
     } cases[] = {{0.0f, 10.0f}, {0.2f, 10.0f}, {0.4f, 20.0f}, {0.6f, 30.0f}, {1.0f, 30.0f}};
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(curve.Evaluate(c.t, 0), c.expected) << "t=" << c.t;
+    }
     // With random on, the interpolated range applies too: 75 % of 20 halfway.
     curve.SetRandomEnabled(true);
     EXPECT_FLOAT_EQ(curve.Evaluate(0.4f, 0), 0.75f * 20.0f);
@@ -66,8 +68,9 @@ CParamCurve StoredCurve(std::initializer_list<float> times) {
     file.WriteInt32(0); // randomEnabled
     file.WriteInt32(1); // randomMode
     file.WriteInt32(static_cast<std::int32_t>(times.size()));
-    for (float time : times)
+    for (float time : times) {
         CParamKey(nullptr, time, time).Serialize(file);
+    }
     CArchive reader(file.Bytes());
     CParamCurve curve;
     curve.Serialize(reader);
@@ -89,8 +92,9 @@ TEST(ParamCurveTest, AddKeyRemovesOnlyTheFirstKeyCloserThanATenth) {
 TEST(ParamCurveTest, MaxRandomValueTakesTheLargestCandidate) {
     CParamCurve absolute;
     absolute.SetRandomMode(0);
-    for (auto [time, high] : {std::pair{0.0f, 5.0f}, {0.3f, 2.0f}, {0.6f, 3.0f}})
+    for (auto [time, high] : {std::pair{0.0f, 5.0f}, {0.3f, 2.0f}, {0.6f, 3.0f}}) {
         absolute.AddKey(Key(time, 100.0f, 0.0f, high));
+    }
     EXPECT_FLOAT_EQ(absolute.MaxRandomValue(), 5.0f);
 
     CParamCurve percent; // randomMax % of the value; the enabled flag is not consulted

@@ -54,8 +54,9 @@ protected:
     void SimulateFirstFrame() {
         project.RegisterTextures();
         std::vector<unsigned> names;
-        for (int i = 0; i < project.TextureCount(); ++i)
+        for (int i = 0; i < project.TextureCount(); ++i) {
             names.push_back(static_cast<unsigned>(100 + i));
+        }
         project.UploadTextures(names, canvas);
         project.PrepareSimulation();
         SimulateFrames(project, 0, 0, &source);
@@ -175,8 +176,9 @@ TEST_F(ParticleDrawingTest, TextureFramesFollowTheAnimationMode) {
         const CParticle* followed = project.LiveObjects()[1];
         std::vector<int> frames;
         for (int frame = 0; frame < 7; ++frame) {
-            if (frame > 0)
+            if (frame > 0) {
                 SimulateFrames(project, frame, frame, &source);
+            }
             frames.push_back(followed->AsSprite()->Frame());
         }
         if (!c.frames.empty()) {
@@ -197,9 +199,11 @@ TEST_F(ParticleDrawingTest, ARandomStartFrameStaysWithinTheTexture) {
     SetConstant(type->Curve(NodeCurve::BirthRateCurve), 400.0f); // twenty particles
     SimulateFirstFrame();
     std::vector<int> seen(3);
-    for (const CParticle* object : project.LiveObjects())
-        if (const CSpriteParticle* particle = object->AsSprite())
+    for (const CParticle* object : project.LiveObjects()) {
+        if (const CSpriteParticle* particle = object->AsSprite()) {
             ++seen.at(static_cast<std::size_t>(particle->Frame()));
+        }
+    }
     EXPECT_TRUE(std::ranges::all_of(seen, [](int count) { return count > 0; }));
 }
 

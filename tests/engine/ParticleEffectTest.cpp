@@ -132,12 +132,13 @@ std::string WritePicture(const CTempFolder& folder, int width, int height,
     EXPECT_TRUE(picture.Create(width, height, false));
     picture.Clear(true);
     std::uint8_t* p = picture.Bits() + 3;
-    for (auto [color, count] : colors)
+    for (auto [color, count] : colors) {
         for (int i = 0; i < count; ++i, p += 3) {
             p[0] = static_cast<std::uint8_t>(RedOf(color));
             p[1] = static_cast<std::uint8_t>(GreenOf(color));
             p[2] = static_cast<std::uint8_t>(BlueOf(color));
         }
+    }
     const std::string path = folder.File(std::to_string(width) + "x" + std::to_string(height) + ".bmp");
     EXPECT_TRUE(picture.SaveBmp(path));
     return path;

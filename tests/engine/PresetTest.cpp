@@ -46,9 +46,10 @@ TEST_F(PresetTest, EveryIdBuildsItsClassWithItsTextures) {
         ASSERT_NE(effect, nullptr);
         EXPECT_EQ(effect->PresetId(), c.id);
         ASSERT_EQ(effect->ChildCount(), static_cast<int>(c.textures.size())) << "preset " << c.id;
-        for (std::size_t i = 0; i < c.textures.size(); ++i)
+        for (std::size_t i = 0; i < c.textures.size(); ++i) {
             EXPECT_EQ(effect->ParticleTypeAt(static_cast<int>(i))->TexturePath(),
                       JoinPath(AppFolder(), "Shape/" + c.textures[i]));
+        }
         EXPECT_EQ(effect->AreaKind(), c.id == 0 ? 0 : 1);
     }
     EXPECT_EQ(CreatePresetEffect(14, &project), nullptr);
@@ -147,8 +148,9 @@ TEST_F(PresetTest, FlagsOfTheSpecialPresets) {
 
     for (int id = 1; id < kPresetIdCount; ++id) {
         std::unique_ptr<CParticleEffect> effect = CreatePresetEffect(id, &project);
-        for (int i = 0; i < effect->ChildCount(); ++i)
+        for (int i = 0; i < effect->ChildCount(); ++i) {
             EXPECT_EQ(effect->ParticleTypeAt(i)->Additive(), id != 2) << PresetNameOf(id) << " type " << i;
+        }
     }
 
     std::unique_ptr<CParticleEffect> matrix = Create("Matrix");

@@ -54,8 +54,9 @@ TEST(SimulationRunsTest, TwoRunsOverOneProjectDoNotDisturbEachOther) {
         CSimulation simulation(project);
         simulation.Prepare();
         std::vector<std::string> checksums;
-        for (int frame = from; frame <= to; ++frame)
+        for (int frame = from; frame <= to; ++frame) {
             checksums.push_back(step(simulation, frame));
+        }
         return checksums;
     };
     const std::vector<std::string> previewAlone = alone(0, 20);
@@ -94,8 +95,9 @@ TEST_F(SimulationTest, ARepeatedFrameNeitherEmitsNorMoves) {
     project.PrepareSimulation();
     SimulateFrames(project, 0, 5, &source);
     std::vector<std::pair<float, float>> positions;
-    for (const CParticle* object : project.LiveObjects())
+    for (const CParticle* object : project.LiveObjects()) {
         positions.emplace_back(object->X(), object->Y());
+    }
     const float emitterAge = project.LiveObjects().front()->Age();
 
     SimulateFrames(project, 5, 5, &source);
@@ -111,14 +113,16 @@ TEST_F(SimulationTest, SteppingBackToFrameZeroAdvancesEveryObjectByOneFrame) {
     project.PrepareSimulation();
     SimulateFrames(project, 0, 30, &source);
     std::map<const CParticle*, float> ages;
-    for (const CParticle* object : project.LiveObjects())
+    for (const CParticle* object : project.LiveObjects()) {
         ages[object] = object->Age();
+    }
 
     SimulateFrames(project, 0, 0, &source);
     int compared = 0;
     for (const CParticle* object : project.LiveObjects()) {
-        if (object->Owner() && object->BirthTime() == 0.0f)
+        if (object->Owner() && object->BirthTime() == 0.0f) {
             continue; // born in this step
+        }
         ASSERT_TRUE(ages.contains(object));
         EXPECT_NEAR(object->Age() - ages[object], 0.05f, 1e-6f);
         ++compared;
@@ -171,8 +175,9 @@ TEST_F(SimulationTest, UniformSizeAndRandomStartAngles) {
     project.PrepareSimulation();
     SimulateFrames(project, 0, 0, &source);
     for (const CParticle* object : project.LiveObjects()) {
-        if (!object->Owner())
+        if (!object->Owner()) {
             continue;
+        }
         EXPECT_EQ(object->Height(), object->Width());
         const float tenths = object->Angle() * 10.0f;
         EXPECT_FLOAT_EQ(tenths, std::round(tenths));
@@ -191,9 +196,11 @@ TEST_F(SimulationTest, TheIntroEmitterEmitsFromItsStartTimeForItsDuration) {
     std::vector<int> emitting;
     const CBirthCache* births = project.Simulation().BirthsOf(*effect);
     ASSERT_NE(births, nullptr);
-    for (int frame = 0; frame < 120; ++frame)
-        if (births->IsCached(frame))
+    for (int frame = 0; frame < 120; ++frame) {
+        if (births->IsCached(frame)) {
             emitting.push_back(frame);
+        }
+    }
     ASSERT_FALSE(emitting.empty());
     EXPECT_EQ(emitting.front(), 40);
     EXPECT_GE(emitting.back(), 99);

@@ -13,10 +13,13 @@
 CRgbImage PictureWithWhiteBlock(int width, int height, int left, int top, int blockWidth, int blockHeight) {
     CRgbImage picture;
     picture.Create(width, height, false);
-    for (int row = top; row < top + blockHeight; ++row)
-        for (int column = left; column < left + blockWidth; ++column)
-            for (int channel = 0; channel < 3; ++channel)
+    for (int row = top; row < top + blockHeight; ++row) {
+        for (int column = left; column < left + blockWidth; ++column) {
+            for (int channel = 0; channel < 3; ++channel) {
                 picture.Bits()[(row * width + column) * 3 + channel] = 255;
+            }
+        }
+    }
     return picture;
 }
 
@@ -47,8 +50,9 @@ CParticleEffect* AddPlainEffect(CTestEffectHost& project, float birthRate) {
     SetAbsoluteRange(type->Curve(DirectionBase), 0.0f, 6.28f);
     SetConstant(type->Curve(WidthBase), 4.0f);
     SetConstant(type->Curve(SpinBase), 90.0f);
-    for (NodeCurve curve : {SpeedOverLife, DirectionOverLife, WidthOverLife, SpinOverLife})
+    for (NodeCurve curve : {SpeedOverLife, DirectionOverLife, WidthOverLife, SpinOverLife}) {
         SetConstant(type->Curve(curve), 1.0f);
+    }
     type->OpacityCurve().AddKey(std::make_unique<CLifeKey>(nullptr, 0.0f, 1.0f));
     type->OpacityCurve().AddKey(std::make_unique<CLifeKey>(nullptr, 1.0f, 0.0f));
     return effect;
@@ -71,8 +75,9 @@ std::vector<std::string> SimulateFrames(CTestEffectHost& project, int from, int 
 bool WriteFlatGif(const std::string& path, int width, int height, int frameCount, int delay) {
     int error = 0;
     GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
-    if (!gif)
+    if (!gif) {
         return false;
+    }
     const GifColorType colors[2] = {{0, 0, 0}, {255, 255, 255}};
     ColorMapObject* palette = GifMakeMapObject(2, colors);
     EGifSetGifVersion(gif, true);
@@ -85,8 +90,9 @@ bool WriteFlatGif(const std::string& path, int width, int height, int frameCount
         ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, length, extension) == GIF_OK &&
              EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
         std::fill(row.begin(), row.end(), static_cast<GifPixelType>(frame % 2));
-        for (int y = 0; ok && y < height; ++y)
+        for (int y = 0; ok && y < height; ++y) {
             ok = EGifPutLine(gif, row.data(), width) == GIF_OK;
+        }
     }
     GifFreeMapObject(palette);
     return EGifCloseFile(gif, &error) == GIF_OK && ok;

@@ -24,16 +24,18 @@ void CTestEffectHost::NoteChange(ProjectChange /*change*/) {
 CParticleEffect* CTestEffectHost::CreateEffect(int presetId) {
     std::unique_ptr<CParticleEffect> effect = CreatePresetEffect(presetId, this);
     CParticleEffect* created = effect.get();
-    if (effect)
+    if (effect) {
         effects_.push_back(std::move(effect));
+    }
     return created;
 }
 
 void CTestEffectHost::RemoveEffect(CEffectNode* effect) {
     const auto found = std::find_if(effects_.begin(), effects_.end(),
                                     [effect](const auto& owned) { return owned.get() == effect; });
-    if (found == effects_.end())
+    if (found == effects_.end()) {
         return;
+    }
     DiscardSimulationOf(*effect);
     effects_.erase(found);
     NoteChange(ProjectChange::EffectParameters);

@@ -233,11 +233,14 @@ TEST_F(ProjectFileTest, OlderVersionsLeaveTheirMissingFieldsAtTheResetValues) {
     };
     for (const Case& c : cases) {
         Bytes old = current;
-        if (c.version < 5)
+        if (c.version < 5) {
             Erase(old, htmlOffset, 4);
-        for (int fieldVersion = 2; fieldVersion <= 4; ++fieldVersion) // fields 4, 3, 2 from the back
-            if (c.version < fieldVersion)
+        }
+        for (int fieldVersion = 2; fieldVersion <= 4; ++fieldVersion) { // fields 4, 3, 2 from the back
+            if (c.version < fieldVersion) {
                 Erase(old, 4 + 4 * static_cast<std::size_t>(4 - fieldVersion), 4);
+            }
+        }
         PutInt(old, 0, c.version);
         CEffectProject project;
         ASSERT_TRUE(Succeeded(LoadBytes(project, old, folder))) << c.version;
@@ -557,8 +560,9 @@ TEST_F(ProjectFileTest, MalformedFilesGiveAnErrorWithTheOffset) {
     header.resize(header.size() - 4); // without the effect count
     CEffectProject sameHeader;
     FillProject(sameHeader);
-    while (sameHeader.EffectCount() > 0)
+    while (sameHeader.EffectCount() > 0) {
         sameHeader.RemoveEffect(sameHeader.EffectAt(0));
+    }
     const std::size_t effectCountOffset = Serialized(sameHeader).size() - 4;
     // effectCount, then kind, presetId, preset version and effect version, then the spare curve's
     // version, randomEnabled and randomMode before its key count.
@@ -650,8 +654,9 @@ TEST_F(ProjectFileTest, FailedSaveKeepsThePreviousFile) {
 }
 
 TEST_F(ProjectFileTest, SaveIntoAReadOnlyFolderFailsAndKeepsThePreviousFile) {
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
         GTEST_SKIP() << "permissions do not stop the superuser";
+    }
     CEffectProject project;
     project.InitDefaults();
     ASSERT_TRUE(project.SaveAs(folder.File("keep.pdm")));

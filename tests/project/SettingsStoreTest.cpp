@@ -69,8 +69,9 @@ protected:
 
     void Fill(std::initializer_list<const char*> paths) {
         int slot = 1;
-        for (const char* path : paths)
+        for (const char* path : paths) {
             store.WriteString("RecentProject", "Recent_" + std::to_string(slot++), path);
+        }
     }
 };
 

@@ -28,8 +28,9 @@ SIoResult WriteAll(CGifAnimationWriter& writer, bool transparent) {
 // Alpha as the GIF can carry it: drawn from half opacity up.
 std::vector<std::uint8_t> ExpectedAlpha(const std::vector<std::uint8_t>& rgba) {
     std::vector<std::uint8_t> alpha(rgba);
-    for (std::size_t i = 3; i < alpha.size(); i += 4)
+    for (std::size_t i = 3; i < alpha.size(); i += 4) {
         alpha[i] = alpha[i] >= 128 ? 255 : 0;
+    }
     return alpha;
 }
 
@@ -44,12 +45,14 @@ TEST(GifAnimationWriterTest, DelaysCarryTheRoundingSoTheTotalStaysRight) {
         {24.0f, {4, 4, 5, 4, 4, 4}}, {29.97f, {3, 4, 3, 3, 4, 3}}, {60.0f, {2, 1, 2, 2, 1, 2}},
     };
     for (const auto& c : cases) {
-        for (std::size_t i = 0; i < c.firstDelays.size(); ++i)
+        for (std::size_t i = 0; i < c.firstDelays.size(); ++i) {
             EXPECT_EQ(CGifAnimationWriter::FrameDelay(static_cast<int>(i), c.rate), c.firstDelays[i])
                 << c.rate << " fps, frame " << i;
+        }
         long long total = 0;
-        for (int i = 0; i < 1000; ++i)
+        for (int i = 0; i < 1000; ++i) {
             total += CGifAnimationWriter::FrameDelay(i, c.rate);
+        }
         EXPECT_EQ(total, std::llround(1000 * 100.0 / c.rate)) << c.rate << " fps";
     }
 }
@@ -90,10 +93,13 @@ TEST(GifAnimationWriterTest, FfmpegReadsEveryFrameCloseToTheSource) {
             }
             // Color only counts where the GIF draws.
             std::vector<std::uint8_t> masked = ExpectedAlpha(source), decoded = movie.frames[i];
-            for (std::size_t p = 0; p < masked.size(); p += 4)
-                if (masked[p + 3] == 0)
-                    for (int k = 0; k < 3; ++k)
+            for (std::size_t p = 0; p < masked.size(); p += 4) {
+                if (masked[p + 3] == 0) {
+                    for (int k = 0; k < 3; ++k) {
                         masked[p + k] = decoded[p + k] = 0;
+                    }
+                }
+            }
             EXPECT_EQ(AlphaPsnr(decoded, masked), 99.0) << "frame " << i;
             EXPECT_GE(ColorPsnr(decoded, masked), c.psnrFloor) << "frame " << i;
         }
@@ -105,8 +111,9 @@ TEST(GifAnimationWriterTest, AFrameThatChangesNothingKeepsItsTime) {
     const std::string path = folder.File("still.gif");
     CGifAnimationWriter writer(Settings(path, 8, false));
     ASSERT_TRUE(writer.Open());
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         ASSERT_TRUE(writer.Write(i, ParticleFrame(kWidth, kHeight, 0, false)));
+    }
     ASSERT_TRUE(writer.Finish());
     const std::optional<SVideoFacts> facts = ProbeVideo(path);
     ASSERT_TRUE(facts);

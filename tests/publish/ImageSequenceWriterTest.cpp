@@ -17,13 +17,14 @@ constexpr int kSide = 16;
 CRgbImage TestFrame() {
     CRgbImage frame;
     frame.Create(kSide, kSide, true);
-    for (int y = 0; y < kSide; ++y)
+    for (int y = 0; y < kSide; ++y) {
         for (int x = 0; x < kSide; ++x) {
             std::uint8_t* pixel = frame.Bits() + (y * kSide + x) * 4;
             const bool lowerHalf = y < kSide / 2;
             pixel[lowerHalf ? 0 : 2] = 255;
             pixel[3] = lowerHalf ? 255 : 128;
         }
+    }
     return frame;
 }
 
@@ -42,8 +43,9 @@ struct STiffCloser {
 std::vector<std::uint8_t> TiffFirstPixel(const std::string& path) {
     std::unique_ptr<TIFF, STiffCloser> tiff(TIFFOpen(path.c_str(), "r"));
     std::uint16_t samples = 0;
-    if (!tiff || TIFFGetField(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, &samples) != 1)
+    if (!tiff || TIFFGetField(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, &samples) != 1) {
         return {};
+    }
     std::vector<std::uint8_t> row(static_cast<std::size_t>(TIFFScanlineSize(tiff.get())));
     TIFFReadScanline(tiff.get(), row.data(), 0, 0);
     return {row.begin(), row.begin() + samples};
@@ -55,8 +57,9 @@ int TiffExtraSample(const std::string& path) {
     std::unique_ptr<TIFF, STiffCloser> tiff(TIFFOpen(path.c_str(), "r"));
     std::uint16_t count = 0;
     const std::uint16_t* kinds = nullptr;
-    if (!tiff || TIFFGetField(tiff.get(), TIFFTAG_EXTRASAMPLES, &count, &kinds) != 1 || count != 1)
+    if (!tiff || TIFFGetField(tiff.get(), TIFFTAG_EXTRASAMPLES, &count, &kinds) != 1 || count != 1) {
         return -1;
+    }
     return kinds[0];
 }
 
@@ -155,8 +158,9 @@ TEST(ImageSequenceWriterTest, EveryWrittenPictureLandsWithoutTemporaryFiles) {
             {
                 CImageSequenceWriter writer({folder.Path(), "Movie", ImageFormat::Bmp, 90, true});
                 ASSERT_TRUE(writer.Open());
-                for (int i = 0; i < count; ++i)
+                for (int i = 0; i < count; ++i) {
                     ASSERT_TRUE(Succeeded(writer.Write(i, TestFrame())));
+                }
                 if (finished) {
                     ASSERT_TRUE(Succeeded(writer.Finish()));
                 }

@@ -52,11 +52,12 @@ public:
         sched_getaffinity(0, sizeof before_, &before_);
         cpu_set_t one;
         CPU_ZERO(&one);
-        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
             if (CPU_ISSET(cpu, &before_)) {
                 CPU_SET(cpu, &one);
                 break;
             }
+        }
         sched_setaffinity(0, sizeof one, &one);
     }
     ~CSingleCore() { sched_setaffinity(0, sizeof before_, &before_); }

@@ -79,9 +79,11 @@ using FolderContents = std::map<std::string, Bytes>;
 
 FolderContents ContentsOf(const std::string& folder) {
     FolderContents contents;
-    if (fs::exists(folder))
-        for (const auto& entry : fs::directory_iterator(folder))
+    if (fs::exists(folder)) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
             contents[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+        }
+    }
     return contents;
 }
 
@@ -136,8 +138,9 @@ TEST(OutputReplacementTest, AFullDiskLeavesTheEarlierOutputAsItWas) {
         ASSERT_TRUE(Completed(project.Publish(1)));
         const FolderContents before = ContentsOf(folder.File("out"));
         std::size_t largest = 0;
-        for (const auto& [name, bytes] : before)
+        for (const auto& [name, bytes] : before) {
             largest = std::max(largest, bytes.size());
+        }
         CPublishJob::SResult result;
         {
             const CFileSizeLimit fullDisk(largest / 2);
@@ -170,8 +173,9 @@ TEST(OutputReplacementTest, ACancelledRunLeavesNoHalfWrittenFile) {
             continue;
         }
         ASSERT_EQ(after.size(), before.size()) << "a temporary file is left";
-        for (const auto& [name, bytes] : after)
+        for (const auto& [name, bytes] : after) {
             EXPECT_TRUE(bytes == before.at(name) || bytes == complete.at(name)) << name;
+        }
     }
 }
 

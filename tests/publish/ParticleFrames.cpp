@@ -21,19 +21,22 @@ void DrawDisc(CRgbImage& frame, const SDisc& disc, int index) {
     const int width = frame.Width(), height = frame.Height();
     const float centreX = (disc.x + 0.02f * index) * width, centreY = (disc.y + 0.01f * index) * height;
     const float radius = disc.radius * std::min(width, height);
-    for (int y = 0; y < height; ++y)
+    for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const float distance = std::hypot(x - centreX, y - centreY);
             const float cover = std::clamp((radius - distance) / 3.0f, 0.0f, 1.0f);
-            if (cover <= 0)
+            if (cover <= 0) {
                 continue;
+            }
             std::uint8_t* pixel = frame.Bits() + (static_cast<std::size_t>(y) * width + x) * 4;
             const float brightness = 1.0f - 0.5f * distance / radius; // brighter in the middle
             const std::uint8_t color[] = {disc.red, disc.green, disc.blue};
-            for (int c = 0; c < 3; ++c)
+            for (int c = 0; c < 3; ++c) {
                 pixel[c] = static_cast<std::uint8_t>(pixel[c] * (1 - cover) + color[c] * brightness * cover);
+            }
             pixel[3] = std::max(pixel[3], static_cast<std::uint8_t>(255 * cover));
         }
+    }
 }
 
 } // namespace
@@ -41,18 +44,21 @@ void DrawDisc(CRgbImage& frame, const SDisc& disc, int index) {
 CRgbImage ParticleFrame(int width, int height, int index, bool transparent) {
     CRgbImage frame;
     frame.Create(width, height, true);
-    for (int y = 0; y < height; ++y)
+    for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             std::uint8_t* pixel = frame.Bits() + (static_cast<std::size_t>(y) * width + x) * 4;
-            if (transparent)
+            if (transparent) {
                 continue;
+            }
             pixel[0] = static_cast<std::uint8_t>(10 + 30 * x / width);
             pixel[1] = static_cast<std::uint8_t>(12 + 20 * y / height);
             pixel[2] = 40;
             pixel[3] = 255;
         }
-    for (const SDisc& disc : kDiscs)
+    }
+    for (const SDisc& disc : kDiscs) {
         DrawDisc(frame, disc, index);
+    }
     return frame;
 }
 

@@ -73,8 +73,9 @@ protected:
 
     int FilesWritten() const {
         const std::string frames = folder.File("frames");
-        if (!std::filesystem::exists(frames))
+        if (!std::filesystem::exists(frames)) {
             return 0;
+        }
         return static_cast<int>(std::distance(std::filesystem::directory_iterator(frames), {}));
     }
 

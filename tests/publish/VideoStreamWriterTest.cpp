@@ -330,8 +330,9 @@ TEST(VideoStreamWriter, FlatColorsPlayBackInOtherPlayersAsTheyWentIn) {
                                 CVideoStreamWriter::kSorensonCodec));
         for (std::size_t i = 0; i < std::size(colors); ++i) {
             Bytes frame;
-            for (int pixel = 0; pixel < side * side; ++pixel)
+            for (int pixel = 0; pixel < side * side; ++pixel) {
                 frame.insert(frame.end(), {colors[i][2], colors[i][1], colors[i][0]});
+            }
             ASSERT_TRUE(writer.WriteFrame(static_cast<int>(i), frame.data(), side, side));
         }
         ASSERT_TRUE(writer.Close());
@@ -341,9 +342,10 @@ TEST(VideoStreamWriter, FlatColorsPlayBackInOtherPlayersAsTheyWentIn) {
         ASSERT_EQ(decoded.output.size(), std::size(colors) * side * side * 3);
         for (std::size_t i = 0; i < std::size(colors); ++i) {
             const auto* pixel = reinterpret_cast<const std::uint8_t*>(decoded.output.data()) + i * side * side * 3;
-            for (int channel = 0; channel < 3; ++channel)
+            for (int channel = 0; channel < 3; ++channel) {
                 EXPECT_NEAR(pixel[channel], colors[i][channel], 2)
                     << (flv ? "flv" : "swf") << " colour " << i << " channel " << channel;
+            }
         }
     }
 }

@@ -144,9 +144,11 @@ TEST_F(GLRendererTest, BackgroundOfTheOutputSizeCoversItExactly) {
         Renderer(true).PreparePublishing(PublishBackground::Workspace);
         const CRgbImage frame = Frame(size.width, size.height);
         int uncovered = 0;
-        for (int y = 0; y < size.height; ++y)
-            for (int x = 0; x < size.width; ++x)
+        for (int y = 0; y < size.height; ++y) {
+            for (int x = 0; x < size.width; ++x) {
                 uncovered += PixelBytes(frame, x, y) == kClear;
+            }
+        }
         EXPECT_EQ(uncovered, 0);
         // Rows are read back bottom-up: the first row is the picture's bottom row.
         EXPECT_EQ(PixelBytes(frame, 0, 0), kBlue);

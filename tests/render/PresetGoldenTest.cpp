@@ -71,8 +71,9 @@ TEST_P(PresetGoldenTest, ShortRunHasItsChecksum) {
     CTimeline timeline(*project, &media);
     timeline.Reset();
     timeline.SetCurrentFrame(0);
-    for (int frame = 0; frame < kRunFrames; ++frame)
+    for (int frame = 0; frame < kRunFrames; ++frame) {
         timeline.PublishFrame(frame);
+    }
     EXPECT_GT(timeline.Simulation().LiveCount(), 1);
     EXPECT_EQ(SimulationChecksum(timeline.Simulation().LiveObjects()), GetParam().simulation);
 }

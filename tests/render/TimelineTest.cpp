@@ -15,10 +15,13 @@ class CFakeProducer : public CMediaFrameProducer {
 public:
     CFakeProducer() {
         picture.Create(40, 30, false);
-        for (int row = 9; row < 21; ++row)
-            for (int column = 14; column < 26; ++column)
-                for (int channel = 0; channel < 3; ++channel)
+        for (int row = 9; row < 21; ++row) {
+            for (int column = 14; column < 26; ++column) {
+                for (int channel = 0; channel < 3; ++channel) {
                     picture.Bits()[(row * 40 + column) * 3 + channel] = 255;
+                }
+            }
+        }
     }
     void ProduceMediaFrame(int frame) override { produced.push_back(frame); }
     const CRgbImage* MaskSource() const override { return &picture; }
@@ -93,8 +96,9 @@ TEST_F(TimelineTest, PublishingStartsWithThePrebuildInTheModesThatStartFull) {
         project.SetEffectMode(c.mode);
         producer.produced.clear();
         timeline.StartPublishing();
-        if (!project.UsesPrebuild())
+        if (!project.UsesPrebuild()) {
             c.steps.push_back(0); // playback starts with a seek to frame 0
+        }
         EXPECT_EQ(producer.produced, c.steps) << "mode " << static_cast<int>(c.mode);
         EXPECT_EQ(timeline.LoopPrebuild(), project.UsesPrebuild());
     }
@@ -146,7 +150,7 @@ TEST(TimelineLoopTest, EveryPresetContinuesThePrebuildAtFrameZeroOnce) {
             CTimeline timeline(project, &producer);
             timeline.StartPublishing();
             std::vector<std::string> passes[2];
-            for (std::vector<std::string>& pass : passes)
+            for (std::vector<std::string>& pass : passes) {
                 for (int frame = 0; frame < project.DurationFrames(); ++frame) {
                     timeline.PublishFrame(frame);
                     if (&pass == &passes[0] && frame == 0) {
@@ -157,6 +161,7 @@ TEST(TimelineLoopTest, EveryPresetContinuesThePrebuildAtFrameZeroOnce) {
                     pass.push_back(std::to_string(timeline.Simulation().LiveCount()) + " " +
                                    SimulationChecksum(timeline.Simulation().LiveObjects()));
                 }
+            }
             if (mode == EffectMode::Looping) {
                 EXPECT_EQ(passes[0], passes[1]);
             }
@@ -181,8 +186,9 @@ TEST_F(TimelineTest, APublishRunLeavesThePreviewAsItWas) {
 
     CTimeline publishing(project, &producer);
     publishing.StartPublishing();
-    for (int frame = 0; frame < project.DurationFrames(); ++frame)
+    for (int frame = 0; frame < project.DurationFrames(); ++frame) {
         publishing.PublishFrame(frame);
+    }
     EXPECT_EQ(SimulationChecksum(timeline.Simulation().LiveObjects()), atThirty);
 
     for (int frame = 31; frame <= 40; ++frame) {

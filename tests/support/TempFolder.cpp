@@ -10,8 +10,9 @@ CTempFolder::CTempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "vantorix-test-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    if (!mkdtemp(buffer.data()))
+    if (!mkdtemp(buffer.data())) {
         throw std::runtime_error("cannot create a temporary folder");
+    }
     path_ = buffer.data();
 }
 
