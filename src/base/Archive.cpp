@@ -111,7 +111,8 @@ void CArchive::WriteLengthPrefix(std::size_t length) {
     if (length > std::numeric_limits<std::uint32_t>::max()) {
         throw CArchiveError(bytes_.size(), "string too long to store");
     }
-    const std::uint8_t huge[2] = {0xFF, 0xFF};
+    const std::uint8_t huge[2] = {static_cast<std::uint8_t>(kHugeLengthMarker),
+                                  static_cast<std::uint8_t>(kHugeLengthMarker >> 8)};
     WriteRaw(huge, sizeof huge);                     // 32-bit length follows
     WriteUInt32(static_cast<std::uint32_t>(length)); // 32-bit length
 }

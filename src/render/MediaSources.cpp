@@ -22,7 +22,6 @@ constexpr int kSourceFitSize = 256;
 // The largest stage side; a stored source size beyond it cannot be a real source.
 constexpr int kMaxSourceSide = 5000;
 
-const char* const kImageOpenFailed = "Failed to open the image file!";
 const char* const kImageTooBig =
     "The image you have choosen is bigger than %dx%d.\n\nVantorix will resize your "
     "image to fit %dx%d dimension";

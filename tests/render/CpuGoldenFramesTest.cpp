@@ -51,7 +51,7 @@ class CpuGoldenFramesTest : public testing::TestWithParam<std::tuple<SGoldenFram
 TEST_P(CpuGoldenFramesTest, FrameHasItsChecksumForAnyNumberOfBands) {
     const auto& [golden, bands] = GetParam();
     std::unique_ptr<CEffectProject> project = MakeFireProject(320, 240, EffectMode::Intro);
-    project->EditPublish([&](CPublishSettings& publish) { publish.SetAlpha(golden.alpha); });
+    project->EditPublish([alpha = golden.alpha](CPublishSettings& publish) { publish.SetAlpha(alpha); });
     CHeadlessRenderer renderer(*project, FrameRenderer::Cpu, bands);
     renderer.SetOutputSize(golden.outputWidth, golden.outputHeight);
     renderer.SetPublishBackground(golden.background);
