@@ -10,8 +10,10 @@
 #include "engine/Simulation.h"
 #include "engine/SimulationChecksum.h"
 #include "project/EffectProject.h"
+#include "render/BandWorkers.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -50,6 +52,7 @@ CRgbImage RingPicture() {
 
 struct SPass {
     double seconds = 0;
+    double wallSeconds = 0;
     long long updates = 0;
     long long settledAllocations = 0;
     int peak = 0;
@@ -60,6 +63,7 @@ SPass RunPass(CSimulation& simulation, const CRgbImage& source) {
     simulation.Prepare();
     bool masksReady = false;
     const double start = CpuSeconds();
+    const auto wallStart = std::chrono::steady_clock::now();
     for (int frame = 0; frame < kFrames; ++frame) {
         const long long before = allocations.load();
         simulation.SimulateFrame(frame, &source, masksReady, nullptr);
@@ -72,6 +76,7 @@ SPass RunPass(CSimulation& simulation, const CRgbImage& source) {
         }
     }
     pass.seconds = CpuSeconds() - start;
+    pass.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return pass;
 }
 
@@ -118,5 +123,16 @@ int main() {
     std::printf("checksum after the last frame: %s (%s)\n", computedChecksum.c_str(),
                 computedChecksum == SimulationChecksum(simulation.LiveObjects()) ? "same in both passes"
                                                                                  : "DIFFERS");
+
+    const SPass single = RunPass(simulation, source);
+    CBandWorkers workers;
+    simulation.SetShareOut([&workers](int count, const std::function<void(int)>& job) {
+        workers.Run(count, CBandWorkers::CoreCount() - 1, job);
+    });
+    const SPass shared = RunPass(simulation, source);
+    std::printf("births replayed, one thread:  %7.2f s wall\n", single.wallSeconds);
+    std::printf("births replayed, %d threads:   %7.2f s wall (%.2f x), checksum %s\n", CBandWorkers::CoreCount(),
+                shared.wallSeconds, single.wallSeconds / shared.wallSeconds,
+                computedChecksum == SimulationChecksum(simulation.LiveObjects()) ? "the same" : "DIFFERS");
     return 0;
 }

@@ -10,9 +10,11 @@
 namespace {
 
 constexpr int kMaskArea = 1;
-// How many objects ahead of the update the walk asks for memory: particles reused from the pool lie
-// scattered, so without this the walk waits on memory for every one.
+// How many objects ahead of an update or drawing walk it asks for memory: particles reused from the
+// pool lie scattered, so without this the walk waits on memory for every one.
 constexpr std::size_t kPrefetchDistance = 8;
+// Particles updated together on one thread: fewer cost less to update than to hand over.
+constexpr std::size_t kParticlesPerChunk = 4096;
 
 void Prefetch(const CParticle* object) {
     const auto* bytes = reinterpret_cast<const char*>(object);
@@ -147,28 +149,66 @@ void CSimulation::RebuildStaleMasks(float t, const CRgbImage* maskImage, bool& o
 }
 
 // One pass: live objects are updated and moved down over the dead ones, which go back to where
-// they came from. Objects appended during the pass are updated in it at the same time.
+// they came from. Objects appended during the pass are updated in it at the same time. The
+// particles' updates wait until the next emitter or the end of the pass and are then done
+// together: an emitter may read the particles in front of it, no particle reads anything else.
 void CSimulation::Advance(float t) {
     std::size_t kept = 0;
+    std::size_t waiting = 0; // live_[waiting .. kept) are kept particles still to be updated
     for (std::size_t i = 0; i < live_.size(); ++i) {
         if (i + kPrefetchDistance < live_.size()) {
             Prefetch(live_[i + kPrefetchDistance]);
         }
         CParticle* object = live_[i];
-        if (object->IsAlive()) {
-            object->Update(t);
-            live_[kept++] = object;
-        } else {
+        if (!object->IsAlive()) {
             object->Recycle(pool_);
+            continue;
         }
+        // Without sharing every object is updated at once, while its memory is at hand.
+        if (!shareOut_ || !object->AsSprite()) {
+            UpdateParticles(waiting, kept, t);
+            object->Update(t);
+            waiting = kept + 1;
+        }
+        live_[kept++] = object;
     }
+    UpdateParticles(waiting, kept, t);
     live_.resize(kept);
+}
+
+void CSimulation::UpdateParticles(std::size_t from, std::size_t end, float t) {
+    const auto updateRange = [this, t](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+            if (i + kPrefetchDistance < last) {
+                Prefetch(live_[i + kPrefetchDistance]);
+            }
+            live_[i]->Update(t);
+        }
+    };
+    const std::size_t count = end - from;
+    if (!shareOut_ || count < 2 * kParticlesPerChunk) {
+        updateRange(from, end);
+        return;
+    }
+    // The last particle is updated on this thread after the rest, so the generator is left here as
+    // the walk on one thread leaves it.
+    const std::size_t shared = count - 1;
+    const auto chunks = static_cast<int>(shared / kParticlesPerChunk);
+    shareOut_(chunks, [&](int chunk) {
+        updateRange(from + shared * static_cast<std::size_t>(chunk) / static_cast<std::size_t>(chunks),
+                    from + shared * static_cast<std::size_t>(chunk + 1) / static_cast<std::size_t>(chunks));
+    });
+    updateRange(end - 1, end);
 }
 
 void CSimulation::Draw(CParticleCanvas& canvas, const CParticleTextures& textures, float originX, float originY,
                        float scaleX, float scaleY) const {
     int boundTexture = -2;
-    for (const CParticle* object : live_) {
+    for (std::size_t i = 0; i < live_.size(); ++i) {
+        if (i + kPrefetchDistance < live_.size()) {
+            Prefetch(live_[i + kPrefetchDistance]);
+        }
+        const CParticle* object = live_[i];
         if (object->IsAlive()) {
             object->Draw(canvas, textures, originX, originY, scaleX, scaleY, boundTexture);
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -30,10 +31,19 @@ public:
     // exhausting memory.
     static constexpr std::size_t kMostLiveObjects = 2'000'000;
 
+    // Runs job(0) .. job(count - 1), each once and perhaps several at a time on other threads, and
+    // returns when all are done.
+    using ShareOut = std::function<void(int count, const std::function<void(int)>& job)>;
+
     explicit CSimulation(CEffectHost& host);
     ~CSimulation();
     CSimulation(const CSimulation&) = delete;
     CSimulation& operator=(const CSimulation&) = delete;
+
+    // Lets the particles' updates of a step be shared out in chunks; without it (the default) they
+    // run on the calling thread. The frames are the same either way: a particle reads nothing any
+    // other particle writes and reseeds the generator (kept per thread) before it draws a number.
+    void SetShareOut(ShareOut shareOut) { shareOut_ = std::move(shareOut); }
 
     // Empties the list, creates one emitter per effect, timed by the effect mode, and seeds the
     // generator with the host's seed. The current frame becomes -1.
@@ -77,6 +87,8 @@ public:
 
 private:
     void Advance(float t);
+    // Updates the particles at live_[from .. end).
+    void UpdateParticles(std::size_t from, std::size_t end, float t);
     void AddEmitter(CParticleEffect& effect, int position);
     void RebuildStaleMasks(float t, const CRgbImage* maskImage, bool& outMasksReady, CRgbImage* scratchImage);
 
@@ -89,4 +101,5 @@ private:
     CParticlePool pool_;
     std::unordered_map<const CParticleEffect*, SEffectRunState> effectStates_;
     int currentFrame_ = -2;
+    ShareOut shareOut_;
 };

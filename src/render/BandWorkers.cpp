@@ -1,5 +1,11 @@
 #include "render/BandWorkers.h"
 
+#include <algorithm>
+
+int CBandWorkers::CoreCount() {
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostThreads);
+}
+
 CBandWorkers::~CBandWorkers() {
     Finish();
     {

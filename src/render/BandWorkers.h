@@ -19,6 +19,11 @@ class CBandWorkers {
 public:
     using BandJob = std::function<void(int band)>;
 
+    // More threads than this are not made, whatever the core count.
+    static constexpr int kMostThreads = 64;
+    // One thread per core: at least 1, at most kMostThreads.
+    static int CoreCount();
+
     CBandWorkers() = default;
     // Finishes a job under way first.
     ~CBandWorkers();

@@ -20,8 +20,6 @@ constexpr int kBandsPerThread = 4;
 constexpr int kClearedPixelsPerFragment = 8;
 // Sprites set up together on one thread: fewer cost less to set up than to hand over.
 constexpr std::size_t kSpritesPerChunk = 2048;
-// More threads than this are not made, whatever the core count.
-constexpr int kMostThreads = 64;
 
 std::uint8_t ClearByte(float value) {
     return static_cast<std::uint8_t>(
@@ -60,11 +58,11 @@ bool DrawablePicture(const SPixelRect& pixels, float zoomX, float zoomY, float m
 } // namespace
 
 int CCpuParticleCanvas::CoreCount() {
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostThreads);
+    return CBandWorkers::CoreCount();
 }
 
 CCpuParticleCanvas::CCpuParticleCanvas(int threads, SpanInstructions instructions)
-    : threads_(std::clamp(threads, 1, kMostThreads)), instructions_(instructions),
+    : threads_(std::clamp(threads, 1, CBandWorkers::kMostThreads)), instructions_(instructions),
       drawSpan_(SpriteSpanFor(instructions)) {
 }
 

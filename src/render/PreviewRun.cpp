@@ -284,6 +284,7 @@ void CPreviewRun::PlayOn(const SRequest& request) {
             start += std::chrono::microseconds(static_cast<std::int64_t>(late * 1e6 / frameRate));
             due = shown + kMostStepsPerDrawn;
         }
+        // Mostly taken already, while the last frame was drawn.
         for (; stepped < due; ++stepped) {
             scene_->StepNext();
             if (IsStale(request.generation)) {
@@ -291,31 +292,35 @@ void CPreviewRun::PlayOn(const SRequest& request) {
             }
         }
         shown = stepped;
-        if (!PlayFrame(request, frameRate, stepped)) {
+        if (!PlayFrame(request, {start, frameRate, shown}, stepped)) {
             return;
         }
     }
 }
 
-// Draws the frame the scene stands at and simulates the next one while the drawing threads work
-// on it: playing steps that frame next anyway. Only the drawing's own time counts towards the
+// Draws the frame the scene stands at and meanwhile, while the drawing threads work on it,
+// simulates the frames that fall due (at least the next one, at most the steps allowed per frame
+// drawn): playing steps them next anyway. Only the drawing's own time counts towards the
 // resolution. False when a newer statement came first.
-bool CPreviewRun::PlayFrame(const SRequest& request, float frameRate, std::int64_t& stepped) {
+bool CPreviewRun::PlayFrame(const SRequest& request, const SPlayClock& clock, std::int64_t& stepped) {
     const std::shared_ptr<SPreviewFrame> frame = FreeFrame();
     Clock::time_point drawStart = Clock::now();
     const bool started = scene_->StartDraw(request.width, request.height, divisor_, request.playing, *frame);
     double drawMilliseconds = MillisecondsBetween(drawStart, Clock::now());
-    scene_->StepNext();
-    ++stepped;
-    if (IsStale(request.generation)) {
-        return false;
-    }
+    do {
+        scene_->StepNext();
+        ++stepped;
+        if (IsStale(request.generation)) {
+            return false;
+        }
+    } while (stepped < clock.shown + kMostStepsPerDrawn &&
+             stepped <= CPlaybackClock::FramesDue(clock.frameRate, MillisecondsSince(clock.start)));
     drawStart = Clock::now();
     if (started && scene_->FinishDraw(*frame)) {
         HandOver(request, frame);
     }
     drawMilliseconds += MillisecondsBetween(drawStart, Clock::now());
-    AdaptResolution(drawMilliseconds, frameRate);
+    AdaptResolution(drawMilliseconds, clock.frameRate);
     return true;
 }
 

@@ -85,9 +85,15 @@ private:
     bool StepTo(int frame, std::uint64_t generation);
     void ShowStill(const SRequest& request);
     void PlayOn(const SRequest& request);
-    // Draws the frame the scene stands at and steps the next one meanwhile (stepped counts it);
-    // false when a newer statement came first.
-    bool PlayFrame(const SRequest& request, float frameRate, std::int64_t& stepped);
+    // Where playing stands: when it started, at what rate, and the steps up to the frame drawn.
+    struct SPlayClock {
+        std::chrono::steady_clock::time_point start;
+        float frameRate = 20.0f;
+        std::int64_t shown = 0;
+    };
+    // Draws the frame the scene stands at and steps the frames falling due meanwhile (stepped
+    // counts them); false when a newer statement came first.
+    bool PlayFrame(const SRequest& request, const SPlayClock& clock, std::int64_t& stepped);
     void AdaptResolution(double drawMilliseconds, float frameRate);
     // Draws the frame the scene stands at and hands it over.
     bool DrawAndHandOver(const SRequest& request, int divisor);

@@ -5,6 +5,9 @@
 
 CTimeline::CTimeline(CEffectProject& project, CMediaFrameProducer* producer)
     : project_(project), simulation_(project), producer_(producer) {
+    simulation_.SetShareOut([this](int count, const std::function<void(int)>& job) {
+        workers_.Run(count, CBandWorkers::CoreCount() - 1, job);
+    });
 }
 
 void CTimeline::Reset() {

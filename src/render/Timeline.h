@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/Simulation.h"
+#include "render/BandWorkers.h"
 
 class CEffectProject;
 class CMediaFrameProducer;
@@ -63,6 +64,8 @@ private:
     void SimulateStep(int frame);
 
     CEffectProject& project_;
+    // Share out the simulation's particle updates; declared first, so they outlive it.
+    CBandWorkers workers_;
     CSimulation simulation_;
     CMediaFrameProducer* producer_;
     ProgressHook progress_;

@@ -7,8 +7,11 @@
 #include "engine/SimulationChecksum.h"
 #include "engine/SpriteParticle.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <latch>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -75,6 +78,49 @@ TEST(SimulationRunsTest, TwoRunsOverOneProjectDoNotDisturbEachOther) {
     EXPECT_EQ(previewed, previewAlone);
     EXPECT_EQ(published, publishAlone);
     EXPECT_NE(previewed.back(), published.back());
+}
+
+// A run that shares its particles' updates out over threads, in any order, gives the frames a run
+// on one thread gives.
+TEST(SimulationRunsTest, UpdatesSharedOutOverThreadsGiveTheSameFrames) {
+    CTestEffectHost project;
+    // Each update draws the numbers its speed and spin vary by.
+    CParticleType* type = PlainType(*AddPlainEffect(project, 20.0f));
+    SetAbsoluteRange(type->Curve(NodeCurve::SpeedOverLife), 0.5f, 1.5f);
+    SetAbsoluteRange(type->Curve(NodeCurve::SpinOverLife), 0.0f, 2.0f);
+    project.CreateEffect(1); // Fire
+    const CRgbImage source = PictureWithWhiteBlock(160, 120, 20, 10, 120, 100);
+    const auto run = [&](CSimulation::ShareOut shareOut) {
+        CSimulation simulation(project);
+        simulation.SetShareOut(std::move(shareOut));
+        simulation.Prepare();
+        std::vector<std::string> checksums;
+        bool masksReady = false;
+        for (int frame = 0; frame < 8; ++frame) {
+            simulation.SimulateFrame(frame, &source, masksReady, nullptr);
+            checksums.push_back(SimulationChecksum(simulation.LiveObjects()));
+        }
+        EXPECT_GT(simulation.LiveCount(), 20000);
+        return checksums;
+    };
+    int sharedSteps = 0;
+    const auto backwardsOnThreads = [&sharedSteps](int count, const std::function<void(int)>& job) {
+        ++sharedSteps;
+        // Every chunk at once, on a thread of its own.
+        std::latch together(count);
+        std::vector<std::thread> threads;
+        for (int chunk = count - 1; chunk >= 0; --chunk) {
+            threads.emplace_back([&, chunk] {
+                together.arrive_and_wait();
+                job(chunk);
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+    };
+    EXPECT_EQ(run(backwardsOnThreads), run(nullptr));
+    EXPECT_GT(sharedSteps, 4);
 }
 
 TEST_F(SimulationTest, ASecondPassReplaysTheCachedBirthsWithoutAMask) {
