@@ -1,10 +1,12 @@
-// Simulates a Fire effect at density 100 over 300 frames on one thread and prints how many
+// Simulates a Fire effect at density 100 over 300 frames and prints how many
 // particle updates per second the simulation performs: first the pass that builds the masks and
 // computes the births, then a second pass over the same frames that replays the cached births.
 // The emitter source is a 640 × 480 picture holding a white ring (outer radius 220, inner 160
 // pixels) on black; the Fire keys white and emits on the outlines of the area (its default), so
 // the emission points lie on the ring's two circles. Times are the thread's CPU time. The run
-// also counts heap allocations per frame once the population has settled.
+// also counts heap allocations per frame once the population has settled. Last, the replay again
+// in wall time on one thread and with the particles' updates shared over every core, and whether
+// the shared run ends with the same checksum.
 
 #include "engine/ParticleEffect.h"
 #include "engine/Simulation.h"
