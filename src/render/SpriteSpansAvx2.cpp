@@ -189,10 +189,49 @@ __m256i DrawEightPixelsNearest(__m256i destination, int x, const SRowStart& star
                             _mm256_unpackhi_epi8(texels, zero), sprite);
 }
 
+// The same for four pixels in half the lanes, each lane computed as above: pixels 0, 1 in the low
+// half and 2, 3 in the high one, as Modulate leaves them. Most spans of a draft are that short.
+__m128i DrawFourPixelsNearest(__m128i destination, int x, const SRowStart& start, const SSpriteSetup& sprite) {
+    const __m128 column =
+        _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x - sprite.left), _mm_setr_epi32(0, 1, 2, 3)));
+    const __m128i u = _mm_cvtps_epi32(
+        _mm_add_ps(_mm256_castps256_ps128(start.u), _mm_mul_ps(_mm_set1_ps(sprite.dudx), column)));
+    const __m128i v = _mm_cvtps_epi32(
+        _mm_add_ps(_mm256_castps256_ps128(start.v), _mm_mul_ps(_mm_set1_ps(sprite.dvdx), column)));
+    const SCanvasTexture& texture = *sprite.texture;
+    const auto repeated = [](__m128i coordinates, int size) {
+        return _mm256_castsi256_si128(RepeatedCoordinates(
+            _mm256_zextsi128_si256(_mm_srai_epi32(_mm_add_epi32(coordinates, _mm_set1_epi32(128)), 8)), size));
+    };
+    const __m128i texels = _mm_i32gather_epi32(
+        reinterpret_cast<const int*>(texture.texels.data()),
+        _mm_add_epi32(_mm_mullo_epi32(repeated(v, texture.height), _mm_set1_epi32(texture.width)),
+                      repeated(u, texture.width)),
+        4);
+    if (_mm_testz_si128(texels, _mm_set1_epi32(static_cast<int>(0xFF000000u))) != 0) {
+        return destination;
+    }
+    const __m128 color4 = _mm_loadu_ps(sprite.color);
+    const __m256i blended =
+        Blend(Modulate(_mm256_cvtepu8_epi16(texels), _mm256_set_m128(color4, color4)),
+              _mm256_cvtepu8_epi16(destination), sprite.additive, sprite.coverageAlpha);
+    return _mm_packus_epi16(_mm256_castsi256_si128(blended), _mm256_extracti128_si256(blended, 1));
+}
+
 using EightPixels = __m256i (*)(__m256i destination, int x, const SRowStart& start,
                                 const SSpriteSetup& sprite);
+using FourPixels = __m128i (*)(__m128i destination, int x, const SRowStart& start,
+                               const SSpriteSetup& sprite);
 
-template <EightPixels drawEight>
+// The last one to four pixels in half the lanes, loaded and stored under a mask.
+template <FourPixels drawFour>
+void DrawLastFour(std::uint8_t* row, int x, int last, const SRowStart& start, const SSpriteSetup& sprite) {
+    const __m128i mask = _mm_cmpgt_epi32(_mm_set1_epi32(last - x + 1), _mm_setr_epi32(0, 1, 2, 3));
+    auto* pixels = reinterpret_cast<int*>(row + static_cast<std::size_t>(x) * 4);
+    _mm_maskstore_epi32(pixels, mask, drawFour(_mm_maskload_epi32(pixels, mask), x, start, sprite));
+}
+
+template <EightPixels drawEight, FourPixels drawFour = nullptr>
 void DrawSpan(std::uint8_t* row, int first, int last, int y, const SSpriteSetup& sprite) {
     const float line = static_cast<float>(y - sprite.bottom);
     const SRowStart start{_mm256_set1_ps(sprite.u0 + sprite.dudy * line),
@@ -201,6 +240,12 @@ void DrawSpan(std::uint8_t* row, int first, int last, int y, const SSpriteSetup&
     for (; x + kLanes - 1 <= last; x += kLanes) {
         auto* pixels = reinterpret_cast<__m256i*>(row + static_cast<std::size_t>(x) * 4);
         _mm256_storeu_si256(pixels, drawEight(_mm256_loadu_si256(pixels), x, start, sprite));
+    }
+    if constexpr (drawFour != nullptr) {
+        if (x <= last && last - x < kLanes / 2) {
+            DrawLastFour<drawFour>(row, x, last, start, sprite);
+            return;
+        }
     }
     // The last pixels go through the same lanes, loaded and stored under a mask, as the pixels
     // after them may lie past the frame; every lane is a pixel of its own, so the unused ones
@@ -221,5 +266,5 @@ void DrawSpriteSpanAvx2(std::uint8_t* row, int first, int last, int y, const SSp
 }
 
 void DrawSpriteSpanNearestAvx2(std::uint8_t* row, int first, int last, int y, const SSpriteSetup& sprite) {
-    DrawSpan<DrawEightPixelsNearest>(row, first, last, y, sprite);
+    DrawSpan<DrawEightPixelsNearest, DrawFourPixelsNearest>(row, first, last, y, sprite);
 }

@@ -319,6 +319,16 @@ std::vector<SSpriteQuad> Widened(std::vector<SSpriteQuad> quads, float factor) {
     return quads;
 }
 
+// The same quads shrunk to a few pixels, as a draft at a quarter of the size draws them: most of
+// their rows are one to four pixels long.
+std::vector<SSpriteQuad> Shrunk(std::vector<SSpriteQuad> quads, float factor) {
+    for (SSpriteQuad& quad : quads) {
+        quad.halfWidth *= factor;
+        quad.halfHeight *= factor;
+    }
+    return quads;
+}
+
 struct SBandCase {
     const char* name;
     int frameWidth, frameHeight;
@@ -337,6 +347,8 @@ const std::vector<SBandCase>& BandCases() {
         {"SevenBandsInterleavedBlending", 53, 67, 7, MixedLayers()},
         // Rows heavier than a band's share: borders must stay within the frame and in order.
         {"SevenBandsOverSixRows", 600, 6, 7, Widened(AdditiveThenNormal(), 20.0f)},
+        // Too few fragments for a second band; here for the short rows.
+        {"TinySprites", 61, 64, 2, Shrunk(AdditiveThenNormal(), 0.15f)},
     };
     return cases;
 }
