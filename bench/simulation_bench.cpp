@@ -133,8 +133,8 @@ int main() {
     });
     const SPass shared = RunPass(simulation, source);
     std::printf("births replayed, one thread:  %7.2f s wall\n", single.wallSeconds);
-    std::printf("births replayed, %d threads:   %7.2f s wall (%.2f x), checksum %s\n", CBandWorkers::CoreCount(),
-                shared.wallSeconds, single.wallSeconds / shared.wallSeconds,
+    std::printf("births replayed, %d threads:   %7.2f s wall (%.2f x), checksum %s\n",
+                CBandWorkers::CoreCount(), shared.wallSeconds, single.wallSeconds / shared.wallSeconds,
                 computedChecksum == SimulationChecksum(simulation.LiveObjects()) ? "the same" : "DIFFERS");
     return 0;
 }

@@ -190,8 +190,9 @@ __m256i DrawEightPixelsNearest(__m256i destination, int x, const SRowStart& star
 }
 
 // The same for four pixels in half the lanes, each lane computed as above: pixels 0, 1 in the low
-// half and 2, 3 in the high one, as Modulate leaves them. Most spans of a draft are that short.
-__m128i DrawFourPixelsNearest(__m128i destination, int x, const SRowStart& start, const SSpriteSetup& sprite) {
+// half and 2, 3 in the high one, as Modulate leaves them. Many rows of a draft are that short.
+__m128i DrawFourPixelsNearest(__m128i destination, int x, const SRowStart& start,
+                              const SSpriteSetup& sprite) {
     const __m128 column =
         _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x - sprite.left), _mm_setr_epi32(0, 1, 2, 3)));
     const __m128i u = _mm_cvtps_epi32(
@@ -201,7 +202,8 @@ __m128i DrawFourPixelsNearest(__m128i destination, int x, const SRowStart& start
     const SCanvasTexture& texture = *sprite.texture;
     const auto repeated = [](__m128i coordinates, int size) {
         return _mm256_castsi256_si128(RepeatedCoordinates(
-            _mm256_zextsi128_si256(_mm_srai_epi32(_mm_add_epi32(coordinates, _mm_set1_epi32(128)), 8)), size));
+            _mm256_zextsi128_si256(_mm_srai_epi32(_mm_add_epi32(coordinates, _mm_set1_epi32(128)), 8)),
+            size));
     };
     const __m128i texels = _mm_i32gather_epi32(
         reinterpret_cast<const int*>(texture.texels.data()),
@@ -212,9 +214,8 @@ __m128i DrawFourPixelsNearest(__m128i destination, int x, const SRowStart& start
         return destination;
     }
     const __m128 color4 = _mm_loadu_ps(sprite.color);
-    const __m256i blended =
-        Blend(Modulate(_mm256_cvtepu8_epi16(texels), _mm256_set_m128(color4, color4)),
-              _mm256_cvtepu8_epi16(destination), sprite.additive, sprite.coverageAlpha);
+    const __m256i blended = Blend(Modulate(_mm256_cvtepu8_epi16(texels), _mm256_set_m128(color4, color4)),
+                                  _mm256_cvtepu8_epi16(destination), sprite.additive, sprite.coverageAlpha);
     return _mm_packus_epi16(_mm256_castsi256_si128(blended), _mm256_extracti128_si256(blended, 1));
 }
 
