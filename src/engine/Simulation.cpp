@@ -23,6 +23,13 @@ void Prefetch(const CParticle* object) {
     }
 }
 
+// Asks for the memory of the object a walk over objects[.. end) reaches kPrefetchDistance after i.
+void PrefetchAhead(const std::vector<CParticle*>& objects, std::size_t i, std::size_t end) {
+    if (i + kPrefetchDistance < end) {
+        Prefetch(objects[i + kPrefetchDistance]);
+    }
+}
+
 } // namespace
 
 CSimulation::CSimulation(CEffectHost& host) : host_(&host) {
@@ -156,9 +163,7 @@ void CSimulation::Advance(float t) {
     std::size_t kept = 0;
     std::size_t waiting = 0; // live_[waiting .. kept) are kept particles still to be updated
     for (std::size_t i = 0; i < live_.size(); ++i) {
-        if (i + kPrefetchDistance < live_.size()) {
-            Prefetch(live_[i + kPrefetchDistance]);
-        }
+        PrefetchAhead(live_, i, live_.size());
         CParticle* object = live_[i];
         if (!object->IsAlive()) {
             object->Recycle(pool_);
@@ -179,9 +184,7 @@ void CSimulation::Advance(float t) {
 void CSimulation::UpdateParticles(std::size_t from, std::size_t end, float t) {
     const auto updateRange = [this, t](std::size_t first, std::size_t last) {
         for (std::size_t i = first; i < last; ++i) {
-            if (i + kPrefetchDistance < last) {
-                Prefetch(live_[i + kPrefetchDistance]);
-            }
+            PrefetchAhead(live_, i, last);
             live_[i]->Update(t);
         }
     };
@@ -205,9 +208,7 @@ void CSimulation::Draw(CParticleCanvas& canvas, const CParticleTextures& texture
                        float scaleX, float scaleY) const {
     int boundTexture = -2;
     for (std::size_t i = 0; i < live_.size(); ++i) {
-        if (i + kPrefetchDistance < live_.size()) {
-            Prefetch(live_[i + kPrefetchDistance]);
-        }
+        PrefetchAhead(live_, i, live_.size());
         const CParticle* object = live_[i];
         if (object->IsAlive()) {
             object->Draw(canvas, textures, originX, originY, scaleX, scaleY, boundTexture);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <thread>
 
 #include "image/PictureLimits.h"
 #include "image/RgbImage.h"
