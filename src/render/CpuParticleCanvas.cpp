@@ -62,7 +62,7 @@ int CCpuParticleCanvas::CoreCount() {
 
 CCpuParticleCanvas::CCpuParticleCanvas(int threads, SpanInstructions instructions)
     : threads_(std::clamp(threads, 1, CBandWorkers::kMostThreads)), instructions_(instructions),
-      drawSpan_(SpriteSpanFor(instructions)) {
+      drawRows_(SpriteRowsFor(instructions)) {
 }
 
 void CCpuParticleCanvas::UploadTexture(unsigned name, int width, int height, const std::uint8_t* rgba) {
@@ -73,11 +73,7 @@ void CCpuParticleCanvas::UploadTexture(unsigned name, int width, int height, con
         !IsAcceptedPictureSize(width, height, 1)) {
         return;
     }
-    SCanvasTexture& texture = textures_[name];
-    texture.width = width;
-    texture.height = height;
-    texture.texels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    std::memcpy(texture.texels.data(), rgba, texture.texels.size() * 4);
+    textures_[name].Assign(width, height, rgba);
 }
 
 void CCpuParticleCanvas::BindTexture(unsigned name) {
@@ -120,7 +116,7 @@ void CCpuParticleCanvas::SetTexelFetch(TexelFetch fetch) {
     }
     Flush(); // collected sprites keep the fetch they were drawn with
     fetch_ = fetch;
-    drawSpan_ = SpriteSpanFor(instructions_, fetch);
+    drawRows_ = SpriteRowsFor(instructions_, fetch);
 }
 
 void CCpuParticleCanvas::BeginFrame(int width, int height) {
@@ -250,14 +246,7 @@ void CCpuParticleCanvas::DrawBand(int band) const {
     }
     for (const std::uint32_t index : bandSprites_[static_cast<std::size_t>(band)]) {
         const SSpriteSetup& sprite = pending_[index];
-        const int from = std::max(sprite.bottom, firstRow);
-        const int to = std::min(sprite.top + 1, endRow);
-        for (int y = from; y < to; ++y) {
-            int first = 0, last = 0;
-            if (sprite.RowSpan(y, first, last)) {
-                drawSpan_(frame + static_cast<std::size_t>(y) * width_ * 4, first, last, y, sprite);
-            }
-        }
+        drawRows_(frame, width_, std::max(sprite.bottom, firstRow), std::min(sprite.top + 1, endRow), sprite);
     }
 }
 

@@ -115,6 +115,6 @@ private:
     int threads_;
     SpanInstructions instructions_;
     TexelFetch fetch_ = TexelFetch::Linear;
-    SpriteSpanFunction drawSpan_;
+    SpriteRowsFunction drawRows_;
     CBandWorkers workers_;
 };

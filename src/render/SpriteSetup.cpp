@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "engine/ParticleCanvas.h"
@@ -138,6 +139,19 @@ bool SetUpPlanes(const SCorner corners[4], const SCanvasTexture& texture, SSprit
 }
 
 } // namespace
+
+void SCanvasTexture::Assign(int textureWidth, int textureHeight, const std::uint8_t* rgba) {
+    width = textureWidth;
+    height = textureHeight;
+    const auto stride = static_cast<std::size_t>(Stride());
+    const auto rowTexels = static_cast<std::size_t>(width);
+    texels.resize(stride * static_cast<std::size_t>(height + 1));
+    for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+        std::memcpy(&texels[y * stride], rgba + y * rowTexels * 4, rowTexels * 4);
+        texels[y * stride + rowTexels] = texels[y * stride];
+    }
+    std::copy_n(texels.begin(), stride, texels.begin() + static_cast<std::ptrdiff_t>(stride * height));
+}
 
 bool SSpriteSetup::RowSpan(int y, int& first, int& last) const {
     std::int64_t from = left;

@@ -5,15 +5,21 @@
 
 struct SSpriteQuad;
 
-// A texture of the CPU canvas: RGBA texels, first row first (texture coordinate t = 0).
+// A texture of the CPU canvas: RGBA texels, first row first (texture coordinate t = 0), stored
+// with the first column repeated after the last and the first row after the last, so that the
+// right and lower neighbours of any texel, as GL_REPEAT finds them, lie at +1 and +Stride(): a
+// texel and its right neighbour are one 64-bit load.
 struct SCanvasTexture {
     int width = 0;
     int height = 0;
-    std::vector<std::uint32_t> texels;
+    std::vector<std::uint32_t> texels; // Stride() x (height + 1)
 
+    // Takes width x height RGBA texels, rows first to last.
+    void Assign(int textureWidth, int textureHeight, const std::uint8_t* rgba);
+    int Stride() const { return width + 1; }
     // Texel (x, y) with the coordinates repeated over the texture, as GL_REPEAT wraps them.
     std::uint32_t Repeated(int x, int y) const {
-        return texels[static_cast<std::size_t>(Wrap(y, height)) * static_cast<std::size_t>(width) +
+        return texels[static_cast<std::size_t>(Wrap(y, height)) * static_cast<std::size_t>(Stride()) +
                       static_cast<std::size_t>(Wrap(x, width))];
     }
     static int Wrap(int i, int size) {

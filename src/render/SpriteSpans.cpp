@@ -101,20 +101,35 @@ SpanInstructions FastestSpanInstructions() {
     return SpanInstructions::Scalar;
 }
 
-SpriteSpanFunction SpriteSpanFor(SpanInstructions instructions, TexelFetch fetch) {
+namespace {
+
+template <SpriteSpanFunction drawSpan>
+void DrawSpriteRows(std::uint8_t* frame, int frameWidth, int fromRow, int toRow, const SSpriteSetup& sprite) {
+    for (int y = fromRow; y < toRow; ++y) {
+        int first = 0, last = 0;
+        if (sprite.RowSpan(y, first, last)) {
+            drawSpan(frame + static_cast<std::size_t>(y) * static_cast<std::size_t>(frameWidth) * 4, first,
+                     last, y, sprite);
+        }
+    }
+}
+
+} // namespace
+
+SpriteRowsFunction SpriteRowsFor(SpanInstructions instructions, TexelFetch fetch) {
     const bool nearest = fetch == TexelFetch::Nearest;
 #if defined(__x86_64__) || defined(__i386__)
     if (SpanInstructionsAvailable(instructions)) {
         if (instructions == SpanInstructions::Avx2) {
-            return nearest ? DrawSpriteSpanNearestAvx2 : DrawSpriteSpanAvx2;
+            return nearest ? DrawSpriteRows<DrawSpriteSpanNearestAvx2> : DrawSpriteRowsAvx2;
         }
         // A processor without AVX2 draws the nearest texel in plain code: a draft is rare there.
         if (instructions == SpanInstructions::Sse41 && !nearest) {
-            return DrawSpriteSpanSse41;
+            return DrawSpriteRows<DrawSpriteSpanSse41>;
         }
     }
 #else
     (void)instructions;
 #endif
-    return nearest ? DrawSpriteSpanNearestScalar : DrawSpriteSpanScalar;
+    return nearest ? DrawSpriteRows<DrawSpriteSpanNearestScalar> : DrawSpriteRows<DrawSpriteSpanScalar>;
 }

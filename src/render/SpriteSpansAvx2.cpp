@@ -7,6 +7,8 @@
 
 #include <immintrin.h>
 
+#include <cstddef>
+
 #include "render/SpriteSetup.h"
 
 namespace {
@@ -33,24 +35,34 @@ struct SQuadTexels {
     __m256i weightU, weightV;
 };
 
+// The texels at eight indices and their right neighbours, as four 64-bit gathers of pairs: half
+// the loads of gathering each corner on its own.
+void GatherPairs(const SCanvasTexture& texture, __m256i indices, __m256i& left, __m256i& right) {
+    const auto* texels = reinterpret_cast<const long long*>(texture.texels.data());
+    // Pixels 0, 1, 4, 5 in one gather and 2, 3, 6, 7 in the other: taking every other 32-bit lane
+    // of the two within each 128-bit half then leaves the pixels in order.
+    const __m128i low = _mm256_castsi256_si128(indices);
+    const __m128i high = _mm256_extracti128_si256(indices, 1);
+    const __m256 first =
+        _mm256_castsi256_ps(_mm256_i32gather_epi64(texels, _mm_unpacklo_epi64(low, high), 4));
+    const __m256 second =
+        _mm256_castsi256_ps(_mm256_i32gather_epi64(texels, _mm_unpackhi_epi64(low, high), 4));
+    left = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+    right = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
 SQuadTexels FetchTexels(const SCanvasTexture& texture, __m256i u, __m256i v) {
-    const __m256i one = _mm256_set1_epi32(1);
-    const __m256i texelX = _mm256_srai_epi32(u, 8);
-    const __m256i texelY = _mm256_srai_epi32(v, 8);
-    const __m256i left = RepeatedCoordinates(texelX, texture.width);
-    const __m256i right = RepeatedCoordinates(_mm256_add_epi32(texelX, one), texture.width);
-    const __m256i width = _mm256_set1_epi32(texture.width);
-    const __m256i upper = _mm256_mullo_epi32(RepeatedCoordinates(texelY, texture.height), width);
-    const __m256i lower =
-        _mm256_mullo_epi32(RepeatedCoordinates(_mm256_add_epi32(texelY, one), texture.height), width);
-    const auto* texels = reinterpret_cast<const int*>(texture.texels.data());
+    const __m256i left = RepeatedCoordinates(_mm256_srai_epi32(u, 8), texture.width);
+    const __m256i row = RepeatedCoordinates(_mm256_srai_epi32(v, 8), texture.height);
+    const __m256i stride = _mm256_set1_epi32(texture.Stride());
+    const __m256i upper = _mm256_add_epi32(_mm256_mullo_epi32(row, stride), left);
     const __m256i byteMask = _mm256_set1_epi32(255);
-    return {_mm256_i32gather_epi32(texels, _mm256_add_epi32(upper, left), 4),
-            _mm256_i32gather_epi32(texels, _mm256_add_epi32(upper, right), 4),
-            _mm256_i32gather_epi32(texels, _mm256_add_epi32(lower, left), 4),
-            _mm256_i32gather_epi32(texels, _mm256_add_epi32(lower, right), 4),
-            _mm256_and_si256(u, byteMask),
-            _mm256_and_si256(v, byteMask)};
+    SQuadTexels quad;
+    GatherPairs(texture, upper, quad.upperLeft, quad.upperRight);
+    GatherPairs(texture, _mm256_add_epi32(upper, stride), quad.lowerLeft, quad.lowerRight);
+    quad.weightU = _mm256_and_si256(u, byteMask);
+    quad.weightV = _mm256_and_si256(v, byteMask);
+    return quad;
 }
 
 // Each of eight 32-bit weights spread over the four 16-bit channels of its pixel, in the low and
@@ -151,11 +163,17 @@ bool AllTransparent(__m256i texels) {
                                      sprite.additive, sprite.coverageAlpha));
 }
 
-// Eight pixels from column x on drawn over destination (their bytes before the sprite).
-__m256i DrawEightPixels(__m256i destination, int x, const SRowStart& start, const SSpriteSetup& sprite) {
+// The corner texels and weights of eight pixels from column x on.
+[[gnu::always_inline]] inline SQuadTexels FetchEightPixels(int x, const SRowStart& start,
+                                                           const SSpriteSetup& sprite) {
     __m256i u, v;
     EightCoordinates(x, start, sprite, u, v);
-    const SQuadTexels texels = FetchTexels(*sprite.texture, u, v);
+    return FetchTexels(*sprite.texture, u, v);
+}
+
+// Eight pixels drawn from their texels over destination (their bytes before the sprite).
+[[gnu::always_inline]] inline __m256i DrawEightPixels(__m256i destination, const SQuadTexels& texels,
+                                                      const SSpriteSetup& sprite) {
     if (AllTransparent(_mm256_or_si256(_mm256_or_si256(texels.upperLeft, texels.upperRight),
                                        _mm256_or_si256(texels.lowerLeft, texels.lowerRight)))) {
         return destination;
@@ -165,6 +183,64 @@ __m256i DrawEightPixels(__m256i destination, int x, const SRowStart& start, cons
     SpreadWeights(texels.weightV, weightVLow, weightVHigh);
     return ModulateAndBlend(destination, Filter(texels, false, weightULow, weightVLow),
                             Filter(texels, true, weightUHigh, weightVHigh), sprite);
+}
+
+// A sprite's pixels eight at a time, row after row: where the next eight lie.
+class CEightPixelWalk {
+public:
+    CEightPixelWalk(std::uint8_t* frame, int frameWidth, int toRow, const SSpriteSetup& sprite)
+        : frame_(frame), rowBytes_(static_cast<std::size_t>(frameWidth) * 4), toRow_(toRow), sprite_(sprite) {
+    }
+
+    // Goes to the first pixel of the first row from y on that has any; false when none is left.
+    bool StartRow(int y) {
+        for (y_ = y; y_ < toRow_; ++y_) {
+            if (sprite_.RowSpan(y_, x_, last_)) {
+                const float line = static_cast<float>(y_ - sprite_.bottom);
+                start_ = {_mm256_set1_ps(sprite_.u0 + sprite_.dudy * line),
+                          _mm256_set1_ps(sprite_.v0 + sprite_.dvdy * line)};
+                return true;
+            }
+        }
+        return false;
+    }
+    bool Advance() {
+        x_ += kLanes;
+        return x_ <= last_ || StartRow(y_ + 1);
+    }
+    int X() const { return x_; }
+    const SRowStart& Start() const { return start_; }
+    std::uint8_t* Pixels() const {
+        return frame_ + static_cast<std::size_t>(y_) * rowBytes_ + static_cast<std::size_t>(x_) * 4;
+    }
+    // How many of the eight lie in the row: the last ones of a row may be fewer.
+    int Count() const { return last_ - x_ < kLanes ? last_ - x_ + 1 : kLanes; }
+
+private:
+    std::uint8_t* frame_;
+    std::size_t rowBytes_;
+    int toRow_;
+    const SSpriteSetup& sprite_;
+    int y_ = 0;
+    int x_ = 0;
+    int last_ = -1;
+    SRowStart start_{};
+};
+
+// Draws count (1..8) pixels at pixels from their texels. Fewer than eight are loaded and stored
+// under a mask, as the pixels after them may lie past the frame; every lane is a pixel of its own,
+// so the unused ones change nothing.
+[[gnu::always_inline]] inline void StoreEightPixels(std::uint8_t* pixels, int count,
+                                                    const SQuadTexels& texels, const SSpriteSetup& sprite) {
+    if (count == kLanes) {
+        auto* lanes = reinterpret_cast<__m256i*>(pixels);
+        _mm256_storeu_si256(lanes, DrawEightPixels(_mm256_loadu_si256(lanes), texels, sprite));
+        return;
+    }
+    const __m256i mask =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    auto* lanes = reinterpret_cast<int*>(pixels);
+    _mm256_maskstore_epi32(lanes, mask, DrawEightPixels(_mm256_maskload_epi32(lanes, mask), texels, sprite));
 }
 
 // The same with each pixel's nearest texel: one fetch instead of four.
@@ -180,7 +256,7 @@ __m256i DrawEightPixelsNearest(__m256i destination, int x, const SRowStart& star
     const __m256i row = RepeatedCoordinates(_mm256_srai_epi32(_mm256_add_epi32(v, half), 8), texture.height);
     const __m256i texels = _mm256_i32gather_epi32(
         reinterpret_cast<const int*>(texture.texels.data()),
-        _mm256_add_epi32(_mm256_mullo_epi32(row, _mm256_set1_epi32(texture.width)), column), 4);
+        _mm256_add_epi32(_mm256_mullo_epi32(row, _mm256_set1_epi32(texture.Stride())), column), 4);
     if (AllTransparent(texels)) {
         return destination;
     }
@@ -207,7 +283,7 @@ __m128i DrawFourPixelsNearest(__m128i destination, int x, const SRowStart& start
     };
     const __m128i texels = _mm_i32gather_epi32(
         reinterpret_cast<const int*>(texture.texels.data()),
-        _mm_add_epi32(_mm_mullo_epi32(repeated(v, texture.height), _mm_set1_epi32(texture.width)),
+        _mm_add_epi32(_mm_mullo_epi32(repeated(v, texture.height), _mm_set1_epi32(texture.Stride())),
                       repeated(u, texture.width)),
         4);
     if (_mm_testz_si128(texels, _mm_set1_epi32(static_cast<int>(0xFF000000u))) != 0) {
@@ -262,8 +338,28 @@ void DrawSpan(std::uint8_t* row, int first, int last, int y, const SSpriteSetup&
 
 } // namespace
 
-void DrawSpriteSpanAvx2(std::uint8_t* row, int first, int last, int y, const SSpriteSetup& sprite) {
-    DrawSpan<DrawEightPixels>(row, first, last, y, sprite);
+void DrawSpriteRowsAvx2(std::uint8_t* frame, int frameWidth, int fromRow, int toRow,
+                        const SSpriteSetup& sprite) {
+    CEightPixelWalk walk(frame, frameWidth, toRow, sprite);
+    if (!walk.StartRow(fromRow)) {
+        return;
+    }
+    // The gathers wait on memory: those of the next eight pixels go out before the arithmetic of
+    // these eight, which then hides their wait. Every eight still draw in order.
+    SQuadTexels next = FetchEightPixels(walk.X(), walk.Start(), sprite);
+    for (;;) {
+        const SQuadTexels texels = next;
+        std::uint8_t* pixels = walk.Pixels();
+        const int count = walk.Count();
+        const bool more = walk.Advance();
+        if (more) {
+            next = FetchEightPixels(walk.X(), walk.Start(), sprite);
+        }
+        StoreEightPixels(pixels, count, texels, sprite);
+        if (!more) {
+            return;
+        }
+    }
 }
 
 void DrawSpriteSpanNearestAvx2(std::uint8_t* row, int first, int last, int y, const SSpriteSetup& sprite) {

@@ -44,10 +44,10 @@ SQuadTexels FetchTexels(const SCanvasTexture& texture, __m128i u, __m128i v) {
     const __m128i texelY = _mm_srai_epi32(v, 8);
     const __m128i left = RepeatedCoordinates(texelX, texture.width);
     const __m128i right = RepeatedCoordinates(_mm_add_epi32(texelX, one), texture.width);
-    const __m128i width = _mm_set1_epi32(texture.width);
-    const __m128i upper = _mm_mullo_epi32(RepeatedCoordinates(texelY, texture.height), width);
+    const __m128i stride = _mm_set1_epi32(texture.Stride());
+    const __m128i upper = _mm_mullo_epi32(RepeatedCoordinates(texelY, texture.height), stride);
     const __m128i lower =
-        _mm_mullo_epi32(RepeatedCoordinates(_mm_add_epi32(texelY, one), texture.height), width);
+        _mm_mullo_epi32(RepeatedCoordinates(_mm_add_epi32(texelY, one), texture.height), stride);
     const std::uint32_t* texels = texture.texels.data();
     const __m128i byteMask = _mm_set1_epi32(255);
     return {Gather(texels, _mm_add_epi32(upper, left)),
