@@ -27,6 +27,6 @@ SIoResult CRenderedFrameSource::RenderFrame(int index, CRgbImage& frame) {
 }
 
 SIoResult CRenderedFrameSource::SkipFrame(int index) {
-    renderer_.Timeline().PublishFrame(index);
+    renderer_.SkipFrame(index);
     return SIoResult::Success();
 }

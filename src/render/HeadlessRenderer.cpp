@@ -84,6 +84,7 @@ bool CHeadlessRenderer::StartPublishing(const ProgressHook& progress) {
     renderer_.PreparePublishing(Background(), alpha);
     straightAlpha_ = Background() == PublishBackground::Transparent && alpha == AlphaMode::Straight;
     renderer_.LoadMedia();
+    steppedAhead_.reset();
     timeline_.SetPrebuildProgress(progress);
     timeline_.StartPublishing();
     return true;
@@ -98,14 +99,36 @@ bool CHeadlessRenderer::IsFrameInRange(int frame) {
 }
 
 bool CHeadlessRenderer::RenderFrame(int index, CRgbImage& rgbaBottomUp) {
+    return DrawFrame(index, rgbaBottomUp, index + 1 < project_.PublishFrameCount());
+}
+
+void CHeadlessRenderer::SkipFrame(int index) {
+    StepTo(index);
+}
+
+void CHeadlessRenderer::StepTo(int frame) {
+    const bool stepped = steppedAhead_ == frame;
+    steppedAhead_.reset();
+    if (!stepped) {
+        timeline_.PublishFrame(frame);
+    }
+}
+
+bool CHeadlessRenderer::DrawFrame(int index, CRgbImage& rgbaBottomUp, bool stepNext) {
     if (!IsFrameInRange(index)) {
         return false;
     }
     if (!MakeCurrent() || !renderer_.IsReady()) {
         return Fail("Publishing has not been started");
     }
-    timeline_.PublishFrame(index);
+    StepTo(index);
     renderer_.Draw(frameWidth_, frameHeight_);
+    if (cpuCanvas_ && stepNext) {
+        // The sprites are queued as copies: the simulation is free to move on while they draw.
+        cpuCanvas_->StartDrawing();
+        timeline_.PublishFrame(index + 1);
+        steppedAhead_ = index + 1;
+    }
     if (!ReadFrame(rgbaBottomUp)) {
         return Fail(drawing_ == FrameRenderer::Gl ? "The frame could not be read back from OpenGL"
                                                   : "The frame could not be drawn");
@@ -157,5 +180,5 @@ bool CHeadlessRenderer::RenderStill(int frame, CRgbImage& rgbaBottomUp, const Pr
     for (int earlier = 0; earlier < frame; ++earlier) {
         timeline_.PublishFrame(earlier);
     }
-    return RenderFrame(frame, rgbaBottomUp);
+    return DrawFrame(frame, rgbaBottomUp, false);
 }

@@ -48,8 +48,11 @@ public:
     // modes that start full. False with ErrorText() when no context of the output size can be made.
     bool StartPublishing(const ProgressHook& progress = {});
     // Simulates up to frame index, draws it and reads it back (RGBA, bottom row first). Frames are
-    // asked for in order from 0 after StartPublishing, as a publish run takes them.
+    // asked for in order from 0 after StartPublishing, as a publish run takes them. With the CPU
+    // canvas, the next frame's step runs while this frame's bands draw.
     bool RenderFrame(int index, CRgbImage& rgbaBottomUp);
+    // Moves on through frame index as RenderFrame would, without drawing it.
+    void SkipFrame(int index);
     // Frame `frame` exactly as a publish run gives it: a fresh start, then every frame before it.
     bool RenderStill(int frame, CRgbImage& rgbaBottomUp, const ProgressHook& progress = {});
     const std::string& ErrorText() const { return error_; }
@@ -69,6 +72,8 @@ private:
     bool MakeCurrent();
     bool ReadFrame(CRgbImage& rgbaBottomUp);
     bool IsFrameInRange(int frame);
+    bool DrawFrame(int index, CRgbImage& rgbaBottomUp, bool stepNext);
+    void StepTo(int frame);
 
     CEffectProject& project_;
     FrameRenderer drawing_;
@@ -81,6 +86,8 @@ private:
     // The size of the run's frames, fixed when publishing starts.
     int frameWidth_ = 0;
     int frameHeight_ = 0;
+    // The frame the timeline was stepped to ahead of its turn, while the frame before it drew.
+    std::optional<int> steppedAhead_;
     // Declared before the renderer: the renderer deletes its textures while the context lives.
     CEglContext context_;
     std::unique_ptr<CCpuParticleCanvas> cpuCanvas_;
