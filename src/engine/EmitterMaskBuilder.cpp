@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <utility>
+#include <vector>
 
 #include "engine/ParticleEffect.h"
 
@@ -16,6 +16,16 @@ void Mark(SEmitterMask& mask, int column, int row) {
                            4;
     std::copy(kEmitting, kEmitting + 4, mask.pixels.begin() + static_cast<std::ptrdiff_t>(at));
 }
+
+// Which edges of the runs along a line are marked.
+struct SRunMarks {
+    bool starts;
+    bool ends;
+
+    bool Any() const { return starts || ends; }
+    // Whether the edge a line crosses is marked: a start where it enters the area, else an end.
+    bool Wanted(bool entering) const { return entering ? starts : ends; }
+};
 
 int PowerOfTwoAtLeast(int value) {
     int power = 2;
@@ -85,46 +95,35 @@ void CEmitterMaskBuilder::Build(const CRgbImage* source, SEmitterMask& mask) con
     MarkRuns(picture, mask);
 }
 
+// Marks where the rows and the columns enter the area (starts) and the last pixel inside before
+// they leave it (ends), as the keying asks. A run that reaches the end of its line stays open: its
+// last pixel is not marked as an end. One walk in row order follows the columns too, each
+// column's state kept in a row of them: walking down a column would read a picture row apart at
+// every step.
 void CEmitterMaskBuilder::MarkRuns(const SPicture& picture, SEmitterMask& mask) const {
     const bool all = keying_.allEdges;
-    const bool rowStarts = all || keying_.rowRunStarts;
-    const bool rowEnds = all || keying_.rowRunEnds;
-    const bool columnStarts = all || keying_.columnRunStarts;
-    const bool columnEnds = all || keying_.columnRunEnds;
-    if (rowStarts || rowEnds) {
-        MarkLineRuns(picture, mask, true, rowStarts, rowEnds);
+    const SRunMarks rows{all || keying_.rowRunStarts, all || keying_.rowRunEnds};
+    const SRunMarks columns{all || keying_.columnRunStarts, all || keying_.columnRunEnds};
+    if (!rows.Any() && !columns.Any()) {
+        return;
     }
-    if (columnStarts || columnEnds) {
-        MarkLineRuns(picture, mask, false, columnStarts, columnEnds);
-    }
-}
-
-// Walks every row (or every column) from its start. A run that reaches the end of its line stays
-// open: its last pixel is not marked as an end.
-void CEmitterMaskBuilder::MarkLineRuns(const SPicture& picture, SEmitterMask& mask, bool byRows, bool starts,
-                                       bool ends) const {
-    const int lines = byRows ? picture.height : picture.width;
-    const int length = byRows ? picture.width : picture.height;
-    // (column, row) of a step along a line
-    const auto cell = [byRows](int line, int step) {
-        return byRows ? std::pair{step, line} : std::pair{line, step};
-    };
-    for (int line = 0; line < lines; ++line) {
-        bool inside = false;
-        for (int step = 0; step < length; ++step) {
-            const auto [column, row] = cell(line, step);
+    std::vector<std::uint8_t> columnInside(static_cast<std::size_t>(picture.width), 0);
+    for (int row = 0; row < picture.height; ++row) {
+        bool rowInside = false;
+        for (int column = 0; column < picture.width; ++column) {
             const bool in = InArea(picture.Pixel(column, row));
-            if (in && !inside) {
-                if (starts) {
-                    Mark(mask, column, row);
+            if (in != rowInside) {
+                rowInside = in;
+                if (rows.Wanted(in)) {
+                    Mark(mask, in ? column : column - 1, row);
                 }
-                inside = true;
-            } else if (!in && inside) {
-                if (ends) {
-                    const auto [endColumn, endRow] = cell(line, step - 1);
-                    Mark(mask, endColumn, endRow);
+            }
+            std::uint8_t& columnState = columnInside[static_cast<std::size_t>(column)];
+            if (in != (columnState != 0)) {
+                columnState = in ? 1 : 0;
+                if (columns.Wanted(in)) {
+                    Mark(mask, column, in ? row : row - 1);
                 }
-                inside = false;
             }
         }
     }

@@ -40,7 +40,6 @@ public:
 private:
     struct SPicture;
     void MarkRuns(const SPicture& picture, SEmitterMask& mask) const;
-    void MarkLineRuns(const SPicture& picture, SEmitterMask& mask, bool byRows, bool starts, bool ends) const;
 
     SMaskKeying keying_;
     int limit_;
