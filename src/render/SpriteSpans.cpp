@@ -121,7 +121,7 @@ SpriteRowsFunction SpriteRowsFor(SpanInstructions instructions, TexelFetch fetch
 #if defined(__x86_64__) || defined(__i386__)
     if (SpanInstructionsAvailable(instructions)) {
         if (instructions == SpanInstructions::Avx2) {
-            return nearest ? DrawSpriteRows<DrawSpriteSpanNearestAvx2> : DrawSpriteRowsAvx2;
+            return nearest ? DrawSpriteRowsNearestAvx2 : DrawSpriteRowsAvx2;
         }
         // A processor without AVX2 draws the nearest texel in plain code: a draft is rare there.
         if (instructions == SpanInstructions::Sse41 && !nearest) {

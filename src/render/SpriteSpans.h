@@ -31,11 +31,12 @@ SpriteRowsFunction SpriteRowsFor(SpanInstructions instructions, TexelFetch fetch
 void DrawSpritePixel(std::uint8_t* pixel, int x, float rowU, float rowV, const SSpriteSetup& sprite);
 void DrawSpriteSpanScalar(std::uint8_t* row, int first, int last, int y, const SSpriteSetup& sprite);
 void DrawSpriteSpanSse41(std::uint8_t* row, int first, int last, int y, const SSpriteSetup& sprite);
-// The filtered AVX2 path draws whole sprites: the texels of the next eight pixels, in this row or
-// the next, are asked for before the arithmetic of the eight before them.
+// The AVX2 paths draw whole sprites: the texels of the next eight pixels, in this row or the next,
+// are asked for before the arithmetic of the eight before them.
 void DrawSpriteRowsAvx2(std::uint8_t* frame, int frameWidth, int fromRow, int toRow,
                         const SSpriteSetup& sprite);
 // The nearest-texel spans; the AVX2 one gives the reference's bytes.
 void DrawSpritePixelNearest(std::uint8_t* pixel, int x, float rowU, float rowV, const SSpriteSetup& sprite);
 void DrawSpriteSpanNearestScalar(std::uint8_t* row, int first, int last, int y, const SSpriteSetup& sprite);
-void DrawSpriteSpanNearestAvx2(std::uint8_t* row, int first, int last, int y, const SSpriteSetup& sprite);
+void DrawSpriteRowsNearestAvx2(std::uint8_t* frame, int frameWidth, int fromRow, int toRow,
+                               const SSpriteSetup& sprite);

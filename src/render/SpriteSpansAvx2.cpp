@@ -227,25 +227,9 @@ private:
     SRowStart start_{};
 };
 
-// Draws count (1..8) pixels at pixels from their texels. Fewer than eight are loaded and stored
-// under a mask, as the pixels after them may lie past the frame; every lane is a pixel of its own,
-// so the unused ones change nothing.
-[[gnu::always_inline]] inline void StoreEightPixels(std::uint8_t* pixels, int count,
-                                                    const SQuadTexels& texels, const SSpriteSetup& sprite) {
-    if (count == kLanes) {
-        auto* lanes = reinterpret_cast<__m256i*>(pixels);
-        _mm256_storeu_si256(lanes, DrawEightPixels(_mm256_loadu_si256(lanes), texels, sprite));
-        return;
-    }
-    const __m256i mask =
-        _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    auto* lanes = reinterpret_cast<int*>(pixels);
-    _mm256_maskstore_epi32(lanes, mask, DrawEightPixels(_mm256_maskload_epi32(lanes, mask), texels, sprite));
-}
-
-// The same with each pixel's nearest texel: one fetch instead of four.
-__m256i DrawEightPixelsNearest(__m256i destination, int x, const SRowStart& start,
-                               const SSpriteSetup& sprite) {
+// The nearest texel of each of eight pixels from column x on: one fetch instead of four.
+[[gnu::always_inline]] inline __m256i FetchEightNearest(int x, const SRowStart& start,
+                                                        const SSpriteSetup& sprite) {
     __m256i u, v;
     EightCoordinates(x, start, sprite, u, v);
     const SCanvasTexture& texture = *sprite.texture;
@@ -254,9 +238,13 @@ __m256i DrawEightPixelsNearest(__m256i destination, int x, const SRowStart& star
     const __m256i column =
         RepeatedCoordinates(_mm256_srai_epi32(_mm256_add_epi32(u, half), 8), texture.width);
     const __m256i row = RepeatedCoordinates(_mm256_srai_epi32(_mm256_add_epi32(v, half), 8), texture.height);
-    const __m256i texels = _mm256_i32gather_epi32(
+    return _mm256_i32gather_epi32(
         reinterpret_cast<const int*>(texture.texels.data()),
         _mm256_add_epi32(_mm256_mullo_epi32(row, _mm256_set1_epi32(texture.Stride())), column), 4);
+}
+
+[[gnu::always_inline]] inline __m256i DrawEightNearest(__m256i destination, const __m256i& texels,
+                                                       const SSpriteSetup& sprite) {
     if (AllTransparent(texels)) {
         return destination;
     }
@@ -265,74 +253,74 @@ __m256i DrawEightPixelsNearest(__m256i destination, int x, const SRowStart& star
                             _mm256_unpackhi_epi8(texels, zero), sprite);
 }
 
-// The same for four pixels in half the lanes, each lane computed as above: pixels 0, 1 in the low
-// half and 2, 3 in the high one, as Modulate leaves them. Many rows of a draft are that short.
-__m128i DrawFourPixelsNearest(__m128i destination, int x, const SRowStart& start,
-                              const SSpriteSetup& sprite) {
-    const __m128 column =
-        _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x - sprite.left), _mm_setr_epi32(0, 1, 2, 3)));
-    const __m128i u = _mm_cvtps_epi32(
-        _mm_add_ps(_mm256_castps256_ps128(start.u), _mm_mul_ps(_mm_set1_ps(sprite.dudx), column)));
-    const __m128i v = _mm_cvtps_epi32(
-        _mm_add_ps(_mm256_castps256_ps128(start.v), _mm_mul_ps(_mm_set1_ps(sprite.dvdx), column)));
-    const SCanvasTexture& texture = *sprite.texture;
-    const auto repeated = [](__m128i coordinates, int size) {
-        return _mm256_castsi256_si128(RepeatedCoordinates(
-            _mm256_zextsi128_si256(_mm_srai_epi32(_mm_add_epi32(coordinates, _mm_set1_epi32(128)), 8)),
-            size));
-    };
-    const __m128i texels = _mm_i32gather_epi32(
-        reinterpret_cast<const int*>(texture.texels.data()),
-        _mm_add_epi32(_mm_mullo_epi32(repeated(v, texture.height), _mm_set1_epi32(texture.Stride())),
-                      repeated(u, texture.width)),
-        4);
-    if (_mm_testz_si128(texels, _mm_set1_epi32(static_cast<int>(0xFF000000u))) != 0) {
+// The first four of the eight in half the lanes, each lane computed as above: pixels 0, 1 in the
+// low half and 2, 3 in the high one, as Modulate leaves them. Many rows of a draft are that short.
+[[gnu::always_inline]] inline __m128i DrawFourNearest(__m128i destination, const __m256i& texels,
+                                                      const SSpriteSetup& sprite) {
+    const __m128i four = _mm256_castsi256_si128(texels);
+    if (_mm_testz_si128(four, _mm_set1_epi32(static_cast<int>(0xFF000000u))) != 0) {
         return destination;
     }
     const __m128 color4 = _mm_loadu_ps(sprite.color);
-    const __m256i blended = Blend(Modulate(_mm256_cvtepu8_epi16(texels), _mm256_set_m128(color4, color4)),
+    const __m256i blended = Blend(Modulate(_mm256_cvtepu8_epi16(four), _mm256_set_m128(color4, color4)),
                                   _mm256_cvtepu8_epi16(destination), sprite.additive, sprite.coverageAlpha);
     return _mm_packus_epi16(_mm256_castsi256_si128(blended), _mm256_extracti128_si256(blended, 1));
 }
 
-using EightPixels = __m256i (*)(__m256i destination, int x, const SRowStart& start,
-                                const SSpriteSetup& sprite);
-using FourPixels = __m128i (*)(__m128i destination, int x, const SRowStart& start,
-                               const SSpriteSetup& sprite);
+template <typename Texels>
+using FetchEight = Texels (*)(int x, const SRowStart& start, const SSpriteSetup& sprite);
+template <typename Texels>
+using DrawEight = __m256i (*)(__m256i destination, const Texels& texels, const SSpriteSetup& sprite);
+template <typename Texels>
+using DrawFour = __m128i (*)(__m128i destination, const Texels& texels, const SSpriteSetup& sprite);
 
-// The last one to four pixels in half the lanes, loaded and stored under a mask.
-template <FourPixels drawFour>
-void DrawLastFour(std::uint8_t* row, int x, int last, const SRowStart& start, const SSpriteSetup& sprite) {
-    const __m128i mask = _mm_cmpgt_epi32(_mm_set1_epi32(last - x + 1), _mm_setr_epi32(0, 1, 2, 3));
-    auto* pixels = reinterpret_cast<int*>(row + static_cast<std::size_t>(x) * 4);
-    _mm_maskstore_epi32(pixels, mask, drawFour(_mm_maskload_epi32(pixels, mask), x, start, sprite));
-}
-
-template <EightPixels drawEight, FourPixels drawFour = nullptr>
-void DrawSpan(std::uint8_t* row, int first, int last, int y, const SSpriteSetup& sprite) {
-    const float line = static_cast<float>(y - sprite.bottom);
-    const SRowStart start{_mm256_set1_ps(sprite.u0 + sprite.dudy * line),
-                          _mm256_set1_ps(sprite.v0 + sprite.dvdy * line)};
-    int x = first;
-    for (; x + kLanes - 1 <= last; x += kLanes) {
-        auto* pixels = reinterpret_cast<__m256i*>(row + static_cast<std::size_t>(x) * 4);
-        _mm256_storeu_si256(pixels, drawEight(_mm256_loadu_si256(pixels), x, start, sprite));
+// Draws count (1..8) pixels at pixels from their texels. Fewer than eight are loaded and stored
+// under a mask, as the pixels after them may lie past the frame; every lane is a pixel of its own,
+// so the unused ones change nothing. Up to four take half the lanes where drawFour is given.
+template <typename Texels, DrawEight<Texels> drawEight, DrawFour<Texels> drawFour>
+[[gnu::always_inline]] inline void StorePixels(std::uint8_t* pixels, int count, const Texels& texels,
+                                               const SSpriteSetup& sprite) {
+    auto* lanes = reinterpret_cast<int*>(pixels);
+    if (count == kLanes) {
+        auto* vector = reinterpret_cast<__m256i*>(pixels);
+        _mm256_storeu_si256(vector, drawEight(_mm256_loadu_si256(vector), texels, sprite));
+        return;
     }
     if constexpr (drawFour != nullptr) {
-        if (x <= last && last - x < kLanes / 2) {
-            DrawLastFour<drawFour>(row, x, last, start, sprite);
+        if (count <= kLanes / 2) {
+            const __m128i mask = _mm_cmpgt_epi32(_mm_set1_epi32(count), _mm_setr_epi32(0, 1, 2, 3));
+            _mm_maskstore_epi32(lanes, mask, drawFour(_mm_maskload_epi32(lanes, mask), texels, sprite));
             return;
         }
     }
-    // The last pixels go through the same lanes, loaded and stored under a mask, as the pixels
-    // after them may lie past the frame; every lane is a pixel of its own, so the unused ones
-    // change nothing.
-    if (x <= last) {
-        const __m256i mask =
-            _mm256_cmpgt_epi32(_mm256_set1_epi32(last - x + 1), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        auto* pixels = reinterpret_cast<int*>(row + static_cast<std::size_t>(x) * 4);
-        _mm256_maskstore_epi32(pixels, mask,
-                               drawEight(_mm256_maskload_epi32(pixels, mask), x, start, sprite));
+    const __m256i mask =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    _mm256_maskstore_epi32(lanes, mask, drawEight(_mm256_maskload_epi32(lanes, mask), texels, sprite));
+}
+
+// A sprite's rows eight pixels at a time. The gathers wait on memory: those of the next eight
+// pixels, in this row or the next, go out before the arithmetic of these eight, which then hides
+// their wait. Every eight still draw in order.
+template <typename Texels, FetchEight<Texels> fetch, DrawEight<Texels> drawEight,
+          DrawFour<Texels> drawFour = nullptr>
+void DrawRows(std::uint8_t* frame, int frameWidth, int fromRow, int toRow, const SSpriteSetup& sprite) {
+    CEightPixelWalk walk(frame, frameWidth, toRow, sprite);
+    if (!walk.StartRow(fromRow)) {
+        return;
+    }
+    Texels next = fetch(walk.X(), walk.Start(), sprite);
+    for (;;) {
+        const Texels texels = next;
+        std::uint8_t* pixels = walk.Pixels();
+        const int count = walk.Count();
+        const bool more = walk.Advance();
+        if (more) {
+            next = fetch(walk.X(), walk.Start(), sprite);
+        }
+        StorePixels<Texels, drawEight, drawFour>(pixels, count, texels, sprite);
+        if (!more) {
+            return;
+        }
     }
 }
 
@@ -340,28 +328,11 @@ void DrawSpan(std::uint8_t* row, int first, int last, int y, const SSpriteSetup&
 
 void DrawSpriteRowsAvx2(std::uint8_t* frame, int frameWidth, int fromRow, int toRow,
                         const SSpriteSetup& sprite) {
-    CEightPixelWalk walk(frame, frameWidth, toRow, sprite);
-    if (!walk.StartRow(fromRow)) {
-        return;
-    }
-    // The gathers wait on memory: those of the next eight pixels go out before the arithmetic of
-    // these eight, which then hides their wait. Every eight still draw in order.
-    SQuadTexels next = FetchEightPixels(walk.X(), walk.Start(), sprite);
-    for (;;) {
-        const SQuadTexels texels = next;
-        std::uint8_t* pixels = walk.Pixels();
-        const int count = walk.Count();
-        const bool more = walk.Advance();
-        if (more) {
-            next = FetchEightPixels(walk.X(), walk.Start(), sprite);
-        }
-        StoreEightPixels(pixels, count, texels, sprite);
-        if (!more) {
-            return;
-        }
-    }
+    DrawRows<SQuadTexels, FetchEightPixels, DrawEightPixels>(frame, frameWidth, fromRow, toRow, sprite);
 }
 
-void DrawSpriteSpanNearestAvx2(std::uint8_t* row, int first, int last, int y, const SSpriteSetup& sprite) {
-    DrawSpan<DrawEightPixelsNearest, DrawFourPixelsNearest>(row, first, last, y, sprite);
+void DrawSpriteRowsNearestAvx2(std::uint8_t* frame, int frameWidth, int fromRow, int toRow,
+                               const SSpriteSetup& sprite) {
+    DrawRows<__m256i, FetchEightNearest, DrawEightNearest, DrawFourNearest>(frame, frameWidth, fromRow, toRow,
+                                                                            sprite);
 }
