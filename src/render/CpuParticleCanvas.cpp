@@ -236,12 +236,15 @@ void CCpuParticleCanvas::DrawBand(int band) const {
     const int firstRow = borders_[static_cast<std::size_t>(band)];
     const int endRow = borders_[static_cast<std::size_t>(band) + 1];
     auto* frame = const_cast<std::uint8_t*>(frame_.data());
-    if (clearPending_) {
-        for (int y = firstRow; y < endRow; ++y) {
-            std::uint8_t* row = frame + static_cast<std::size_t>(y) * width_ * 4;
-            for (int x = 0; x < width_; ++x) {
-                std::memcpy(row + static_cast<std::size_t>(x) * 4, clearPixel_.data(), 4);
-            }
+    if (clearPending_ && firstRow < endRow) {
+        // The band's first row pixel by pixel, the others copied from it whole.
+        const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
+        std::uint8_t* first = frame + static_cast<std::size_t>(firstRow) * rowBytes;
+        for (std::size_t x = 0; x < rowBytes; x += 4) {
+            std::memcpy(first + x, clearPixel_.data(), 4);
+        }
+        for (int y = firstRow + 1; y < endRow; ++y) {
+            std::memcpy(frame + static_cast<std::size_t>(y) * rowBytes, first, rowBytes);
         }
     }
     for (const std::uint32_t index : bandSprites_[static_cast<std::size_t>(band)]) {
