@@ -19,6 +19,18 @@ constexpr int kBandsPerThread = 4;
 constexpr int kClearedPixelsPerFragment = 8;
 // Sprites set up together on one thread: fewer cost less to set up than to hand over.
 constexpr std::size_t kSpritesPerChunk = 2048;
+// How many sprites ahead a band asks for a sprite's set-up.
+constexpr std::size_t kPrefetchDistance = 8;
+
+constexpr std::size_t kCacheLine = 64;
+
+// Asks for every cache line of a sprite's set-up.
+void PrefetchSetUp(const SSpriteSetup& setup) {
+    const auto* bytes = reinterpret_cast<const char*>(&setup);
+    for (std::size_t offset = 0; offset < sizeof(SSpriteSetup); offset += kCacheLine) {
+        __builtin_prefetch(bytes + offset);
+    }
+}
 
 std::uint8_t ClearByte(float value) {
     return static_cast<std::uint8_t>(
@@ -247,8 +259,14 @@ void CCpuParticleCanvas::DrawBand(int band) const {
             std::memcpy(frame + static_cast<std::size_t>(y) * rowBytes, first, rowBytes);
         }
     }
-    for (const std::uint32_t index : bandSprites_[static_cast<std::size_t>(band)]) {
-        const SSpriteSetup& sprite = pending_[index];
+    const std::vector<std::uint32_t>& sprites = bandSprites_[static_cast<std::size_t>(band)];
+    for (std::size_t i = 0; i < sprites.size(); ++i) {
+        // A band lists a scattered few of the sprites: their set-ups are asked for ahead, as the
+        // processor does not guess where the next one lies.
+        if (i + kPrefetchDistance < sprites.size()) {
+            PrefetchSetUp(pending_[sprites[i + kPrefetchDistance]]);
+        }
+        const SSpriteSetup& sprite = pending_[sprites[i]];
         drawRows_(frame, width_, std::max(sprite.bottom, firstRow), std::min(sprite.top + 1, endRow), sprite);
     }
 }
