@@ -1,5 +1,6 @@
 #include "engine/Simulation.h"
 
+#include "base/Prefetch.h"
 #include "engine/BirthCache.h"
 #include "engine/EffectHost.h"
 #include "engine/Emitter.h"
@@ -16,17 +17,10 @@ constexpr std::size_t kPrefetchDistance = 8;
 // Particles updated together on one thread: fewer cost less to update than to hand over.
 constexpr std::size_t kParticlesPerChunk = 4096;
 
-void Prefetch(const CParticle* object) {
-    const auto* bytes = reinterpret_cast<const char*>(object);
-    for (std::size_t offset = 0; offset < sizeof(CSpriteParticle); offset += 64) {
-        __builtin_prefetch(bytes + offset);
-    }
-}
-
 // Asks for the memory of the object a walk over objects[.. end) reaches kPrefetchDistance after i.
 void PrefetchAhead(const std::vector<CParticle*>& objects, std::size_t i, std::size_t end) {
     if (i + kPrefetchDistance < end) {
-        Prefetch(objects[i + kPrefetchDistance]);
+        PrefetchObject(objects[i + kPrefetchDistance], sizeof(CSpriteParticle));
     }
 }
 

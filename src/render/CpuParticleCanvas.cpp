@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/Prefetch.h"
 #include "image/PictureLimits.h"
 #include "image/RgbImage.h"
 #include "render/PixelArithmetic.h"
@@ -21,16 +22,6 @@ constexpr int kClearedPixelsPerFragment = 8;
 constexpr std::size_t kSpritesPerChunk = 2048;
 // How many sprites ahead a band asks for a sprite's set-up.
 constexpr std::size_t kPrefetchDistance = 8;
-
-constexpr std::size_t kCacheLine = 64;
-
-// Asks for every cache line of a sprite's set-up.
-void PrefetchSetUp(const SSpriteSetup& setup) {
-    const auto* bytes = reinterpret_cast<const char*>(&setup);
-    for (std::size_t offset = 0; offset < sizeof(SSpriteSetup); offset += kCacheLine) {
-        __builtin_prefetch(bytes + offset);
-    }
-}
 
 std::uint8_t ClearByte(float value) {
     return static_cast<std::uint8_t>(
@@ -264,7 +255,7 @@ void CCpuParticleCanvas::DrawBand(int band) const {
         // A band lists a scattered few of the sprites: their set-ups are asked for ahead, as the
         // processor does not guess where the next one lies.
         if (i + kPrefetchDistance < sprites.size()) {
-            PrefetchSetUp(pending_[sprites[i + kPrefetchDistance]]);
+            PrefetchObject(&pending_[sprites[i + kPrefetchDistance]], sizeof(SSpriteSetup));
         }
         const SSpriteSetup& sprite = pending_[sprites[i]];
         drawRows_(frame, width_, std::max(sprite.bottom, firstRow), std::min(sprite.top + 1, endRow), sprite);

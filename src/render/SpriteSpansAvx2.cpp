@@ -1,5 +1,6 @@
 // Compiled with AVX2 enabled; called only where the processor has it. Nothing inline from the
-// shared headers is used here, so no function compiled for AVX2 can stand in for one that is not.
+// shared headers is used here but plain accessors (a texture's stride and texels), which hold no
+// vector code: so no function compiled for AVX2 can stand in for one that is not.
 // The lanes compute what the SSE4.1 spans compute, eight pixels at a time: within each 128-bit
 // half, pixels 0, 1 (or 4, 5) sit in the low 16-bit lanes and 2, 3 (or 6, 7) in the high ones.
 

@@ -1,5 +1,6 @@
 // Compiled with SSE4.1 enabled; called only where the processor has it. Nothing inline from the
-// shared headers is used here, so no function compiled for SSE4.1 can stand in for one that is not.
+// shared headers is used here but plain accessors (a texture's stride and texels), which hold no
+// vector code: so no function compiled for SSE4.1 can stand in for one that is not.
 
 #include "render/SpriteSpans.h"
 
@@ -39,23 +40,19 @@ struct SQuadTexels {
 };
 
 SQuadTexels FetchTexels(const SCanvasTexture& texture, __m128i u, __m128i v) {
-    const __m128i one = _mm_set1_epi32(1);
-    const __m128i texelX = _mm_srai_epi32(u, 8);
-    const __m128i texelY = _mm_srai_epi32(v, 8);
-    const __m128i left = RepeatedCoordinates(texelX, texture.width);
-    const __m128i right = RepeatedCoordinates(_mm_add_epi32(texelX, one), texture.width);
+    const __m128i left = RepeatedCoordinates(_mm_srai_epi32(u, 8), texture.width);
+    const __m128i row = RepeatedCoordinates(_mm_srai_epi32(v, 8), texture.height);
+    // The texture repeats its first column and row past the last: the right and lower neighbours
+    // lie at +1 and +stride.
     const __m128i stride = _mm_set1_epi32(texture.Stride());
-    const __m128i upper = _mm_mullo_epi32(RepeatedCoordinates(texelY, texture.height), stride);
-    const __m128i lower =
-        _mm_mullo_epi32(RepeatedCoordinates(_mm_add_epi32(texelY, one), texture.height), stride);
+    const __m128i upperLeft = _mm_add_epi32(_mm_mullo_epi32(row, stride), left);
+    const __m128i lowerLeft = _mm_add_epi32(upperLeft, stride);
+    const __m128i one = _mm_set1_epi32(1);
     const std::uint32_t* texels = texture.texels.data();
     const __m128i byteMask = _mm_set1_epi32(255);
-    return {Gather(texels, _mm_add_epi32(upper, left)),
-            Gather(texels, _mm_add_epi32(upper, right)),
-            Gather(texels, _mm_add_epi32(lower, left)),
-            Gather(texels, _mm_add_epi32(lower, right)),
-            _mm_and_si128(u, byteMask),
-            _mm_and_si128(v, byteMask)};
+    return {Gather(texels, upperLeft),  Gather(texels, _mm_add_epi32(upperLeft, one)),
+            Gather(texels, lowerLeft),  Gather(texels, _mm_add_epi32(lowerLeft, one)),
+            _mm_and_si128(u, byteMask), _mm_and_si128(v, byteMask)};
 }
 
 // Each of four 32-bit weights spread over the four 16-bit channels of its pixel: pixels 0 and 1

@@ -64,7 +64,7 @@ private:
     void SimulateStep(int frame);
 
     CEffectProject& project_;
-    // Share out the simulation's particle updates; declared first, so they outlive it.
+    // Share out the simulation's particle updates; declared before it, so they outlive it.
     CBandWorkers workers_;
     CSimulation simulation_;
     CMediaFrameProducer* producer_;
